@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+// Every message box and question of the program goes through this interface, so that logic
+// never opens a window itself and tests can answer and record instead of blocking.
+class Dialogs
+{
+public:
+    enum class Icon { Information, Exclamation, Critical, Question };
+
+    virtual ~Dialogs() = default;
+
+    // A message box with an OK button.
+    virtual void message(const QString &text, const QString &title, Icon icon) = 0;
+    // A question box with Yes and No; true for Yes.
+    virtual bool question(const QString &text, const QString &title) = 0;
+    // Opens a file or folder with the platform's default program.
+    virtual void openWithDefaultProgram(const QString &path) = 0;
+};
+
+// Answers every question with No and shows nothing; for headless callers such as korvoctl.
+class SilentDialogs : public Dialogs
+{
+public:
+    void message(const QString &, const QString &, Icon) override {}
+    bool question(const QString &, const QString &) override { return false; }
+    void openWithDefaultProgram(const QString &) override {}
+};

@@ -1,0 +1,64 @@
+#include "ErrorTrap.h"
+
+#include "Program.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+namespace ErrorTrap {
+
+namespace {
+
+// The controls of the program: each owns a piece of the display or the mail link.
+const QStringList userControls = {QStringLiteral("Site"), QStringLiteral("MeterDial"), QStringLiteral("LEDs"),
+                                  QStringLiteral("Relays"), QStringLiteral("SMTPMailer")};
+
+QString kindOf(const QString &container)
+{
+    if (container.startsWith(QLatin1String("frm")))
+        return QStringLiteral("Form");
+    if (container.startsWith(QLatin1String("mod")))
+        return QStringLiteral("Module");
+    if (userControls.contains(container))
+        return QStringLiteral("User Control");
+    return QStringLiteral("Class Module");
+}
+
+} // namespace
+
+Origin originOf(const std::source_location &where)
+{
+    // function_name() reads like "QByteArray Site::cmdKorvo(int, quint8, const QByteArray&)".
+    QString signature = QString::fromLatin1(where.function_name());
+    const int paren = signature.indexOf(QLatin1Char('('));
+    if (paren >= 0)
+        signature.truncate(paren);
+    const int space = signature.lastIndexOf(QLatin1Char(' '));
+    const QString qualified = signature.mid(space + 1);
+    QStringList parts = qualified.split(QStringLiteral("::"), Qt::SkipEmptyParts);
+
+    Origin origin;
+    origin.procedure = parts.isEmpty() ? QStringLiteral("(unknown)") : parts.takeLast();
+    if (!parts.isEmpty() && parts.last() == QLatin1String("{anonymous}"))
+        parts.removeLast();
+    origin.containerName =
+        parts.isEmpty() ? QFileInfo(QString::fromLatin1(where.file_name())).completeBaseName() : parts.last();
+    origin.containerKind = kindOf(origin.containerName);
+    return origin;
+}
+
+QString errorLine(long number, const QString &description, const std::source_location &where)
+{
+    const Origin o = originOf(where);
+    return QStringLiteral("Error %1 (%2) in procedure %3 of %4 %5 on line %6")
+        .arg(number)
+        .arg(description, o.procedure, o.containerKind, o.containerName)
+        .arg(where.line());
+}
+
+void report(Program &program, long number, const QString &description, const std::source_location &where)
+{
+    program.WriteErrorLog(errorLine(number, description, where));
+}
+
+} // namespace ErrorTrap

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "DebugTrace.h"
+#include "ErrorLog.h"
+#include "MessageLog.h"
+#include "SiteTables.h"
+
+#include <QObject>
+#include <QString>
+#include <vector>
+
+class Clock;
+class Dialogs;
+
+// The program-wide state: directories, flags, the three per-site tables and the diagnostic
+// outputs. One object per running program; a test makes its own on a temporary folder.
+class Program : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr const char *Title = "KorvoController";
+    static constexpr const char *CompanyName = "KorvoController Team";
+
+    // programDirectory: the folder the data, scripts and tools folders hang below.
+    Program(const QString &programDirectory, Dialogs &dialogs, const Clock &clock, QObject *parent = nullptr);
+    ~Program() override;
+
+    // Directories always end with "/".
+    QString programDirectory() const { return m_programDir; }
+    QString dataDirectory() const { return m_programDir + QStringLiteral("data/"); }
+    QString scriptsDirectory() const { return m_programDir + QStringLiteral("scripts/"); }
+    QString toolsDirectory() const { return m_programDir + QStringLiteral("tools/"); }
+    QString optionsFile() const { return dataDirectory() + QStringLiteral("KWO.kwo"); }
+    QString errorLogFile() const { return m_programDir + QStringLiteral("ErrorLog.txt"); }
+    // Where serial port n may be mapped to any device: <data>/ports/COM<n>.
+    QString portMapDirectory() const { return dataDirectory() + QStringLiteral("ports/"); }
+
+    static int versionMajor();
+    static int versionMinor();
+    static int versionRevision();
+    // "KorvoController v1.0.0": the caption of the main window.
+    static QString versionText();
+
+    Dialogs &dialogs() const { return m_dialogs; }
+    const Clock &clock() const { return m_clock; }
+
+    // Diagnostics used by every subsystem.
+    void PrintMsg(const QString &source, const QString &text, bool replaceLast = false);
+    void PrintDbg(const QString &text, int kind);
+    void WriteErrorLog(const QString &text);
+
+    MessageLog &messageLog() { return m_messageLog; }
+    DebugTrace &debugTrace() { return m_debugTrace; }
+    ErrorLog &errorLog() { return m_errorLog; }
+
+    // Flags.
+    bool debugMode = false;
+    bool loading = false;
+    bool shuttingDown = false;
+    bool globalHold = false;
+    bool PopupMenuShowing = false;
+    bool DrawingPaused = false;
+    QString DisplayFontName = QStringLiteral("Arial");
+    QString currentUser;
+
+    // The per-site tables; always the same number of entries, index = site index.
+    std::vector<SiteRecord> siteRecords;
+    std::vector<EEPromImage> eepromImages;
+    std::vector<SEEPromImage> seepromImages;
+
+    int siteCount() const { return int(siteRecords.size()); }
+    // Grows or shrinks the tables to `count` entries, giving new entries the defaults of a new site.
+    void resizeSiteTables(int count);
+    // Puts the defaults of a new site into entry `siteIndex`.
+    void setSiteDefaults(int siteIndex);
+
+private:
+    QString m_programDir;
+    Dialogs &m_dialogs;
+    const Clock &m_clock;
+    MessageLog m_messageLog;
+    DebugTrace m_debugTrace;
+    ErrorLog m_errorLog;
+};

@@ -1,0 +1,29 @@
+#include "ScriptedDialogs.h"
+
+void ScriptedDialogs::message(const QString &text, const QString &title, Icon icon)
+{
+    shown.push_back({QStringLiteral("message"), text, title, icon});
+}
+
+bool ScriptedDialogs::question(const QString &text, const QString &title)
+{
+    shown.push_back({QStringLiteral("question"), text, title, Icon::Question});
+    if (answers.empty())
+        return false;
+    const bool yes = answers.front();
+    answers.pop_front();
+    return yes;
+}
+
+void ScriptedDialogs::openWithDefaultProgram(const QString &path)
+{
+    opened << path;
+}
+
+int ScriptedDialogs::count(const QString &kind) const
+{
+    int n = 0;
+    for (const auto &s : shown)
+        n += s.kind == kind ? 1 : 0;
+    return n;
+}

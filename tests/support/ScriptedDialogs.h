@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Dialogs.h"
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+
+// A Dialogs that never shows anything: it records every box and answers questions from a
+// script (No once the script runs out), so no test ever blocks on a modal window.
+class ScriptedDialogs : public Dialogs
+{
+public:
+    struct Shown
+    {
+        QString kind; // "message" or "question"
+        QString text;
+        QString title;
+        Icon icon = Icon::Information;
+    };
+
+    void message(const QString &text, const QString &title, Icon icon) override;
+    bool question(const QString &text, const QString &title) override;
+    void openWithDefaultProgram(const QString &path) override;
+
+    void answerNext(bool yes) { answers.push_back(yes); }
+
+    std::deque<bool> answers;
+    std::vector<Shown> shown;
+    QStringList opened;
+
+    int count(const QString &kind) const;
+    QString lastText() const { return shown.empty() ? QString() : shown.back().text; }
+};
