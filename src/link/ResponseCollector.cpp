@@ -1,0 +1,21 @@
+#include "ResponseCollector.h"
+
+#include "KorvoCommands.h"
+
+bool ResponseCollector::feed(std::uint8_t byte)
+{
+    if (m_complete)
+        return true;
+    if (byte == KorvoCmd::Frame::End) {
+        m_complete = !m_received.isEmpty();
+        return m_complete;
+    }
+    m_received.append(char(byte));
+    return false;
+}
+
+void ResponseCollector::reset()
+{
+    m_received.clear();
+    m_complete = false;
+}

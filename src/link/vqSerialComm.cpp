@@ -1,0 +1,235 @@
+#include "vqSerialComm.h"
+
+#include "LinkError.h"
+#include "LinkPacket.h"
+#include "ResponseCollector.h"
+#include "modWait.h"
+
+#include "KorvoCommands.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFileInfo>
+
+vqSerialComm::vqSerialComm()
+{
+    m_tmrResponse.setSingleShot(true);
+    m_tmrResponse.setTimerType(Qt::PreciseTimer);
+    m_tmrResponse.setInterval(DefaultTimeout);
+
+    m_port.setFlowControl(QSerialPort::NoFlowControl);
+    m_port.setReadBufferSize(0);
+    setSettings(QStringLiteral("38400,n,8,1"));
+
+    connect(&m_port, &QSerialPort::readyRead, this, &vqSerialComm::onReadyRead);
+    connect(&m_port, &QSerialPort::errorOccurred, this, &vqSerialComm::onError);
+}
+
+vqSerialComm::~vqSerialComm()
+{
+    // No waiting inside a destructor: what is still waiting on the line is simply discarded.
+    if (m_port.isOpen()) {
+        m_port.clear(QSerialPort::Input);
+        m_port.close();
+    }
+}
+
+QString vqSerialComm::deviceName() const
+{
+    if (!m_portMapDirectory.isEmpty()) {
+        const QFileInfo mapped(m_portMapDirectory + QStringLiteral("/COM") + QString::number(m_portNum));
+        if (mapped.isSymLink())
+            return mapped.symLinkTarget();
+        if (mapped.exists())
+            return mapped.absoluteFilePath();
+    }
+    return QStringLiteral("/dev/ttyS") + QString::number(m_portNum - 1);
+}
+
+void vqSerialComm::openPort()
+{
+    if (m_port.isOpen())
+        return;
+    m_port.setPortName(deviceName());
+    if (!m_port.open(QIODevice::ReadWrite))
+        return;
+    // A pseudo-terminal has no modem lines and refuses these; the port is open all the same.
+    m_port.setDataTerminalReady(false);
+    m_port.setRequestToSend(false);
+    m_port.clearError();
+}
+
+void vqSerialComm::onError(QSerialPort::SerialPortError error)
+{
+    // The device went away (unplugged adapter, ended simulator): the port cannot be used again.
+    if (error == QSerialPort::ResourceError && m_port.isOpen())
+        m_port.close();
+}
+
+void vqSerialComm::onReadyRead()
+{
+    if (m_onCommState && m_onCommEvent)
+        m_onCommEvent(m_port.readAll());
+}
+
+void vqSerialComm::DirectOutput(const QByteArray &data)
+{
+    if (!m_port.isOpen())
+        return;
+    if (m_port.write(data) < 0 && m_port.error() == QSerialPort::ResourceError) {
+        m_port.close();
+        return;
+    }
+    m_port.flush();
+}
+
+void vqSerialComm::restartResponseTimer()
+{
+    m_tmrResponse.stop();
+    m_tmrResponse.setInterval(std::max<int>(0, m_timeout));
+    m_tmrResponse.start();
+}
+
+void vqSerialComm::waitForInput()
+{
+    if (!m_port.isOpen() || m_port.bytesAvailable() > 0 || responseTimeFired())
+        return;
+    QEventLoop loop;
+    connect(&m_port, &QSerialPort::readyRead, &loop, &QEventLoop::quit);
+    connect(&m_port, &QSerialPort::aboutToClose, &loop, &QEventLoop::quit);
+    connect(&m_port, &QSerialPort::errorOccurred, &loop, &QEventLoop::quit);
+    connect(&m_tmrResponse, &QTimer::timeout, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+QByteArray vqSerialComm::GetRawBuffer(bool PassOnEmpty)
+{
+    QByteArray result;
+    restartResponseTimer();
+    while (m_port.isOpen()) {
+        QCoreApplication::processEvents();
+        if (!m_port.isOpen())
+            break;
+        result += m_port.readAll();
+        if (m_port.bytesAvailable() == 0) {
+            modWait::Wait(QuietTimeMs);
+            if (m_port.isOpen() && m_port.bytesAvailable() == 0 && (!result.isEmpty() || PassOnEmpty))
+                break;
+        }
+        if (responseTimeFired())
+            break;
+    }
+    m_checksum = 0;
+    return result;
+}
+
+void vqSerialComm::ClearBuffer()
+{
+    GetRawBuffer(true);
+}
+
+void vqSerialComm::vqcConnect()
+{
+    openPort();
+}
+
+void vqSerialComm::vqcDisconnect()
+{
+    ClearBuffer();
+    if (m_port.isOpen())
+        m_port.close();
+}
+
+void vqSerialComm::StartPacket()
+{
+    m_checksum = 0;
+    DirectOutput(QByteArray(1, char(KorvoCmd::Frame::End)));
+}
+
+void vqSerialComm::SendData(quint8 data)
+{
+    if (int(m_checksum) + data > LinkPacket::MaxRequestSum)
+        throw LinkError::overflow();
+    m_checksum = qint16(m_checksum + data);
+    QByteArray escaped;
+    LinkPacket::appendEscaped(escaped, data);
+    DirectOutput(escaped);
+}
+
+void vqSerialComm::EndPacket()
+{
+    const qint16 sum = m_checksum;
+    SendData(quint8(sum % 256));
+    SendData(quint8(sum / 256));
+    DirectOutput(QByteArray(1, char(KorvoCmd::Frame::End)));
+}
+
+void vqSerialComm::SendPassword(const QByteArray &pw)
+{
+    for (char c : LinkPacket::accessCodeField(pw)) {
+        SendData(quint8(c));
+        QCoreApplication::processEvents();
+    }
+}
+
+void vqSerialComm::setSettings(const QString &sets)
+{
+    const auto parsed = SerialSettings::parse(sets);
+    if (!parsed)
+        return;
+    m_settings = *parsed;
+    m_port.setBaudRate(m_settings.baudRate);
+    m_port.setParity(m_settings.parity);
+    m_port.setDataBits(m_settings.dataBits);
+    m_port.setStopBits(m_settings.stopBits);
+    m_port.clearError();
+}
+
+void vqSerialComm::setPortNum(qint16 pNumber)
+{
+    if (pNumber < 1 || pNumber > 255)
+        return;
+    if (m_port.isOpen())
+        m_port.close();
+    m_portNum = pNumber;
+}
+
+bool vqSerialComm::ShowData(QByteArray &datastr)
+{
+    if (!m_port.isOpen())
+        return false;
+    datastr = m_port.read(1);
+    return !datastr.isEmpty();
+}
+
+bool vqSerialComm::GetResponse(QByteArray &datastr)
+{
+    if (!m_port.isOpen())
+        return false;
+    datastr.clear();
+
+    ResponseCollector collector;
+    restartResponseTimer();
+    while (!collector.isComplete() && !responseTimeFired() && m_port.isOpen()) {
+        if (m_port.bytesAvailable() > 0) {
+            // The time-out counts from the last byte received.
+            restartResponseTimer();
+            char byte = 0;
+            while (!collector.isComplete() && m_port.getChar(&byte))
+                collector.feed(quint8(byte));
+            QCoreApplication::processEvents();
+        } else {
+            waitForInput();
+        }
+    }
+    return LinkPacket::verify(collector.received(), datastr);
+}
+
+bool vqSerialComm::testConnect(qint16 whichPort)
+{
+    setPortNum(whichPort);
+    if (m_port.isOpen())
+        return true;
+    openPort();
+    return m_port.isOpen();
+}

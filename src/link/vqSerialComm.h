@@ -1,0 +1,66 @@
+#pragma once
+
+#include "IvqSerialComm.h"
+#include "SerialSettings.h"
+
+#include <QObject>
+#include <QSerialPort>
+#include <QTimer>
+
+// The serial link: frames requests byte by byte, reads one answer frame with an inter-byte
+// time-out, and lets the event loop run whenever it waits.
+class VQCOMM_EXPORT vqSerialComm : public QObject, public IvqSerialComm
+{
+    Q_OBJECT
+public:
+    static constexpr qint16 DefaultTimeout = 2000;
+    static constexpr int QuietTimeMs = 25;
+
+    vqSerialComm();
+    ~vqSerialComm() override;
+
+    void DirectOutput(const QByteArray &data) override;
+    void ClearBuffer() override;
+    void setONCommState(bool bONCommState) override { m_onCommState = bONCommState; }
+    bool ONCommState() const override { return m_onCommState; }
+    QByteArray GetRawBuffer(bool PassOnEmpty) override;
+    void vqcConnect() override;
+    void vqcDisconnect() override;
+    void StartPacket() override;
+    void EndPacket() override;
+    void SendData(quint8 data) override;
+    void SendPassword(const QByteArray &pw) override;
+    bool isConnected() const override { return m_port.isOpen(); }
+    qint16 Timeout() const override { return m_timeout; }
+    void setTimeout(qint16 newvalue) override { m_timeout = newvalue; }
+    QString Settings() const override { return m_settings.toString(); }
+    void setSettings(const QString &sets) override;
+    qint16 portNum() const override { return m_portNum; }
+    void setPortNum(qint16 pNumber) override;
+    bool ShowData(QByteArray &datastr) override;
+    bool GetResponse(QByteArray &datastr) override;
+    bool testConnect(qint16 whichPort) override;
+
+    void setPortMapDirectory(const QString &directory) override { m_portMapDirectory = directory; }
+    QString deviceName() const override;
+    void setOnCommEvent(std::function<void(const QByteArray &)> handler) override { m_onCommEvent = std::move(handler); }
+
+private:
+    void restartResponseTimer();
+    bool responseTimeFired() const { return !m_tmrResponse.isActive(); }
+    // Runs the event loop until bytes arrive, the response time ends or the port goes away.
+    void waitForInput();
+    void openPort();
+    void onReadyRead();
+    void onError(QSerialPort::SerialPortError error);
+
+    QSerialPort m_port;
+    QTimer m_tmrResponse;
+    SerialSettings m_settings;
+    QString m_portMapDirectory;
+    std::function<void(const QByteArray &)> m_onCommEvent;
+    qint16 m_timeout = DefaultTimeout;
+    qint16 m_portNum = 1;
+    qint16 m_checksum = 0;
+    bool m_onCommState = false;
+};

@@ -1,0 +1,113 @@
+#include "PtyPeer.h"
+
+#include "modWait.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+PtyPeer::PtyPeer()
+{
+    m_master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (m_master < 0)
+        return;
+    if (grantpt(m_master) != 0 || unlockpt(m_master) != 0) {
+        ::close(m_master);
+        m_master = -1;
+        return;
+    }
+    m_slavePath = QString::fromLocal8Bit(ptsname(m_master));
+    // Holding the slave open ourselves keeps the master from seeing a hang-up whenever the code
+    // under test closes and reopens the port; it also lets us make the line raw.
+    m_keepSlave = ::open(ptsname(m_master), O_RDWR | O_NOCTTY);
+    if (m_keepSlave >= 0) {
+        termios tio{};
+        tcgetattr(m_keepSlave, &tio);
+        cfmakeraw(&tio);
+        tcsetattr(m_keepSlave, TCSANOW, &tio);
+    }
+    m_notifier = std::make_unique<QSocketNotifier>(m_master, QSocketNotifier::Read);
+    connect(m_notifier.get(), &QSocketNotifier::activated, this, &PtyPeer::onReadable);
+}
+
+PtyPeer::~PtyPeer()
+{
+    hangUp();
+}
+
+bool PtyPeer::mapAsPort(const QString &portMapDirectory, int port) const
+{
+    QDir().mkpath(portMapDirectory);
+    const QString link = portMapDirectory + QStringLiteral("/COM") + QString::number(port);
+    QFile::remove(link);
+    return QFile::link(m_slavePath, link);
+}
+
+void PtyPeer::write(const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (m_master >= 0 && done < bytes.size()) {
+        const ssize_t n = ::write(m_master, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n > 0)
+            done += n;
+        else if (errno != EAGAIN && errno != EINTR)
+            break;
+    }
+}
+
+void PtyPeer::writeSlowly(const QByteArray &bytes, int pauseMs)
+{
+    for (char c : bytes) {
+        write(QByteArray(1, c));
+        modWait::Wait(pauseMs);
+    }
+}
+
+QByteArray PtyPeer::takeReceived()
+{
+    QByteArray all = m_received;
+    m_received.clear();
+    return all;
+}
+
+void PtyPeer::hangUp()
+{
+    m_notifier.reset();
+    if (m_keepSlave >= 0)
+        ::close(m_keepSlave);
+    if (m_master >= 0)
+        ::close(m_master);
+    m_keepSlave = m_master = -1;
+}
+
+void PtyPeer::onReadable()
+{
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        m_received.append(buffer, n);
+        for (ssize_t i = 0; i < n; ++i) {
+            const char c = buffer[i];
+            if (c != char(0xC0)) {
+                m_pending.append(c);
+                continue;
+            }
+            if (m_pending.isEmpty())
+                continue;
+            ++m_frames;
+            const QByteArray frame = m_pending;
+            m_pending.clear();
+            if (m_reply) {
+                const QByteArray answer = m_reply(frame);
+                if (!answer.isEmpty())
+                    write(answer);
+            }
+        }
+    }
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Dialogs.h"
+
+#include <cstdio>
+
+// korvoctl never waits for a person: boxes go to standard error and every question is answered No.
+class ConsoleDialogs : public Dialogs
+{
+public:
+    void message(const QString &text, const QString &title, Icon) override
+    {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
+    }
+    bool question(const QString &text, const QString &title) override
+    {
+        std::fprintf(stderr, "%s: %s -> No\n", qPrintable(title), qPrintable(text));
+        return false;
+    }
+    void openWithDefaultProgram(const QString &) override {}
+};

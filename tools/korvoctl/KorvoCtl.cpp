@@ -1,0 +1,105 @@
+#include "KorvoCtl.h"
+
+#include "FirmwareVersion.h"
+#include "KorvoCommands.h"
+#include "Site.h"
+
+KorvoCtl::KorvoCtl(const CtlArguments &arguments, Site &site, QTextStream &out, QTextStream &err)
+    : m_args(arguments), m_site(site), m_out(out), m_err(err)
+{
+}
+
+int KorvoCtl::run()
+{
+    const QString &c = m_args.command;
+    if (c == QLatin1String("ping"))
+        return ping();
+    if (c == QLatin1String("version"))
+        return version();
+    if (c == QLatin1String("eeprom-read") || c == QLatin1String("seeprom-read"))
+        return memoryRead(c.startsWith(QLatin1Char('s')));
+    if (c == QLatin1String("eeprom-write") || c == QLatin1String("seeprom-write"))
+        return memoryWrite(c.startsWith(QLatin1Char('s')));
+    return send();
+}
+
+int KorvoCtl::badArguments(const QString &why)
+{
+    m_err << "korvoctl: " << why << "\n" << CtlArguments::usage() << "\n";
+    return ExitBadArguments;
+}
+
+int KorvoCtl::printCode(quint8 code)
+{
+    m_out << "code=" << code << "\n";
+    return code == KorvoCmd::Result::Success ? ExitOk : ExitRefused;
+}
+
+int KorvoCtl::ping()
+{
+    m_site.userAl = RequestLevel;
+    return printCode(m_site.IsResponding());
+}
+
+int KorvoCtl::version()
+{
+    const QByteArray body = m_site.cmdKorvo(RequestLevel, KorvoCmd::FirmwareVersion);
+    const quint8 code = m_site.validateResponse(body, QStringLiteral("download unit fw version"));
+    if (code != KorvoCmd::Result::Success)
+        return printCode(code);
+    const FirmwareVersion v = FirmwareVersion::parse(body.mid(1));
+    m_out << QStringLiteral("fw=%1.%2 hwid=%3").arg(v.major).arg(v.minor, 2, 10, QLatin1Char('0')).arg(v.hardwareId)
+          << "\n";
+    return ExitOk;
+}
+
+int KorvoCtl::memoryRead(bool serialEeprom)
+{
+    if (m_args.args.size() != 2)
+        return badArguments(QStringLiteral("%1 needs ADDR LEN").arg(m_args.command));
+    const auto address = CtlArguments::number(m_args.args[0]);
+    const auto length = CtlArguments::number(m_args.args[1]);
+    if (!address || *address < 0 || *address > 0xFFFF || !length || *length < 1 || *length > 255)
+        return badArguments(QStringLiteral("ADDR must be 0..65535 and LEN 1..255"));
+
+    const QByteArray addr = Site::addressBytes(int(*address));
+    const QByteArray data = serialEeprom ? m_site.SEEPROMRead(RequestLevel, quint8(*length), addr)
+                                         : m_site.EEPROMRead(RequestLevel, quint8(*length), addr);
+    if (data.isEmpty())
+        return printCode(m_site.lastResultCode());
+    m_out << data.toHex() << "\n";
+    return ExitOk;
+}
+
+int KorvoCtl::memoryWrite(bool serialEeprom)
+{
+    if (m_args.args.size() != 2)
+        return badArguments(QStringLiteral("%1 needs ADDR HEX").arg(m_args.command));
+    const auto address = CtlArguments::number(m_args.args[0]);
+    const auto data = CtlArguments::hexBytes(m_args.args[1]);
+    if (!address || *address < 0 || *address > 0xFFFF || !data || data->isEmpty() || data->size() > 255)
+        return badArguments(QStringLiteral("ADDR must be 0..65535 and HEX 1 to 255 bytes"));
+
+    const QByteArray addr = Site::addressBytes(int(*address));
+    const quint8 length = quint8(data->size());
+    if (serialEeprom)
+        m_site.SEEPROMWrite(RequestLevel, length, addr, *data);
+    else
+        m_site.EEPROMWrite(RequestLevel, length, addr, *data);
+    return printCode(m_site.lastResultCode());
+}
+
+int KorvoCtl::send()
+{
+    if (m_args.args.isEmpty() || m_args.args.size() > 2)
+        return badArguments(QStringLiteral("send needs CODE [HEX]"));
+    const auto code = CtlArguments::number(m_args.args[0]);
+    const auto params = m_args.args.size() == 2 ? CtlArguments::hexBytes(m_args.args[1]) : QByteArray();
+    if (!code || *code < 0 || *code > 255 || !params)
+        return badArguments(QStringLiteral("CODE must be 0..255 and HEX an even number of hex digits"));
+
+    const QByteArray body = m_site.cmdKorvo(RequestLevel, quint8(*code), *params);
+    const quint8 result = m_site.validateResponse(body, QString());
+    m_out << "code=" << result << " body=" << body.toHex() << "\n";
+    return result == KorvoCmd::Result::Success ? ExitOk : ExitRefused;
+}
