@@ -210,7 +210,7 @@ bool vqSerialComm::GetResponse(QByteArray &datastr)
 
     ResponseCollector collector;
     restartResponseTimer();
-    while (!collector.isComplete() && !responseTimeFired() && m_port.isOpen()) {
+    while (m_port.isOpen() && !collector.isComplete()) {
         if (m_port.bytesAvailable() > 0) {
             // The time-out counts from the last byte received.
             restartResponseTimer();
@@ -218,6 +218,8 @@ bool vqSerialComm::GetResponse(QByteArray &datastr)
             while (!collector.isComplete() && m_port.getChar(&byte))
                 collector.feed(quint8(byte));
             QCoreApplication::processEvents();
+        } else if (responseTimeFired()) {
+            break;
         } else {
             waitForInput();
         }

@@ -1,6 +1,6 @@
 #include "PtyPeer.h"
 
-#include "modWait.h"
+#include <QTimer>
 
 #include <QDir>
 #include <QFile>
@@ -61,10 +61,8 @@ void PtyPeer::write(const QByteArray &bytes)
 
 void PtyPeer::writeSlowly(const QByteArray &bytes, int pauseMs)
 {
-    for (char c : bytes) {
-        write(QByteArray(1, c));
-        modWait::Wait(pauseMs);
-    }
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        QTimer::singleShot(int(i) * pauseMs, this, [this, c = bytes.at(i)] { write(QByteArray(1, c)); });
 }
 
 QByteArray PtyPeer::takeReceived()

@@ -27,7 +27,7 @@ public:
     bool mapAsPort(const QString &portMapDirectory, int port) const;
 
     void write(const QByteArray &bytes);
-    // Writes the bytes one at a time with a pause between them, letting the event loop run.
+    // Writes the bytes one at a time with a pause between them, from timers: it returns at once.
     void writeSlowly(const QByteArray &bytes, int pauseMs);
 
     void setReply(Reply reply) { m_reply = std::move(reply); }

@@ -1,0 +1,222 @@
+#include "IvqSerialComm.h"
+#include "LinkError.h"
+#include "LinkPacket.h"
+#include "PtyPeer.h"
+#include "TestRegistry.h"
+#include "modWait.h"
+#include "vqComm.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The serial link on a real serial port opened on a pseudo-terminal.
+class TestSerialComm : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<PtyPeer> peer;
+    std::unique_ptr<IvqSerialComm> link;
+    QTemporaryDir ports;
+
+    static QByteArray frameBetweenFlags(const QByteArray &body)
+    {
+        const QByteArray wire = LinkPacket::encode(body);
+        return wire.mid(1, wire.size() - 2);
+    }
+
+private slots:
+    void init()
+    {
+        peer = std::make_unique<PtyPeer>();
+        QVERIFY(peer->isOpen());
+        QVERIFY(peer->mapAsPort(ports.path(), 3));
+        link = vqComm::Create<IvqSerialComm>(QLatin1String(vqComm::SerialCommClass));
+        QVERIFY(link);
+        link->setPortMapDirectory(ports.path());
+        link->setPortNum(3);
+        link->setTimeout(300);
+        link->vqcConnect();
+        QVERIFY2(link->isConnected(), "a pseudo-terminal must open although it refuses DTR and RTS");
+    }
+
+    void cleanup()
+    {
+        link.reset();
+        peer.reset();
+    }
+
+    void factoryKnowsOnlyItsClasses()
+    {
+        QVERIFY(vqComm::CreateObject(QStringLiteral("vqComm.vqSerialComm")));
+        QVERIFY(!vqComm::CreateObject(QStringLiteral("vqComm.NoSuchThing")));
+    }
+
+    void portNumbersResolveThroughThePortMap()
+    {
+        QCOMPARE(link->deviceName(), peer->slavePath());
+        link->setPortNum(7);
+        QCOMPARE(link->deviceName(), QStringLiteral("/dev/ttyS6"));
+        QVERIFY2(!link->isConnected(), "changing the port closes it");
+        for (qint16 ignored : {qint16(0), qint16(256), qint16(-1)}) {
+            link->setPortNum(ignored);
+            QCOMPARE(link->portNum(), qint16(7));
+        }
+    }
+
+    void settingsTextRoundTrips()
+    {
+        QCOMPARE(link->Settings(), QStringLiteral("38400,n,8,1"));
+        link->setSettings(QStringLiteral("9600,e,7,2"));
+        QCOMPARE(link->Settings(), QStringLiteral("9600,e,7,2"));
+        link->setSettings(QStringLiteral("fast,n,8,1"));
+        QCOMPARE(link->Settings(), QStringLiteral("9600,e,7,2"));
+    }
+
+    void requestGoesOutFramedAndEscaped()
+    {
+        // Code "12", command 0x4B, parameters with both special values.
+        link->StartPacket();
+        link->SendPassword(QByteArray("12\0", 3));
+        for (quint8 b : {0x4B, 0xC0, 0xDB, 0x00})
+            link->SendData(b);
+        link->EndPacket();
+        QTRY_COMPARE(peer->framesReceived(), 1);
+        const QByteArray body = QByteArray("12\0", 3) + QByteArray::fromHex("4bc0db00");
+        QCOMPARE(peer->takeReceived().toHex(), LinkPacket::encode(body).toHex());
+    }
+
+    void checksumOverflowRaisesAndSendsNothingMore()
+    {
+        link->StartPacket();
+        for (int i = 0; i < 128; ++i)
+            link->SendData(0xFF); // 32640
+        link->SendData(0x7F);     // 32767: still fits
+        try {
+            link->SendData(1);
+            QFAIL("no overflow raised");
+        } catch (const LinkError &e) {
+            QCOMPARE(e.number(), LinkError::Overflow);
+        }
+        QTRY_COMPARE(peer->received().size(), 1 + 129);
+    }
+
+    void answersAreRead_data()
+    {
+        QTest::addColumn<QByteArray>("wire");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QByteArray>("body");
+        const QByteArray escaped = QByteArray::fromHex("6bc0db01");
+        QTest::newRow("escaped body") << LinkPacket::encode(escaped) << true << escaped;
+        QTest::newRow("several start flags") << QByteArray(3, char(0xC0)) + frameBetweenFlags("k2.05") + char(0xC0)
+                                             << true << QByteArray("k2.05");
+        QTest::newRow("bytes before the first flag") << QByteArray("zzz") + LinkPacket::encode("k") << false
+                                                     << QByteArray("z");
+        QTest::newRow("no end flag, cut by the time-out")
+            << QByteArray(1, char(0xC0)) + frameBetweenFlags("k12") << true << QByteArray("k12");
+        QTest::newRow("two bytes only") << QByteArray::fromHex("c06b00c0") << false << QByteArray::fromHex("6b00");
+        QTest::newRow("bad checksum") << QByteArray::fromHex("c06b6c00c0") << false << QByteArray("k");
+    }
+
+    void answersAreRead()
+    {
+        QFETCH(QByteArray, wire);
+        QFETCH(bool, valid);
+        QFETCH(QByteArray, body);
+        peer->write(wire);
+        QByteArray got;
+        QCOMPARE(link->GetResponse(got), valid);
+        QCOMPARE(got.toHex(), body.toHex());
+    }
+
+    void strayBytesCostOneAnswerOnly()
+    {
+        // The stray bytes end at the first flag and fail; the real answer is read next.
+        peer->write(QByteArray("zz") + LinkPacket::encode("k"));
+        QByteArray got;
+        QVERIFY(!link->GetResponse(got));
+        QCOMPARE(got, QByteArray("zz"));
+        QVERIFY(link->GetResponse(got));
+        QCOMPARE(got, QByteArray("k"));
+    }
+
+    void silenceTimesOut()
+    {
+        QByteArray got = "untouched";
+        QVERIFY(!link->GetResponse(got));
+        QVERIFY(got.isEmpty());
+    }
+
+    void timeoutCountsFromTheLastByte()
+    {
+        // Ten bytes 100 ms apart take far longer than the 300 ms time-out, yet the frame arrives.
+        peer->writeSlowly(LinkPacket::encode("k123456"), 100);
+        QElapsedTimer took;
+        took.start();
+        QByteArray got;
+        QVERIFY(link->GetResponse(got));
+        QCOMPARE(got, QByteArray("k123456"));
+        QVERIFY(took.elapsed() > link->Timeout());
+    }
+
+    void rawBufferCollectsUntilTheLineIsQuiet()
+    {
+        peer->write("OK");
+        QCOMPARE(link->GetRawBuffer(false), QByteArray("OK"));
+        QVERIFY(link->GetRawBuffer(true).isEmpty());
+        // A late answer left on the line is drained before the next request.
+        peer->write("stale");
+        link->ClearBuffer();
+        peer->write(LinkPacket::encode("k"));
+        QByteArray got;
+        QVERIFY(link->GetResponse(got));
+        QCOMPARE(got, QByteArray("k"));
+    }
+
+    void vanishingDeviceClosesThePort()
+    {
+        peer->hangUp();
+        QByteArray got;
+        QVERIFY(!link->GetResponse(got));
+        link->DirectOutput("x");
+        QTRY_VERIFY(!link->isConnected());
+        QVERIFY(!link->GetResponse(got));
+    }
+
+    void onCommEventDeliversWhenOn()
+    {
+        QByteArray delivered;
+        link->setOnCommEvent([&](const QByteArray &data) { delivered += data; });
+        link->setONCommState(true);
+        peer->write("abc");
+        QTRY_COMPARE(delivered, QByteArray("abc"));
+    }
+
+    void testConnectOpensAndShowDataReadsOneByte()
+    {
+        link->vqcDisconnect();
+        QVERIFY(!link->isConnected());
+        QVERIFY(link->testConnect(3));
+        peer->write("xy");
+        QByteArray one;
+        QByteArray got;
+        auto readOne = [&] {
+            if (link->ShowData(one)) {
+                QCOMPARE(one.size(), 1);
+                got += one;
+            }
+        };
+        QTRY_COMPARE((readOne(), got), QByteArray("xy"));
+    }
+
+    void waitLetsTimersRun()
+    {
+        bool fired = false;
+        QTimer::singleShot(10, this, [&] { fired = true; });
+        modWait::Wait(50);
+        QVERIFY(fired);
+    }
+};
+
+KORVO_TEST(TestSerialComm)
+#include "tst_serialcomm.moc"
