@@ -66,6 +66,6 @@ void Program::setSiteDefaults(int siteIndex)
 {
     const size_t i = size_t(siteIndex);
     seepromImages[i] = SiteDefaults::seepromImage(siteIndex);
-    siteRecords[i] = SiteDefaults::siteRecord(seepromImages[i].SiteLabel, dataDirectory());
-    eepromImages[i] = SiteDefaults::eepromImage();
+    siteRecords[i] = SiteDefaults::siteRecord(seepromImages[i], dataDirectory());
+    eepromImages[i] = EEPromImage{};
 }

@@ -1,18 +1,43 @@
-#include "SiteTables.h"
+#include "SiteDefaults.h"
 
-SiteRecord SiteDefaults::siteRecord(const QString &, const QString &)
+#include "LogTemplateSets.h"
+
+QString SiteDefaults::siteLabel(int siteIndex)
 {
-    return SiteRecord{};
+    return QStringLiteral("Site_") + QString::number(siteIndex + 1);
 }
 
-EEPromImage SiteDefaults::eepromImage(int)
-{
-    return EEPromImage{};
-}
-
-SEEPromImage SiteDefaults::seepromImage(int siteIndex, int)
+SEEPromImage SiteDefaults::seepromImage(int siteIndex, int hardwareId)
 {
     SEEPromImage image;
-    image.SiteLabel = QStringLiteral("Site_") + QString::number(siteIndex + 1);
+    image.SiteLabel = siteLabel(siteIndex);
+    for (int c = 0; c < ChannelCount; ++c) {
+        if (!LatchChannels::isLatchCapable(hardwareId, c))
+            continue;
+        const auto i = size_t(c);
+        image.LatchedRelayRaiseONLabels[i] = QStringLiteral("Raise Close");
+        image.LatchedRelayRaiseOFFLabels[i] = QStringLiteral("Raise Open");
+        image.LatchedRelayLowerONLabels[i] = QStringLiteral("Lower Close");
+        image.LatchedRelayLowerOFFLabels[i] = QStringLiteral("Lower Open");
+    }
     return image;
+}
+
+SiteRecord SiteDefaults::siteRecord(const SEEPromImage &image, const QString &dataDirectory, int expansions)
+{
+    SiteRecord record;
+    record.Logs.SWLogFile = softwareLogFile(dataDirectory, image.SiteLabel);
+    record.Logs.SWAutoEmailSubject = QStringLiteral("KorvoController Software Log delivery for ") + image.SiteLabel;
+    record.Logs.SWLogFormat = LogTemplateSets::builtIn(LogTemplateSets::HTML, image, expansions);
+    return record;
+}
+
+QString SiteDefaults::softwareLogFile(const QString &dataDirectory, const QString &siteLabel)
+{
+    QString name = siteLabel;
+    for (QChar &ch : name) {
+        if (ch == QLatin1Char('/') || ch == QLatin1Char('\\') || ch.isNull())
+            ch = QLatin1Char('_');
+    }
+    return dataDirectory + name + QStringLiteral(" Software Log.html");
 }
