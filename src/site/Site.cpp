@@ -103,7 +103,17 @@ QByteArray Site::cmdKorvo(int requestLevel, quint8 command, const QByteArray &pa
     switch (m_connType) {
     case ConnSerial:
     case ConnModem:
-        result = exchangeOverSerial(requestLevel, command, params);
+        if (m_connType == ConnModem)
+            modWait::Wait(25);
+        if (m_serial->isConnected()) {
+            const QByteArray password = PW2BIN(requestLevel);
+            // The whole frame is checked before its first byte goes out: a frame cut short by an
+            // overflowing checksum would leave the unit with missing bytes under a valid sum.
+            if (LinkPacket::requestFits(LinkPacket::accessCodeField(password) + char(command) + params))
+                result = exchangeOverSerial(password, command, params);
+            else
+                ErrorTrap::report(m_program, LinkError::Overflow, QStringLiteral("Overflow"));
+        }
         break;
     case ConnTCPIP:
         m_program.dialogs().message(QStringLiteral("TCP/IP access not currently supported."),
@@ -117,21 +127,8 @@ QByteArray Site::cmdKorvo(int requestLevel, quint8 command, const QByteArray &pa
     return result;
 }
 
-QByteArray Site::exchangeOverSerial(int requestLevel, quint8 command, const QByteArray &params)
+QByteArray Site::exchangeOverSerial(const QByteArray &password, quint8 command, const QByteArray &params)
 {
-    if (m_connType == ConnModem)
-        modWait::Wait(25);
-    if (!m_serial->isConnected())
-        return QByteArray();
-
-    const QByteArray password = PW2BIN(requestLevel);
-    // The whole frame is checked before its first byte goes out: a frame cut short by an
-    // overflowing checksum would leave the unit with missing bytes under a valid sum.
-    if (!LinkPacket::requestFits(LinkPacket::accessCodeField(password) + char(command) + params)) {
-        ErrorTrap::report(m_program, LinkError::Overflow, QStringLiteral("Overflow"));
-        return QByteArray();
-    }
-
     QByteArray body;
     bool valid = false;
     try {

@@ -67,7 +67,7 @@ public:
     static int addressValue(const QByteArray &address);
 
 private:
-    QByteArray exchangeOverSerial(int userAl, quint8 command, const QByteArray &params);
+    QByteArray exchangeOverSerial(const QByteArray &password, quint8 command, const QByteArray &params);
     QByteArray memoryRequest(quint8 length, const QByteArray &address, const QByteArray &data = QByteArray()) const;
     void traceSent(quint8 command, const QByteArray &params);
 
