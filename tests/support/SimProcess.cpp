@@ -1,0 +1,56 @@
+#include "SimProcess.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+SimProcess::~SimProcess()
+{
+    stop();
+}
+
+QString SimProcess::program()
+{
+    return qEnvironmentVariable("KORVO_SIM", QStringLiteral("korvo-sim"));
+}
+
+bool SimProcess::start(const QStringList &options, int timeoutMs)
+{
+    static const QString marker = QStringLiteral("KORVO-SIM DEVICE ");
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    m_process.setProgram(program());
+    m_process.setArguments(options);
+    m_process.start();
+
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &loop, [&] {
+        m_output += QString::fromLocal8Bit(m_process.readAllStandardOutput());
+        const int at = m_output.indexOf(marker);
+        const int end = at < 0 ? -1 : m_output.indexOf(QLatin1Char('\n'), at);
+        if (end > at) {
+            m_device = m_output.mid(at + marker.size(), end - at - marker.size()).trimmed();
+            loop.quit();
+        }
+    });
+    QObject::connect(&m_process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&m_process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    deadline.start(timeoutMs);
+    if (m_process.state() != QProcess::NotRunning)
+        loop.exec();
+    return !m_device.isEmpty();
+}
+
+void SimProcess::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(3000)) {
+        m_process.kill();
+        m_process.waitForFinished(1000);
+    }
+}
