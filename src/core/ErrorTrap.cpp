@@ -49,11 +49,11 @@ Origin originOf(const std::source_location &where)
 
 QString errorLine(long number, const QString &description, const std::source_location &where)
 {
+    // Joined piece by piece: a description may itself hold "%1" and must come out unchanged.
     const Origin o = originOf(where);
-    return QStringLiteral("Error %1 (%2) in procedure %3 of %4 %5 on line %6")
-        .arg(number)
-        .arg(description, o.procedure, o.containerKind, o.containerName)
-        .arg(where.line());
+    return QStringLiteral("Error ") + QString::number(number) + QStringLiteral(" (") + description
+           + QStringLiteral(") in procedure ") + o.procedure + QStringLiteral(" of ") + o.containerKind
+           + QLatin1Char(' ') + o.containerName + QStringLiteral(" on line ") + QString::number(where.line());
 }
 
 void report(Program &program, long number, const QString &description, const std::source_location &where)

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "Dialogs.h"
+
+// The program's real message boxes and questions, and the platform's default programs.
+class QtDialogs : public Dialogs
+{
+public:
+    void message(const QString &text, const QString &title, Icon icon) override;
+    bool question(const QString &text, const QString &title) override;
+    void openWithDefaultProgram(const QString &path) override;
+};

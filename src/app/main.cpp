@@ -1,0 +1,76 @@
+// KorvoInterface: the operator's program.
+//
+// Usage: KorvoInterface [--home DIR] [-debug | -uninstall]
+// DIR is the program folder below which the data, scripts and tools folders hang; without it the
+// folder of the executable is used.
+
+#include "Clock.h"
+#include "CommandLine.h"
+#include "InstanceGuard.h"
+#include "ImageList.h"
+#include "Program.h"
+#include "ProgramShell.h"
+#include "QtDialogs.h"
+#include "frmUninstallOpt.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTextStream>
+
+namespace {
+
+int fail(const QString &text)
+{
+    QTextStream(stderr) << text << '\n';
+    return 2;
+}
+
+int runUninstall(QApplication &app, Program &program, Dialogs &dialogs)
+{
+    frmUninstallOpt window(program.dataDirectory(), dialogs);
+    window.show();
+    return app.exec();
+}
+
+int runProgram(QApplication &app, Program &program, Dialogs &dialogs)
+{
+    ProgramShell shell(program, dialogs);
+    QObject::connect(&shell, &ProgramShell::finished, &app, &QApplication::quit);
+    shell.start();
+    return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(Program::Title));
+    QApplication::setApplicationVersion(Program::versionText());
+    QApplication::setWindowIcon(QIcon(ImageList::programIcon(32)));
+
+    const CommandLine line = CommandLine::parse(app.arguments().mid(1));
+    if (!line.error.isEmpty())
+        return fail(line.error);
+    const QString home = line.home.isEmpty() ? QCoreApplication::applicationDirPath() : line.home;
+    if (!QDir(home).exists())
+        return fail(QStringLiteral("The program folder %1 does not exist").arg(home));
+
+    QtDialogs dialogs;
+    SystemClock clock;
+    Program program(home, dialogs, clock);
+
+    if (line.mode == CommandLine::Mode::Uninstall)
+        return runUninstall(app, program, dialogs);
+
+    InstanceGuard guard(program.programDirectory());
+    if (!guard.tryAcquire()) {
+        dialogs.message(QStringLiteral("Another instance of ") + QString::fromLatin1(Program::Title)
+                            + QStringLiteral(" is already running."),
+                        QString::fromLatin1(Program::Title), Dialogs::Icon::Information);
+        return 1;
+    }
+
+    program.debugMode = line.mode == CommandLine::Mode::Debug;
+    return runProgram(app, program, dialogs);
+}

@@ -1,0 +1,45 @@
+#include "FrameEncoder.h"
+
+#include "KorvoCommands.h"
+
+using namespace KorvoCmd;
+
+namespace FrameEncoder {
+
+namespace {
+
+void appendEscaped(QByteArray &out, std::uint8_t b)
+{
+    if (b == Frame::End)
+        out.append(char(Frame::Esc)).append(char(Frame::EscEnd));
+    else if (b == Frame::Esc)
+        out.append(char(Frame::Esc)).append(char(Frame::EscEsc));
+    else
+        out.append(char(b));
+}
+
+} // namespace
+
+unsigned checksum(const QByteArray &body)
+{
+    unsigned sum = 0;
+    for (char c : body)
+        sum += std::uint8_t(c);
+    return sum;
+}
+
+QByteArray encode(const QByteArray &body, unsigned skew)
+{
+    const unsigned sum = checksum(body) + skew;
+    QByteArray out;
+    out.reserve(body.size() * 2 + 6);
+    out.append(char(Frame::End));
+    for (char c : body)
+        appendEscaped(out, std::uint8_t(c));
+    appendEscaped(out, std::uint8_t(sum & 0xFF));
+    appendEscaped(out, std::uint8_t((sum >> 8) & 0xFF));
+    out.append(char(Frame::End));
+    return out;
+}
+
+} // namespace FrameEncoder

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+class QSocketNotifier;
+class SimUnit;
+class UnitLine;
+
+// The operator's side of the simulated unit: one command per line (meter readings, status
+// inputs, alarms, faults, power), from standard input or from a test. "help" lists them.
+class SimConsole : public QObject
+{
+    Q_OBJECT
+public:
+    SimConsole(SimUnit &unit, UnitLine &line, QObject *parent = nullptr);
+
+    // Runs one command line and returns the reply (never empty).
+    QString execute(const QString &line);
+
+    // Reads commands from a file descriptor (standard input) as they come.
+    void attach(int fd);
+
+    static QString help();
+
+signals:
+    void output(const QString &text);
+    void quitRequested();
+
+private:
+    void readInput();
+    QString meter(const QStringList &args);
+    QString statusInput(const QStringList &args);
+    QString alarm(const QStringList &args);
+    QString fault(const QStringList &args);
+    QString poke(const QStringList &args);
+    QString code(const QStringList &args);
+    QString show() const;
+    int channelArg(const QString &text) const;
+
+    SimUnit &m_unit;
+    UnitLine &m_line;
+    QSocketNotifier *m_notifier = nullptr;
+    int m_fd = -1;
+    QByteArray m_pending;
+};

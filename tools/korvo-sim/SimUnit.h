@@ -1,0 +1,156 @@
+#pragma once
+
+#include "FactoryImage.h"
+#include "FaultPlan.h"
+#include "UnitAlarms.h"
+#include "UnitChannels.h"
+#include "UnitClock.h"
+#include "UnitLogs.h"
+#include "UnitMemory.h"
+
+#include <QHash>
+#include <QObject>
+
+// The simulated unit's brain: checks a request's access code, carries out the command against
+// the unit's memory and live state, and says what the answer is and what the line must do next.
+// It knows nothing of frames or ports (UnitLine does).
+class SimUnit : public QObject
+{
+    Q_OBJECT
+public:
+    struct Answer
+    {
+        enum class Then { Nothing, ReceiveVoice, EnterLoader, Reboot, FactoryReset };
+
+        QByteArray body;           // empty: no answer at all
+        bool corrupt = false;      // send with a checksum that does not match
+        Then then = Then::Nothing;
+        int voiceLength = 0;       // ReceiveVoice: raw bytes that follow, and their page
+        int voicePage = 0;
+    };
+
+    // Sound pages: 528 bytes each, this many of them.
+    static constexpr int VoicePageSize = 528;
+    static constexpr int VoicePages = 4096;
+
+    SimUnit(const UnitVariant &variant, const FactorySettings &factory, quint32 seed,
+            QObject *parent = nullptr);
+
+    // Answers one framed request body (access code field, command, parameters).
+    Answer handle(const QByteArray &body, bool checksumOk);
+
+    // Stores the raw sound data that followed an accepted write-voice command.
+    void storeVoicePage(int page, const QByteArray &data);
+    QByteArray voicePage(int page) const { return m_voice.value(page); }
+
+    // Restores the factory contents of both memories; the chassis fitted stay as they are.
+    void factoryReset();
+    // What a restart does to the live state: relays open, the change flags cleared.
+    void restart();
+
+    // One step of the unit's own life: meters move, alarm conditions are checked.
+    void tick();
+
+    // Number of poll groups present: the unit itself and its expansion chassis.
+    int groups() const;
+
+    // The console and tests reach the unit's parts directly.
+    UnitMemory &memory() { return m_memory; }
+    UnitChannels &channels() { return m_channels; }
+    UnitAlarms &alarms() { return m_alarms; }
+    UnitLogs &logs() { return m_logs; }
+    UnitClock &clock() { return m_clock; }
+    FaultPlan &faults() { return m_faults; }
+
+    // Unit-side events that the poll answer's flags byte reports once.
+    void requestLogEntry() { m_logNow = true; }
+    void noteMemoryChangedAtUnit(MemoryPlace::Memory memory, int address);
+    void setSilence(bool silent) { m_silence = silent; }
+    void setTemperature(float celsius) { m_temperatureC = celsius; }
+    void setBoardRevision(quint8 revision) { m_boardRevision = revision; }
+
+    // Where the memories are kept between runs; empty keeps them in memory only.
+    bool useMemoryFolder(const QString &folder, QString *error);
+
+signals:
+    // One line of what happened at the unit, for whoever watches it.
+    void activity(const QString &text);
+
+private:
+    struct Request
+    {
+        quint8 command = 0;
+        QByteArray params;
+        int level = -1;
+        quint8 param(int i) const { return quint8(params.at(i)); }
+    };
+    using Handler = QByteArray (SimUnit::*)(const Request &, Answer &);
+    struct Command
+    {
+        int level;      // lowest access level allowed
+        int minParams;
+        Handler handler;
+    };
+
+    static const QHash<quint8, Command> &commands();
+    // Access level granted by the code at the start of `body`, -1 for none; `next` is the index
+    // of the command byte.
+    int levelOf(const QByteArray &body, int *next) const;
+    void note(const QString &text);
+    void persist();
+    QByteArray readMemory(MemoryPlace::Memory memory, const Request &r);
+    QByteArray writeMemory(MemoryPlace::Memory memory, const Request &r);
+    bool touchesCodes(MemoryPlace::Memory memory, int address, int length, int *masterTouched) const;
+    bool relayPresent(int channel) const;
+    QByteArray relayRefusal(const Request &r, int channel, bool raiseSide) const;
+    QByteArray temperatureText() const;
+    QByteArray pollText(int group);
+
+    QByteArray ping(const Request &, Answer &);
+    QByteArray readMeters(const Request &, Answer &);
+    QByteArray seepromRead(const Request &, Answer &);
+    QByteArray eepromRead(const Request &, Answer &);
+    QByteArray seepromWrite(const Request &, Answer &);
+    QByteArray eepromWrite(const Request &, Answer &);
+    QByteArray newStack(const Request &, Answer &);
+    QByteArray savedStack(const Request &, Answer &);
+    QByteArray firmwareVersion(const Request &, Answer &);
+    QByteArray activeAlarms(const Request &, Answer &);
+    QByteArray relayRestrictions(const Request &, Answer &);
+    QByteArray redetect(const Request &, Answer &);
+    QByteArray specialChannel(const Request &, Answer &);
+    QByteArray momentaryRelay(const Request &, Answer &);
+    QByteArray x10(const Request &, Answer &);
+    QByteArray latchedRelay(const Request &, Answer &);
+    QByteArray alarmIndexOp(const Request &, Answer &);
+    QByteArray acknowledgeAll(const Request &, Answer &);
+    QByteArray deleteAll(const Request &, Answer &);
+    QByteArray reboot(const Request &, Answer &);
+    QByteArray factory(const Request &, Answer &);
+    QByteArray configureMeter(const Request &, Answer &);
+    QByteArray hardwareLog(const Request &, Answer &);
+    QByteArray resetModules(const Request &, Answer &);
+    QByteArray playAudio(const Request &, Answer &);
+    QByteArray writeVoice(const Request &, Answer &);
+    QByteArray errorLog(const Request &, Answer &);
+    QByteArray clearErrorLog(const Request &, Answer &);
+    QByteArray enterLoader(const Request &, Answer &);
+    QByteArray setTime(const Request &, Answer &);
+    QByteArray setDate(const Request &, Answer &);
+
+    FactorySettings m_factory;
+    UnitMemory m_memory;
+    UnitChannels m_channels;
+    UnitAlarms m_alarms;
+    UnitLogs m_logs;
+    UnitClock m_clock;
+    FaultPlan m_faults;
+    QHash<int, QByteArray> m_voice;
+    QString m_memoryFolder;
+    bool m_logNow = false;
+    bool m_memoryChanged = false;
+    quint16 m_changedAddress = 0;  // bit 15 set: serial EEPROM
+    bool m_silence = false;
+    float m_temperatureC = 23.4f;
+    quint8 m_boardRevision = 1;
+};
