@@ -7,6 +7,7 @@
 #include "vqComm.h"
 
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -169,6 +170,22 @@ private slots:
         link->ClearBuffer();
         peer->write(LinkPacket::encode("k"));
         QByteArray got;
+        QVERIFY(link->GetResponse(got));
+        QCOMPARE(got, QByteArray("k"));
+    }
+
+    void noiseFromTheUnitLeavesTheLinkUsable()
+    {
+        QRandomGenerator noise(20261212);
+        QByteArray junk(4096, '\0');
+        for (char &c : junk)
+            c = char(noise.bounded(256));
+        peer->write(junk);
+        QByteArray got;
+        for (int i = 0; i < 50 && link->GetResponse(got); ++i) {
+        }
+        link->ClearBuffer();
+        peer->write(LinkPacket::encode("k"));
         QVERIFY(link->GetResponse(got));
         QCOMPARE(got, QByteArray("k"));
     }
