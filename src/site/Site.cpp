@@ -42,9 +42,33 @@ Site::Site(Program &program, int siteIndex, QObject *parent)
       m_serial(vqComm::Create<IvqSerialComm>(QLatin1String(vqComm::SerialCommClass)))
 {
     m_serial->setPortMapDirectory(m_program.portMapDirectory());
+
+    m_tmrCommands.setInterval(CommandTickMs);
+    m_tmrQueMtrs.setInterval(500);
+    m_tmrSiteReconnect.setInterval(ReconnectMs);
+    m_tmrSyncTime.setInterval(SyncTimeMs);
+    connect(&m_tmrCommands, &QTimer::timeout, this, &Site::commandTick);
+    connect(&m_tmrQueMtrs, &QTimer::timeout, this, &Site::queueMetersTick);
+    connect(&m_tmrSiteReconnect, &QTimer::timeout, this, &Site::reconnectTick);
+    connect(&m_tmrSyncTime, &QTimer::timeout, this, &Site::syncTimeTick);
 }
 
 Site::~Site() = default;
+
+SiteRecord &Site::record() const
+{
+    return m_program.siteRecords.at(size_t(m_siteIndex));
+}
+
+EEPromImage &Site::eeprom() const
+{
+    return m_program.eepromImages.at(size_t(m_siteIndex));
+}
+
+void Site::log(const QString &text)
+{
+    m_program.PrintMsg(siteLabel(), text);
+}
 
 QString Site::siteLabel() const
 {

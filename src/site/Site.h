@@ -1,17 +1,25 @@
 #pragma once
 
+#include "CommandQueue.h"
 #include "ShutdownParticipant.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QTimer>
+#include <array>
 #include <memory>
 
 class IvqSerialComm;
 class Program;
+struct EEPromImage;
+struct SiteRecord;
+struct PollAnswer;
 
-// One site's conversation with its unit: every request goes through cmdKorvo, one at a time,
-// framed with the access code of the requesting user's level.
+// One site's conversation with its unit: it connects, identifies the unit, sends every request
+// through its queue one at a time (framed with the access code of the requesting user's level),
+// polls the unit group by group and holds the live state every view of the site reads.
 class Site : public QObject, public ShutdownParticipant
 {
     Q_OBJECT
@@ -22,6 +30,9 @@ public:
     static constexpr int ConnTCPIP = 2;
     static constexpr int ConnWebServer = 3;
 
+    // ChangeStatus values.
+    enum StatusChange { Connecting = 0, Connected = 1, Disconnected = 2, RefreshTimeouts = 3, Disconnecting = 4 };
+
     // A unit that keeps answering "too few parameter bytes" to a serial-EEPROM read is asked
     // again this many times before the user decides whether to go on.
     static constexpr int SEEPROMReadShortAnswerRetries = 16;
@@ -29,12 +40,35 @@ public:
     static constexpr int SEEPROMWriteAttempts = 4;
     static constexpr int SEEPROMWritePauseMs = 50;
 
+    static constexpr int CommandTickMs = 10;
+    static constexpr int ReconnectMs = 30000;
+    static constexpr int SyncTimeMs = 5000;
+    static constexpr int SyncTimeWebMs = 20000;
+    static constexpr int ClockCheckEverySeconds = 3600;
+    static constexpr int HardwareErrorLogSaves = 3;
+    static constexpr int ChannelCount = 32;
+    static constexpr quint8 NoAlarm = 255;
+
+    // The live state of one channel, as the last poll left it.
+    struct Channel
+    {
+        double value = 0;
+        QByteArray valueText;
+        bool ledOn = false;
+        bool raiseOn = false;
+        bool lowerOn = false;
+        quint8 meterAlarmTrigger = NoAlarm;
+        quint8 ledAlarmTrigger = NoAlarm;
+    };
+
     Site(Program &program, int siteIndex, QObject *parent = nullptr);
     ~Site() override;
 
     int SiteIndex() const { return m_siteIndex; }
     void setSiteIndex(int index) { m_siteIndex = index; }
     QString siteLabel() const;
+    SiteRecord &record() const;
+    EEPromImage &eeprom() const;
 
     int connectionType() const { return m_connType; }
     void setConnectionType(int type) { m_connType = type; }
@@ -43,21 +77,19 @@ public:
 
     IvqSerialComm &serialLink() { return *m_serial; }
 
+    // --- Command exchange -------------------------------------------------------------------
     QByteArray cmdKorvo(int userAl, quint8 command, const QByteArray &params = QByteArray());
     QByteArray PW2BIN(int level) const;
     quint8 validateResponse(const QByteArray &body, const QString &context);
-
     QByteArray EEPROMRead(int userAl, quint8 length, const QByteArray &address);
     bool EEPROMWrite(int userAl, quint8 length, const QByteArray &address, const QByteArray &data);
     QByteArray SEEPROMRead(int userAl, quint8 length, const QByteArray &address);
     QString SEEPROMWrite(int userAl, quint8 length, const QByteArray &address, const QByteArray &data);
     quint8 IsResponding();
-
     bool IsBusy() const { return m_busy; }
     bool ReadyForShutDown() const override { return !m_busy; }
     void shutDownSite() override;
     bool commandsStopped() const { return m_stopCommands; }
-
     quint8 noResponseCount() const { return m_noResponseCount; }
     // The result code of the last answer validateResponse looked at.
     quint8 lastResultCode() const { return m_lastResultCode; }
@@ -66,10 +98,111 @@ public:
     static QByteArray addressBytes(int address);
     static int addressValue(const QByteArray &address);
 
+    // --- Connection -------------------------------------------------------------------------
+    void SetConnectionParams();
+    bool Connect();
+    void Disconnect();
+    void ChangeStatus(int status);
+    bool IsConnected() const;
+    void SetOfflineMode(bool on);
+    bool offlineMode() const { return m_offline; }
+    void SetExpansionPacks();
+    void DownloadUnitInfo();
+    void LoadUnitInformation(quint8 hardwareId, quint8 boardRevision);
+    void SetBaudRate(const QString &baud);
+
+    QString ConnectionStatus() const { return m_connectionStatus; }
+    quint8 GetHWID() const { return m_hwid; }
+    quint8 GetPCBRev() const { return m_pcbRev; }
+    quint8 GetFWVerMajor() const;
+    quint8 GetFWVerMinor() const;
+    bool IsFWVerValid() const;
+    quint8 CurExpanNum() const;
+    int timeoutCount() const { return m_timeoutCount; }
+
+    // What the site's panel shows about the connection, kept here so any view can show it.
+    QString connectLabel() const { return m_lblConnect; }
+    QString connectTypeLabel() const { return m_lblConnectType; }
+    QString unitTimeLabel() const { return m_lblKorvoTime; }
+    QString connectButtonCaption() const { return m_cmdConnectCaption; }
+    bool connectButtonEnabled() const { return m_cmdConnectEnabled; }
+    bool logNowEnabled() const { return m_logNowEnabled; }
+    QString tabPicture() const { return m_tabPicture; }
+    // Whether the site's instruments are drawn (only the visible site's are).
+    bool DrawEnableAll() const { return m_drawEnabled; }
+    void setDrawEnableAll(bool on);
+
+    // --- Command queue ----------------------------------------------------------------------
+    void addCommand(const QueuedCommand &record);
+    const CommandQueue &queue() const { return m_queue; }
+    bool commandTimerActive() const { return m_tmrCommands.isActive(); }
+    // Runs one tick of the command timer (the timer calls it every 10 ms while records wait).
+    void commandTick();
+
+    // --- Polling ----------------------------------------------------------------------------
+    int pollInterval() const { return m_tmrQueMtrs.interval(); }
+    bool pollTimerActive() const { return m_tmrQueMtrs.isActive(); }
+    bool reconnectTimerActive() const { return m_tmrSiteReconnect.isActive(); }
+    bool syncTimerActive() const { return m_tmrSyncTime.isActive(); }
+    quint8 pollGroup() const { return m_pollGroup; }
+    void queueMetersTick();
+    void readMeters(int level, quint8 group);
+    const Channel &channel(int c) const { return m_channels.at(size_t(c)); }
+    quint8 lastAlarmCounter() const { return m_lastAlarmCounter; }
+    QString UnitDateTime() const { return m_unitDateTime; }
+    QString temperatureLabel() const { return m_temperatureLabel; }
+    // "green" (audio present), "red" (silence) or empty when not read.
+    QString silenceIndicator() const { return m_silenceColor; }
+    QString silenceText() const { return m_silenceText; }
+    double GetTemperatureValue() const;
+    QString GetTemperatureUnit() const;
+    bool GetSilenceValue() const;
+    void clockCheck();
+    void syncTimeTick();
+    void reconnectTick();
+
+signals:
+    // The site display must be rebuilt for a group (255 = all groups).
+    void displayRebuildRequested(int group);
+    // A poll changed the readings, lamps and relays of a group.
+    void channelsUpdated(int group);
+    // Connection state, status texts or unit clock changed.
+    void statusChanged();
+    // The toolbar's connect button should show "Connect" (false) or "Disconnect" (true).
+    void connectButtonState(bool showDisconnect);
+    // The unit asked for a software log entry now.
+    void logNowRequested();
+    // The alarm counter changed; nonzero asks for the new-alarm stack.
+    void alarmCounterChanged(quint8 counter);
+    // Memory changed at the unit (front panel); the configuration side re-reads the item.
+    void unitMemoryChanged(bool serialEeprom, quint8 high, quint8 low);
+    // Three polls went unanswered and a ping too: the site disconnects (the e-mail side listens).
+    void connectionLost();
+    // Bytes of a configuration item read from the unit (memory kind 12 EEPROM, 14 serial EEPROM).
+    void memoryItemDownloaded(int kind, int address, const QByteArray &bytes, const QString &tag);
+    // Window-side requests that logic cannot fulfil itself.
+    void loginRequested();
+    void configurePortRequested();
+    void accessCodesRequested();
+
 private:
     QByteArray exchangeOverSerial(const QByteArray &password, quint8 command, const QByteArray &params);
     QByteArray memoryRequest(quint8 length, const QByteArray &address, const QByteArray &data = QByteArray()) const;
     void traceSent(quint8 command, const QByteArray &params);
+
+    bool connectSerialOrModem();
+    void dialModem();
+    void setStatusTexts(const QString &connect);
+    void handleRecord(const QueuedCommand &record);
+    void handleRelayRecord(const QueuedCommand &record);
+    void handleSpecialChannel(const QueuedCommand &record);
+    void handleHardwareErrorLog(const QueuedCommand &record);
+    void handleLogDownload(quint8 command, const QString &context, const QString &file, const QString &downloaded,
+                           const QString &empty);
+    void applyPoll(quint8 group, const PollAnswer &answer);
+    void pollFailed();
+    void showTemperature(const QByteArray &text);
+    void log(const QString &text);
 
     Program &m_program;
     int m_siteIndex;
@@ -79,4 +212,38 @@ private:
     bool m_stopCommands = false;
     quint8 m_noResponseCount = 0;
     quint8 m_lastResultCode = 0;
+
+    CommandQueue m_queue;
+    QTimer m_tmrCommands;
+    QTimer m_tmrQueMtrs;
+    QTimer m_tmrSiteReconnect;
+    QTimer m_tmrSyncTime;
+
+    QString m_connectionStatus = QStringLiteral("Disconnect");
+    QString m_lblConnect = QStringLiteral("Connection status: Not Connected");
+    QString m_lblConnectType;
+    QString m_lblKorvoTime = QStringLiteral("Unit's Date/Time: Not Connected");
+    QString m_cmdConnectCaption = QStringLiteral("Connect");
+    bool m_cmdConnectEnabled = true;
+    bool m_logNowEnabled = false;
+    QString m_tabPicture = QStringLiteral("black");
+    bool m_drawEnabled = true;
+    bool m_offline = false;
+    quint8 m_offlineSavedExpansions = 0;
+    qint64 m_secondsSinceDialling = -1;
+
+    quint8 m_hwid = 0;
+    quint8 m_pcbRev = 0;
+    quint8 m_pollGroup = 0;
+    quint8 m_specialPollCount = 0;
+    int m_timeoutCount = 0;
+    quint8 m_lastAlarmCounter = 0;
+    QByteArray m_unitClockText;
+    QString m_unitDateTime;
+    QDateTime m_lastClockCheck;
+    int m_errorLogSaves = 0;
+    QString m_temperatureLabel;
+    QString m_silenceColor;
+    QString m_silenceText;
+    std::array<Channel, ChannelCount> m_channels{};
 };

@@ -44,6 +44,30 @@ bool SimProcess::start(const QStringList &options, int timeoutMs)
     return !m_device.isEmpty();
 }
 
+QString SimProcess::console(const QString &line, int timeoutMs)
+{
+    m_output += QString::fromLocal8Bit(m_process.readAllStandardOutput());
+    const qsizetype before = m_output.size();
+    m_process.write(line.toLocal8Bit() + '\n');
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    auto answered = [&] {
+        const QString fresh = m_output.mid(before);
+        return fresh.contains(QLatin1String("ok\n")) || fresh.contains(QLatin1String("error"));
+    };
+    QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &loop, [&] {
+        m_output += QString::fromLocal8Bit(m_process.readAllStandardOutput());
+        if (answered())
+            loop.quit();
+    });
+    deadline.start(timeoutMs);
+    if (!answered())
+        loop.exec();
+    return m_output.mid(before).trimmed();
+}
+
 void SimProcess::stop()
 {
     if (m_process.state() == QProcess::NotRunning)

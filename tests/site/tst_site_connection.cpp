@@ -1,0 +1,221 @@
+#include "CommandQueue.h"
+#include "IvqSerialComm.h"
+#include "KorvoCommands.h"
+#include "SiteWithSim.h"
+#include "TestRegistry.h"
+
+#include <QSet>
+
+// Connecting to the simulated unit, the command queue and polling, end to end.
+class TestSiteConnection : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void identifiesBothModels_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("hwid");
+        QTest::addColumn<int>("pcbRev");
+        QTest::addColumn<int>("chassis");
+        QTest::newRow("korvo") << QStringList{"--expansions", "2"} << 0 << 1 << 2;
+        QTest::newRow("korvo rev 0") << QStringList{"--pcb-rev", "0"} << 0 << 0 << 0;
+        QTest::newRow("lm6") << QStringList{"--variant", "lm6"} << 8 << 0 << 0;
+    }
+
+    void identifiesBothModels()
+    {
+        QFETCH(QStringList, options);
+        SiteWithSim s(options);
+        QVERIFY2(s.started, qPrintable(s.sim.output()));
+        QVERIFY(s.site->Connect());
+        QCOMPARE(s.site->ConnectionStatus(), QStringLiteral("Connect"));
+        QCOMPARE(int(s.site->GetHWID()), QTest::currentDataTag() == QLatin1String("lm6") ? 8 : 0);
+        QCOMPARE(int(s.site->GetHWID()), hwidOf());
+        QFETCH(int, pcbRev);
+        QFETCH(int, chassis);
+        QCOMPARE(int(s.site->GetPCBRev()), pcbRev);
+        QCOMPARE(int(s.site->CurExpanNum()), chassis);
+        QCOMPARE(s.site->GetFWVerMajor(), quint8(2));
+        QCOMPARE(s.site->GetFWVerMinor(), quint8(5));
+        QCOMPARE(s.site->connectLabel(), QStringLiteral("Connection status: Connected"));
+        QCOMPARE(s.site->connectTypeLabel(), QStringLiteral("Com 1 (38400 BR)"));
+        QVERIFY(s.site->pollTimerActive());
+        QVERIFY(s.site->syncTimerActive());
+
+        s.site->Disconnect();
+        QCOMPARE(s.site->ConnectionStatus(), QStringLiteral("Disconnect"));
+        QCOMPARE(s.site->unitTimeLabel(), QStringLiteral("Unit's Date/Time: Not Connected"));
+        QVERIFY(!s.site->pollTimerActive());
+        QVERIFY(!s.site->serialLink().isConnected());
+    }
+
+    void pollIntervalFollowsChassisAndDisplay()
+    {
+        SiteWithSim s({"--expansions", "3"});
+        QVERIFY(s.site->Connect());
+        QCOMPARE(s.site->pollInterval(), 200); // 40 % of 500
+        s.site->setDrawEnableAll(false);
+        QCOMPARE(s.site->pollInterval(), 1000);
+    }
+
+    void refusals()
+    {
+        SiteWithSim s;
+        // A code the unit does not know: the second ping says "invalid password" and the site ends disconnected.
+        s.program().eepromImages[0].SERIALPW[3] = QString::fromLatin1(QByteArray("11112222").toBase64());
+        QVERIFY(!s.site->Connect());
+        QCOMPARE(s.site->ConnectionStatus(), QStringLiteral("Disconnect"));
+
+        // No code at all for the user's level.
+        s.program().eepromImages[0].SERIALPW[1].clear();
+        s.site->userAl = 1;
+        QVERIFY(!s.site->Connect());
+        QVERIFY(s.home.dialogs.lastText().startsWith(QLatin1String("You do not have a password")));
+
+        // No port chosen.
+        s.site->userAl = 3;
+        s.record().Ser.PortNum = 0;
+        QSignalSpy configure(s.site.get(), &Site::configurePortRequested);
+        QVERIFY(!s.site->Connect());
+        QCOMPARE(configure.count(), 1);
+
+        // A port that does not exist.
+        s.record().Ser.PortNum = 9;
+        QVERIFY(!s.site->Connect());
+        QCOMPARE(s.home.dialogs.lastText(),
+                 QStringLiteral("Port # 9 is unavailable or in use.  Make sure the port exists and no application is using it."));
+    }
+
+    void pollsEveryGroup()
+    {
+        SiteWithSim s({"--expansions", "3"});
+        QVERIFY(s.site->Connect());
+        QSet<int> seen;
+        QObject::connect(s.site.get(), &Site::channelsUpdated, [&](int group) { seen.insert(group); });
+        QVERIFY(s.waitFor([&] { return seen.size() == 4; }));
+        QCOMPARE(seen, QSet<int>({0, 1, 2, 3}));
+        QVERIFY(s.site->UnitDateTime().size() == 16);
+        QVERIFY(s.site->unitTimeLabel().startsWith(QLatin1String("Unit's Date/Time: ")));
+    }
+
+    void readingsAndLampsFollowTheUnit()
+    {
+        SiteWithSim s({"--expansions", "1"});
+        QVERIFY(s.site->Connect());
+        QCOMPARE(s.sim.console("meter 10 7.25"), QStringLiteral("ok"));
+        QCOMPARE(s.sim.console("status 3 on"), QStringLiteral("ok"));
+        QVERIFY(s.waitFor([&] { return s.site->channel(9).value == 7.25 && s.site->channel(2).ledOn; }));
+    }
+
+    void relayPressReachesTheUnitAndItsGroupIsPolledNext()
+    {
+        SiteWithSim s({"--expansions", "1"});
+        QVERIFY(s.site->Connect());
+        const quint8 channel = 12; // group 1
+        s.site->addCommand(QueuedCommand::of(QueuedCommand::RaiseRelay, bytes({channel, KorvoCmd::RelayPressed})));
+        QVERIFY(s.waitFor([&] { return s.site->channel(channel).raiseOn; }));
+        QVERIFY(s.sim.console("show").contains(QLatin1String("13: meter")));
+        s.site->addCommand(QueuedCommand::of(QueuedCommand::RaiseRelay, bytes({channel, KorvoCmd::RelayReleased})));
+        QVERIFY(s.waitFor([&] { return !s.site->channel(channel).raiseOn; }));
+    }
+
+    void localModeRefusalIsExplained()
+    {
+        SiteWithSim s;
+        QVERIFY(s.site->Connect());
+        QCOMPARE(s.sim.console("poke ee 9 1"), QStringLiteral("ok"));
+        s.site->addCommand(QueuedCommand::of(QueuedCommand::LowerRelay, bytes({2, KorvoCmd::RelayPressed})));
+        QVERIFY(s.waitFor([&] {
+            for (const auto &row : s.program().messageLog().rows())
+                if (row.message == QLatin1String("Unit is in Local Mode, please switch to Remote Mode"))
+                    return true;
+            return false;
+        }));
+    }
+
+    void clockCheckKeepsTheHour()
+    {
+        SiteWithSim s;
+        s.record().DoSyncClock = true;
+        QVERIFY(s.site->Connect());
+        QVERIFY(s.waitFor([&] { return !s.site->UnitDateTime().isEmpty(); }));
+
+        // The PC is 5 seconds ahead of the unit: nothing to correct.
+        const QDateTime unit = QDateTime::fromString(s.site->UnitDateTime(), QStringLiteral("MM-dd-yyyy HH:mm"));
+        QVERIFY(unit.isValid());
+        s.program().globalHold = true; // keep the queue still while we look at it
+        s.home.clock.set(QDateTime::currentDateTime().addSecs(5));
+        s.site->clockCheck();
+        QCOMPARE(int(s.site->queue().count()), 0);
+
+        // 15 minutes ahead: a set-time with the PC's minutes and seconds and the unit's hour.
+        const QDateTime pc = QDateTime::currentDateTime().addSecs(15 * 60);
+        s.home.clock.set(pc);
+        s.site->clockCheck();
+        QVERIFY(s.site->queue().count() >= 1);
+        CommandQueue copy = s.site->queue();
+        QueuedCommand record;
+        while (!copy.isEmpty() && record.cmdType != QueuedCommand::SetTime)
+            record = copy.pop();
+        QCOMPARE(record.cmdType, int(QueuedCommand::SetTime));
+        QCOMPARE(int(quint8(record.data[0])), pc.time().second());
+        QCOMPARE(int(quint8(record.data[1])), pc.time().minute());
+        QCOMPARE(int(quint8(record.data[2])), QTime::currentTime().hour());
+        QVERIFY(!s.site->syncTimerActive());
+    }
+
+    void silentUnitIsDroppedAfterThreeStrikesAndReconnected()
+    {
+        SiteWithSim s;
+        s.record().ForceReconnect = true;
+        QVERIFY(s.site->Connect());
+        QSignalSpy lost(s.site.get(), &Site::connectionLost);
+        QCOMPARE(s.sim.console("fault any silent 20"), QStringLiteral("ok"));
+        QVERIFY(s.waitFor([&] { return lost.count() == 1; }, 30000));
+        QCOMPARE(s.site->ConnectionStatus(), QStringLiteral("Disconnect"));
+        QVERIFY(s.site->reconnectTimerActive());
+        QVERIFY(s.program().messageLog().rows().back().message.contains(QLatin1String("Will try to reconnect")));
+
+        QCOMPARE(s.sim.console("fault clear"), QStringLiteral("ok"));
+        s.site->reconnectTick(); // the 30-second tick, without waiting for it
+        QCOMPARE(s.site->ConnectionStatus(), QStringLiteral("Connect"));
+        QVERIFY(!s.site->reconnectTimerActive());
+    }
+
+    void recordsAreRefusedWhenNotConnected()
+    {
+        SiteWithSim s;
+        s.site->addCommand(QueuedCommand::of(QueuedCommand::Reboot));
+        QCOMPARE(int(s.site->queue().count()), 0);
+        QCOMPARE(s.program().messageLog().rows().back().message,
+                 QStringLiteral("Site not connected or in the process of disconnecting.  Command ignored."));
+        QVERIFY(!s.site->commandTimerActive());
+    }
+
+    void pollOfAMissingChassisSendsNothing()
+    {
+        SiteWithSim s({"--expansions", "1"});
+        QVERIFY(s.site->Connect());
+        s.program().globalHold = true;
+        QSignalSpy updated(s.site.get(), &Site::channelsUpdated);
+        s.site->addCommand(QueuedCommand::of(QueuedCommand::Poll, QByteArray(1, char(2))));
+        s.program().globalHold = false;
+        s.site->commandTick();
+        QCOMPARE(updated.count(), 0);
+        QVERIFY(s.site->pollTimerActive());
+    }
+
+private:
+    static QByteArray bytes(std::initializer_list<quint8> values)
+    {
+        QByteArray out;
+        for (quint8 v : values)
+            out.append(char(v));
+        return out;
+    }
+    static int hwidOf() { return QTest::currentDataTag() == QLatin1String("lm6") ? 8 : 0; }
+};
+
+KORVO_TEST(TestSiteConnection)
+#include "tst_site_connection.moc"
