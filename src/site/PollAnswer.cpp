@@ -2,44 +2,70 @@
 
 namespace {
 
-// Reads the comma-separated fields of a poll answer from left to right.
-class FieldReader
+// The layout of a poll answer: 0 = a text field up to the next comma, n > 0 = a field of n raw
+// bytes (which may be empty, or of another width, on units that send less).
+QList<int> layoutOf(bool lm6)
+{
+    QList<int> widths(PollAnswer::ChannelsPerGroup, 0);
+    if (lm6)
+        widths << 0 << 1 << 1 << 1 << 0 << 1;
+    else
+        widths << 1 << 2 << 1 << 0 << 1 << 2;
+    return widths;
+}
+
+// Splits the answer into fields by its layout. Raw-byte fields are tried at their full width,
+// then empty; the first reading that ends exactly at the end of the answer wins. Only when none
+// does are raw-byte fields also read up to the next comma (units that send other widths), and
+// without any fitting reading the answer is split at every comma.
+class FieldSplitter
 {
 public:
-    explicit FieldReader(const QByteArray &text) : m_text(text) {}
+    FieldSplitter(const QByteArray &text, QList<int> widths) : m_text(text), m_widths(std::move(widths)) {}
 
-    bool atEnd() const { return m_done; }
-
-    // A field of any length, up to the next comma.
-    QByteArray variable()
+    QList<QByteArray> split()
     {
-        const qsizetype comma = m_text.indexOf(',', m_pos);
-        const qsizetype end = comma < 0 ? m_text.size() : comma;
-        return take(end);
-    }
-
-    // A field of exactly `width` raw bytes when a separator (or the end) follows them;
-    // otherwise a field up to the next comma.
-    QByteArray fixed(qsizetype width)
-    {
-        const qsizetype end = m_pos + width;
-        if (end <= m_text.size() && (end == m_text.size() || m_text.at(end) == ','))
-            return take(end);
-        return variable();
+        QList<QByteArray> fields;
+        for (bool exactWidths : {true, false}) {
+            m_exactWidths = exactWidths;
+            m_steps = 0;
+            if (from(0, 0, fields))
+                return fields;
+        }
+        return m_text.split(',');
     }
 
 private:
-    QByteArray take(qsizetype end)
+    bool separatorAt(qsizetype at) const { return at == m_text.size() || (at < m_text.size() && m_text.at(at) == ','); }
+
+    // Reads field `index` starting at `at`; true when the rest of the answer fits the layout.
+    bool from(int index, qsizetype at, QList<QByteArray> &fields)
     {
-        const QByteArray field = m_text.mid(m_pos, end - m_pos);
-        m_pos = end + 1;
-        m_done = end >= m_text.size();
-        return field;
+        if (++m_steps > 4096 || index >= m_widths.size())
+            return false;
+        const int width = m_widths.at(index);
+        const qsizetype comma = m_text.indexOf(',', at);
+        const qsizetype textEnd = comma < 0 ? m_text.size() : comma;
+        QList<qsizetype> ends;
+        if (width > 0 && separatorAt(at + width))
+            ends << at + width;
+        if (width > 0 && separatorAt(at) && !ends.contains(at))
+            ends << at;
+        if ((width == 0 || !m_exactWidths) && !ends.contains(textEnd))
+            ends << textEnd;
+        for (qsizetype end : ends) {
+            fields << m_text.mid(at, end - at);
+            if (end >= m_text.size() ? index + 1 >= PollAnswer::MinimumFields : from(index + 1, end + 1, fields))
+                return true;
+            fields.removeLast();
+        }
+        return false;
     }
 
     const QByteArray &m_text;
-    qsizetype m_pos = 0;
-    bool m_done = false;
+    QList<int> m_widths;
+    int m_steps = 0;
+    bool m_exactWidths = true;
 };
 
 quint8 byteAt(const QByteArray &field, qsizetype i)
@@ -52,24 +78,7 @@ quint8 byteAt(const QByteArray &field, qsizetype i)
 std::optional<PollAnswer> PollAnswer::parse(const QByteArray &data, quint8 hardwareId)
 {
     const bool lm6 = hardwareId == 8;
-    FieldReader reader(data);
-    QList<QByteArray> fields;
-    auto next = [&](qsizetype width) {
-        if (!reader.atEnd())
-            fields << (width > 0 ? reader.fixed(width) : reader.variable());
-    };
-
-    for (int i = 0; i < ChannelsPerGroup; ++i)
-        next(0);
-    if (lm6)
-        next(0);      // temperature
-    next(1);          // lamps
-    next(lm6 ? 1 : 2); // relays
-    next(1);          // alarm counter
-    next(0);          // clock
-    next(1);          // flags
-    if (!lm6)
-        next(2);      // changed address
+    const QList<QByteArray> fields = FieldSplitter(data, layoutOf(lm6)).split();
 
     if (fields.size() < MinimumFields)
         return std::nullopt;

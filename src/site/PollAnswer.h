@@ -9,9 +9,9 @@
 // a flags byte and the changed memory address. LM6 units put their temperature before the lamps
 // and send no changed address.
 //
-// The one-character fields carry raw bytes, so a byte of value 44 (",") is possible there. They
-// are therefore read by position where the separators fit, and only split at the comma where
-// they do not (an empty field): a lamp byte of 44 does not shift every later field.
+// The one- and two-character fields carry raw bytes, so a byte of value 44 (",") is possible
+// there. The answer is therefore read by its layout where the separators fit it, and split at
+// every comma only where they do not: a lamp byte of 44 does not shift every later field.
 struct PollAnswer
 {
     static constexpr int ChannelsPerGroup = 8;
