@@ -2,7 +2,9 @@
 
 #include "Dialogs.h"
 #include "ErrorTrap.h"
+#include "IvqINETComm.h"
 #include "IvqSerialComm.h"
+#include "IvqTCPIPComm.h"
 #include "KorvoCommands.h"
 #include "LinkError.h"
 #include "LinkPacket.h"
@@ -39,7 +41,9 @@ private:
 
 Site::Site(Program &program, int siteIndex, QObject *parent)
     : QObject(parent), m_program(program), m_siteIndex(siteIndex),
-      m_serial(vqComm::Create<IvqSerialComm>(QLatin1String(vqComm::SerialCommClass)))
+      m_serial(vqComm::Create<IvqSerialComm>(QLatin1String(vqComm::SerialCommClass))),
+      m_tcp(vqComm::Create<IvqTCPIPComm>(QLatin1String(vqComm::TCPIPCommClass))),
+      m_inet(vqComm::Create<IvqINETComm>(QLatin1String(vqComm::INETCommClass)))
 {
     m_serial->setPortMapDirectory(m_program.portMapDirectory());
 

@@ -2,6 +2,7 @@
 
 #include "CommandQueue.h"
 #include "ShutdownParticipant.h"
+#include "WebMetersPage.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -11,7 +12,9 @@
 #include <array>
 #include <memory>
 
+class IvqINETComm;
 class IvqSerialComm;
+class IvqTCPIPComm;
 class Program;
 struct EEPromImage;
 struct SiteRecord;
@@ -76,6 +79,8 @@ public:
     int userAl = 255;
 
     IvqSerialComm &serialLink() { return *m_serial; }
+    IvqTCPIPComm &tcpLink() { return *m_tcp; }
+    IvqINETComm &webLink() { return *m_inet; }
 
     // --- Command exchange -------------------------------------------------------------------
     QByteArray cmdKorvo(int userAl, quint8 command, const QByteArray &params = QByteArray());
@@ -157,6 +162,11 @@ public:
     double GetTemperatureValue() const;
     QString GetTemperatureUnit() const;
     bool GetSilenceValue() const;
+    // The unit's web server: one document fetched and kept, and a poll made from meters.xml.
+    bool downloadINETData(const QString &host, qint32 port, const QString &file);
+    QByteArray readMeters_INET(quint8 group, quint8 nextGroup);
+    const WebMetersPage &lastWebPage() const { return m_page; }
+    bool labelMode() const { return m_labelMode; }
     void clockCheck();
     void syncTimeTick();
     void reconnectTick();
@@ -180,6 +190,8 @@ signals:
     void connectionLost();
     // Bytes of a configuration item read from the unit (memory kind 12 EEPROM, 14 serial EEPROM).
     void memoryItemDownloaded(int kind, int address, const QByteArray &bytes, const QString &tag);
+    // The web server's relay restrictions for the Controller level ("lrest", "rrest").
+    void webRelayRestrictions(const QString &lower, const QString &raise);
     // Window-side requests that logic cannot fulfil itself.
     void loginRequested();
     void configurePortRequested();
@@ -191,6 +203,8 @@ private:
     void traceSent(quint8 command, const QByteArray &params);
 
     bool connectSerialOrModem();
+    bool connectWebServer();
+    void applyWebLabels(int group, const QList<WebMetersPage::Channel> &channels);
     void dialModem();
     void setStatusTexts(const QString &connect);
     void handleRecord(const QueuedCommand &record);
@@ -207,6 +221,12 @@ private:
     Program &m_program;
     int m_siteIndex;
     std::unique_ptr<IvqSerialComm> m_serial;
+    std::unique_ptr<IvqTCPIPComm> m_tcp;
+    std::unique_ptr<IvqINETComm> m_inet;
+    WebMetersPage m_page;
+    bool m_labelMode = false;
+    quint8 m_labelRetries = 0;
+    int m_webGroup = -1;
     int m_connType = ConnSerial;
     bool m_busy = false;
     bool m_stopCommands = false;

@@ -7,7 +7,10 @@
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "FirmwareVersion.h"
+#include "IvqINETComm.h"
 #include "IvqSerialComm.h"
+#include "IvqTCPIPComm.h"
+#include "WebPages.h"
 #include "KorvoCommands.h"
 #include "ModemDialer.h"
 #include "Program.h"
@@ -50,8 +53,10 @@ bool Site::IsConnected() const
     case ConnSerial:
     case ConnModem:
         return m_serial->isConnected();
+    case ConnTCPIP:
+        return m_tcp->isConnected();
     default:
-        return false;
+        return m_inet->isConnected();
     }
 }
 
@@ -79,10 +84,26 @@ void Site::SetConnectionParams()
         break;
     }
     case ConnTCPIP:
+        if (m_tcp->hostAddress() != r.TI.HostAddress) {
+            const bool wasOpen = m_tcp->isConnected();
+            m_tcp->setHostAddress(r.TI.HostAddress); // closes the link first
+            m_tcp->setPortNum(r.TI.PortNum);
+            if (wasOpen)
+                m_tcp->vqcConnect();
+        }
         upInt = r.TI.UpInt;
         m_lblConnectType = QStringLiteral("Host: %1:%2").arg(r.TI.HostAddress).arg(r.TI.PortNum);
         break;
     default:
+        if (m_inet->hostAddress() != r.INET.HostAddress) {
+            const bool wasOpen = m_inet->isConnected();
+            if (wasOpen)
+                m_inet->vqcDisconnect();
+            m_inet->setHostAddress(r.INET.HostAddress);
+            m_inet->setPortNum(r.INET.PortNum);
+            if (wasOpen)
+                m_inet->vqcConnect();
+        }
         upInt = r.INET.UpInt;
         m_lblConnectType = QStringLiteral("Host: %1:%2").arg(r.INET.HostAddress).arg(r.INET.PortNum);
         break;
@@ -212,16 +233,11 @@ bool Site::Connect()
     }
 
     SetConnectionParams();
-    switch (m_connType) {
-    case ConnSerial:
-    case ConnModem:
-        break;
-    default: // TCP/IP opens nothing; the web server link arrives with its own connect
-        return false;
-    }
+    if (m_connType == ConnTCPIP)
+        return false; // the raw TCP link carries no requests
 
     try {
-        return connectSerialOrModem();
+        return m_connType == ConnWebServer ? connectWebServer() : connectSerialOrModem();
     } catch (const std::exception &e) {
         ErrorTrap::report(m_program, 5, QString::fromLocal8Bit(e.what()));
         log(QStringLiteral("Error connecting 5_%1").arg(std::source_location::current().line()));
@@ -288,6 +304,38 @@ bool Site::connectSerialOrModem()
     return connected;
 }
 
+bool Site::connectWebServer()
+{
+    const SiteRecord &r = record();
+    ChangeStatus(Connecting);
+    m_inet->setTimeout(5000);
+    const QByteArray code = PW2BIN(userAl);
+    m_inet->setSIDPW(QString::fromLatin1(code.left(code.indexOf('\0'))));
+    m_inet->vqcDownload(r.INET.HostAddress, r.INET.PortNum, WebPages(m_inet->SIDPW()).auth());
+    modWait::Wait(100);
+    if (!downloadINETData(r.INET.HostAddress, r.INET.PortNum, QLatin1String(WebPages::AuthLevelPage))) {
+        validateResponse(QByteArray(1, KorvoCmd::Status::CommandTimeout), QStringLiteral("unable to connect"));
+        ChangeStatus(Disconnected);
+        return false;
+    }
+    SetExpansionPacks();
+    // The page grants the access level plus one; 0 counts as level 0 too.
+    int granted = m_page.number(QStringLiteral("auth"));
+    if (granted != 0)
+        --granted;
+    if (granted != userAl) {
+        validateResponse(QByteArray(1, KorvoCmd::Status::InvalidPassword), QString());
+        ChangeStatus(Disconnected);
+        return false;
+    }
+    m_inet->vqcConnect();
+    m_labelMode = true;
+    m_labelRetries = 0;
+    ChangeStatus(Connected);
+    log(QStringLiteral("Please wait while labels are downloaded..."));
+    return true;
+}
+
 void Site::dialModem()
 {
     ModemDialer dialer(*m_serial);
@@ -317,6 +365,10 @@ void Site::Disconnect()
         modWait::Wait(3000);
     } else if (m_connType == ConnSerial) {
         m_serial->vqcDisconnect();
+    } else if (m_connType == ConnTCPIP) {
+        m_tcp->vqcDisconnect();
+    } else {
+        m_inet->vqcDisconnect();
     }
     ChangeStatus(Disconnected);
 }
@@ -355,7 +407,10 @@ void Site::SetExpansionPacks()
     if (m_offline) {
         count = 3;
     } else if (m_hwid == 0) {
-        if (IsConnected()) {
+        if (m_connType == ConnWebServer && !m_page.isEmpty()) {
+            // The chassis count comes with every page the web server sends.
+            count = quint8(m_page.number(QStringLiteral("gr"), CurExpanNum()));
+        } else if (IsConnected()) {
             const QByteArray one = EEPROMRead(userAl, 1, addressBytes(17));
             if (one.size() == 1)
                 count = quint8(one.at(0));

@@ -5,6 +5,10 @@
 #include "Clock.h"
 #include "DebugTrace.h"
 #include "ErrorTrap.h"
+#include "IvqINETComm.h"
+#include "LinkError.h"
+#include "WebPages.h"
+#include "modWait.h"
 #include "KorvoCommands.h"
 #include "PollAnswer.h"
 #include "Program.h"
@@ -38,14 +42,26 @@ void Site::queueMetersTick()
 
 void Site::readMeters(int level, quint8 group)
 {
-    const QByteArray answer = cmdKorvo(level, KorvoCmd::ReadMeters, QByteArray(1, char(group)));
+    QByteArray answer;
+    m_webGroup = -1;
+    if (m_connType == ConnWebServer) {
+        const SiteRecord &r = record();
+        if (downloadINETData(r.INET.HostAddress, r.INET.PortNum, QLatin1String(WebPages::MetersPage)))
+            answer = readMeters_INET(group, m_pollGroup);
+    } else {
+        answer = cmdKorvo(level, KorvoCmd::ReadMeters, QByteArray(1, char(group)));
+    }
     const quint8 code = validateResponse(answer, QStringLiteral("read meters group %1").arg(group));
     if (code == KorvoCmd::Result::NoAnswer) {
         pollFailed();
         return;
     }
-    if (code != KorvoCmd::Result::Success)
+    if (code != KorvoCmd::Result::Success) {
+        // A web server that rejects the data needs a moment before the next page.
+        if (code == KorvoCmd::Result::InvalidData && m_connType == ConnWebServer)
+            modWait::Wait(5000);
         return;
+    }
 
     if (m_timeoutCount != 0) {
         m_timeoutCount = 0;
@@ -57,7 +73,73 @@ void Site::readMeters(int level, quint8 group)
         ErrorTrap::report(m_program, 513, QStringLiteral("Custom: corrupted data packet/bad link"));
         return;
     }
-    applyPoll(group, *parsed);
+    applyPoll(m_webGroup >= 0 ? quint8(m_webGroup) : group, *parsed);
+}
+
+bool Site::downloadINETData(const QString &host, qint32 port, const QString &file)
+{
+    m_page.load(m_inet->vqcDownload(host, port, file));
+    return !m_page.isEmpty();
+}
+
+QByteArray Site::readMeters_INET(quint8 group, quint8 nextGroup)
+{
+    if (m_page.isEmpty())
+        return QByteArray::number(group);
+
+    const SiteRecord &r = record();
+    int current = WebMetersPage::NotReady;
+    for (int attempt = 0; attempt < 26; ++attempt) {
+        modWait::Wait(200);
+        current = m_page.currentGroup(m_labelMode);
+        if (m_labelMode)
+            ++m_labelRetries;
+        if (current != WebMetersPage::NotReady)
+            break;
+        downloadINETData(r.INET.HostAddress, r.INET.PortNum, QLatin1String(WebPages::MetersPage));
+    }
+    m_webGroup = current >= 0 && current < 4 ? current : -1;
+
+    const QList<WebMetersPage::Channel> channels = m_page.channels();
+    if (m_webGroup >= 0 && m_labelMode)
+        applyWebLabels(m_webGroup, channels);
+    emit webRelayRestrictions(m_page.text(QStringLiteral("lrest")), m_page.text(QStringLiteral("rrest")));
+
+    const QByteArray answer =
+        m_page.toPollAnswer(m_program.clock().now().toString(QStringLiteral("HH:mm:ss MM/dd/yy")).toLatin1());
+
+    const WebPages pages(m_inet->SIDPW());
+    try {
+        m_inet->HTTPReq_GET(r.INET.HostAddress, r.INET.PortNum,
+                            m_labelMode ? pages.labels(nextGroup) : pages.meters(nextGroup), true);
+    } catch (const LinkError &e) {
+        log(QStringLiteral("Download from ") + r.INET.HostAddress + QStringLiteral(" failed: ") + e.description());
+    }
+
+    if (m_labelMode) {
+        log(m_webGroup <= 0 ? QStringLiteral("Downloaded labels from the unit")
+                            : QStringLiteral("Downloaded labels from QD-8 #%1").arg(m_webGroup));
+        if (m_labelRetries > 3 || m_labelRetries > m_page.number(QStringLiteral("expcnt"))) {
+            m_labelMode = false;
+            m_labelRetries = 0;
+        }
+    }
+    return answer;
+}
+
+void Site::applyWebLabels(int group, const QList<WebMetersPage::Channel> &channels)
+{
+    SEEPromImage &labels = m_program.seepromImages.at(size_t(m_siteIndex));
+    for (int i = 0; i < channels.size(); ++i) {
+        const size_t c = size_t(group * 8 + i);
+        const WebMetersPage::Channel &ch = channels[i];
+        labels.MeterLabels[c] = ch.name;
+        labels.MeterUnitLabels[c] = ch.unit;
+        labels.StatusLabels[c] = ch.stat;
+        labels.RaiseRelayLabels[c] = ch.raise;
+        labels.LowerRelayLabels[c] = ch.lower;
+    }
+    emit displayRebuildRequested(group);
 }
 
 void Site::applyPoll(quint8 group, const PollAnswer &answer)

@@ -3,18 +3,34 @@
 #include <QSet>
 
 namespace {
-const QSet<QString> commandsWithArgs = {QStringLiteral("ping"),         QStringLiteral("version"),
-                                        QStringLiteral("eeprom-read"),  QStringLiteral("seeprom-read"),
-                                        QStringLiteral("eeprom-write"), QStringLiteral("seeprom-write"),
-                                        QStringLiteral("send")};
-}
+
+const QSet<QString> knownCommands = {
+    QStringLiteral("ping"),   QStringLiteral("version"), QStringLiteral("eeprom-read"), QStringLiteral("seeprom-read"),
+    QStringLiteral("eeprom-write"), QStringLiteral("seeprom-write"), QStringLiteral("send"), QStringLiteral("identify"),
+    QStringLiteral("poll"),   QStringLiteral("watch"),   QStringLiteral("relay"),       QStringLiteral("latch"),
+    QStringLiteral("clock"),  QStringLiteral("special"), QStringLiteral("hwlog"),       QStringLiteral("errlog"),
+    QStringLiteral("reboot"), QStringLiteral("baud"),    QStringLiteral("dump-config"),
+};
+
+// Commands that only exchange frames on the line; the others connect the site first.
+const QSet<QString> lineCommands = {QStringLiteral("ping"),         QStringLiteral("version"),
+                                    QStringLiteral("eeprom-read"),  QStringLiteral("seeprom-read"),
+                                    QStringLiteral("eeprom-write"), QStringLiteral("seeprom-write"),
+                                    QStringLiteral("send")};
+
+} // namespace
 
 QString CtlArguments::usage()
 {
     return QStringLiteral(
-        "usage: korvoctl [--home DIR] (--port N | --device PATH) [--baud B] [--code TEXT] [--timeout MS] COMMAND [ARGS]\n"
-        "commands: ping | version | eeprom-read ADDR LEN | seeprom-read ADDR LEN |\n"
-        "          eeprom-write ADDR HEX | seeprom-write ADDR HEX | send CODE [HEX]");
+        "usage: korvoctl [--home DIR] [--via serial|modem|web] (--port N | --device PATH) [--phone NUM]\n"
+        "                [--host H --http-port P] [--baud B] [--code TEXT] [--timeout MS] COMMAND [ARGS]\n"
+        "line commands:  ping | version | eeprom-read ADDR LEN | seeprom-read ADDR LEN |\n"
+        "                eeprom-write ADDR HEX | seeprom-write ADDR HEX | send CODE [HEX]\n"
+        "site commands:  identify | poll GROUP | watch [--groups all] [--count N] |\n"
+        "                relay CH raise|lower press|release|pulse MS | latch CH raise|lower open|close |\n"
+        "                clock [set] | special N | hwlog FILE | errlog FILE | reboot | baud RATE |\n"
+        "                dump-config FILE");
 }
 
 std::optional<long> CtlArguments::number(const QString &text)
@@ -42,12 +58,14 @@ std::optional<CtlArguments> CtlArguments::parse(const QStringList &arguments, QS
 {
     CtlArguments a;
     int i = 0;
-    auto value = [&](const QString &option) -> std::optional<QString> {
-        if (i + 1 >= arguments.size()) {
-            error = option + QStringLiteral(" needs a value");
-            return std::nullopt;
+    auto bounded = [&](const QString &option, const QString &text, long low, long high, int &out) {
+        const auto n = number(text);
+        if (!n || *n < low || *n > high) {
+            error = QStringLiteral("bad value for %1: %2").arg(option, text);
+            return false;
         }
-        return arguments.at(++i);
+        out = int(*n);
+        return true;
     };
     for (; i < arguments.size(); ++i) {
         const QString arg = arguments.at(i);
@@ -56,34 +74,71 @@ std::optional<CtlArguments> CtlArguments::parse(const QStringList &arguments, QS
             a.args = arguments.mid(i + 1);
             break;
         }
-        const auto v = value(arg);
-        if (!v)
+        if (i + 1 >= arguments.size()) {
+            error = arg + QStringLiteral(" needs a value");
             return std::nullopt;
-        if (arg == QLatin1String("--home")) {
-            a.home = *v;
-        } else if (arg == QLatin1String("--device")) {
-            a.device = *v;
-        } else if (arg == QLatin1String("--code")) {
-            a.code = *v;
-        } else if (arg == QLatin1String("--port") || arg == QLatin1String("--baud") || arg == QLatin1String("--timeout")) {
-            const auto n = number(*v);
-            if (!n || *n < 1 || (arg == QLatin1String("--port") && *n > 255)
-                || (arg == QLatin1String("--timeout") && *n > 32767)) {
-                error = QStringLiteral("bad value for ") + arg + QStringLiteral(": ") + *v;
+        }
+        const QString v = arguments.at(++i);
+        if (arg == QLatin1String("--home"))
+            a.home = v;
+        else if (arg == QLatin1String("--device"))
+            a.device = v;
+        else if (arg == QLatin1String("--code"))
+            a.code = v;
+        else if (arg == QLatin1String("--phone"))
+            a.phone = v;
+        else if (arg == QLatin1String("--host"))
+            a.host = v;
+        else if (arg == QLatin1String("--via")) {
+            if (v == QLatin1String("serial"))
+                a.via = Via::Serial;
+            else if (v == QLatin1String("modem"))
+                a.via = Via::Modem;
+            else if (v == QLatin1String("web"))
+                a.via = Via::Web;
+            else {
+                error = QStringLiteral("--via is serial, modem or web");
                 return std::nullopt;
             }
-            (arg == QLatin1String("--port") ? a.port : arg == QLatin1String("--baud") ? a.baud : a.timeoutMs) = int(*n);
+        } else if (arg == QLatin1String("--port")) {
+            if (!bounded(arg, v, 1, 255, a.port))
+                return std::nullopt;
+        } else if (arg == QLatin1String("--http-port")) {
+            if (!bounded(arg, v, 1, 65535, a.httpPort))
+                return std::nullopt;
+        } else if (arg == QLatin1String("--baud")) {
+            if (!bounded(arg, v, 1, 4000000, a.baud))
+                return std::nullopt;
+        } else if (arg == QLatin1String("--timeout")) {
+            if (!bounded(arg, v, 1, 32767, a.timeoutMs))
+                return std::nullopt;
         } else {
             error = QStringLiteral("unknown option ") + arg;
             return std::nullopt;
         }
     }
-    if (a.command.isEmpty() || !commandsWithArgs.contains(a.command)) {
+
+    if (!knownCommands.contains(a.command)) {
         error = a.command.isEmpty() ? QStringLiteral("no command") : QStringLiteral("unknown command ") + a.command;
         return std::nullopt;
     }
+    if (a.via == Via::Web) {
+        if (a.host.isEmpty()) {
+            error = QStringLiteral("--via web needs --host");
+            return std::nullopt;
+        }
+        if (lineCommands.contains(a.command)) {
+            error = a.command + QStringLiteral(" needs a serial line");
+            return std::nullopt;
+        }
+        return a;
+    }
     if ((a.port == 0) == a.device.isEmpty()) {
         error = QStringLiteral("give exactly one of --port and --device");
+        return std::nullopt;
+    }
+    if (a.via == Via::Modem && a.phone.isEmpty()) {
+        error = QStringLiteral("--via modem needs --phone");
         return std::nullopt;
     }
     return a;

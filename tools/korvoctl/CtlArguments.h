@@ -5,19 +5,26 @@
 #include <optional>
 
 // The command line of korvoctl:
-//   korvoctl [--home DIR] (--port N | --device PATH) [--baud B] [--code TEXT] [--timeout MS] COMMAND [ARGS]
+//   korvoctl [--home DIR] [--via serial|modem|web] (--port N | --device PATH) [--phone NUM]
+//            [--host H --http-port P] [--baud B] [--code TEXT] [--timeout MS] COMMAND [ARGS]
 struct CtlArguments
 {
+    enum class Via { Serial, Modem, Web };
+
     QString home;
+    Via via = Via::Serial;
     int port = 0;
     QString device;
+    QString phone;
+    QString host;
+    int httpPort = 80;
     int baud = 38400;
     QString code;
     int timeoutMs = -1;
     QString command;
     QStringList args;
 
-    // Empty error text when the line is usable.
+    // nullopt with `error` set when the line is not usable.
     static std::optional<CtlArguments> parse(const QStringList &arguments, QString &error);
     static QString usage();
 

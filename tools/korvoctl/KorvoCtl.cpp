@@ -9,6 +9,15 @@ KorvoCtl::KorvoCtl(const CtlArguments &arguments, Site &site, QTextStream &out, 
 {
 }
 
+bool KorvoCtl::handles(const QString &c)
+{
+    static const QStringList mine = {QStringLiteral("ping"),         QStringLiteral("version"),
+                                     QStringLiteral("eeprom-read"),  QStringLiteral("seeprom-read"),
+                                     QStringLiteral("eeprom-write"), QStringLiteral("seeprom-write"),
+                                     QStringLiteral("send")};
+    return mine.contains(c);
+}
+
 int KorvoCtl::run()
 {
     const QString &c = m_args.command;

@@ -6,8 +6,8 @@
 
 class Site;
 
-// Runs one korvoctl command against a connected site. Exit status: 0 when the unit answered
-// with success, 1 when it refused or did not answer, 2 for bad arguments.
+// The line commands of korvoctl: single requests framed on an open serial line. Exit status:
+// 0 when the unit answered with success, 1 when it refused or did not answer, 2 for bad arguments.
 class KorvoCtl
 {
 public:
@@ -19,7 +19,12 @@ public:
 
     KorvoCtl(const CtlArguments &arguments, Site &site, QTextStream &out, QTextStream &err);
 
+    // True for the commands this class runs.
+    static bool handles(const QString &command);
     int run();
+
+    int badArguments(const QString &why);
+    int printCode(quint8 code);
 
 private:
     int ping();
@@ -27,8 +32,6 @@ private:
     int memoryRead(bool serialEeprom);
     int memoryWrite(bool serialEeprom);
     int send();
-    int printCode(quint8 code);
-    int badArguments(const QString &why);
 
     const CtlArguments &m_args;
     Site &m_site;

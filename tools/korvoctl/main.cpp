@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "ConsoleDialogs.h"
 #include "CtlArguments.h"
+#include "CtlSiteCommands.h"
 #include "IvqSerialComm.h"
 #include "KorvoCtl.h"
 #include "Program.h"
@@ -14,6 +15,37 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+namespace {
+
+// Puts the connection of the command line into site 0's settings, as the sites window would.
+void applyConnection(const CtlArguments &args, Program &program, int port)
+{
+    SiteRecord &r = program.siteRecords[0];
+    const QString baud = QString::number(args.baud);
+    switch (args.via) {
+    case CtlArguments::Via::Serial:
+        r.ConnType = Site::ConnSerial;
+        r.Ser.PortNum = quint8(port);
+        r.Ser.BaudRate = baud;
+        break;
+    case CtlArguments::Via::Modem:
+        r.ConnType = Site::ConnModem;
+        r.Ser.PortNum = quint8(port);
+        r.Mdm.PortNum = quint8(port);
+        r.Mdm.BaudRate = baud;
+        r.Mdm.PhoneNum = args.phone;
+        break;
+    case CtlArguments::Via::Web:
+        r.ConnType = Site::ConnWebServer;
+        r.Ser.PortNum = 1; // a site needs a port chosen before it connects at all
+        r.INET.HostAddress = args.host;
+        r.INET.PortNum = args.httpPort;
+        break;
+    }
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -32,11 +64,16 @@ int main(int argc, char **argv)
     SystemClock clock;
     const QString home = args->home.isEmpty() ? QCoreApplication::applicationDirPath() : args->home;
     Program program(home, dialogs, clock);
+    QObject::connect(&program.messageLog(), &MessageLog::rowAdded, &app, [&] {
+        const auto &row = program.messageLog().rows().back();
+        err << "[" << row.source << "] " << row.message << Qt::endl;
+    });
 
     if (!args->code.isEmpty())
         program.eepromImages[0].SERIALPW[KorvoCtl::RequestLevel] = QString::fromLatin1(args->code.toLatin1().toBase64());
 
     Site site(program, 0);
+    site.userAl = KorvoCtl::RequestLevel;
     IvqSerialComm &link = site.serialLink();
 
     // A device named on the command line is reached through a private port map of its own.
@@ -47,19 +84,29 @@ int main(int argc, char **argv)
         QFile::link(QFileInfo(args->device).absoluteFilePath(), privatePorts.path() + QStringLiteral("/COM1"));
         link.setPortMapDirectory(privatePorts.path());
     }
-    link.setPortNum(qint16(port));
-    link.setSettings(QStringLiteral("%1,n,8,1").arg(args->baud));
-    if (args->timeoutMs > 0)
-        link.setTimeout(qint16(args->timeoutMs));
-    link.vqcConnect();
-    if (!link.isConnected()) {
-        err << "korvoctl: cannot open " << link.deviceName() << "\n";
-        return KorvoCtl::ExitRefused;
-    }
+    applyConnection(*args, program, port);
 
-    KorvoCtl ctl(*args, site, out, err);
-    const int status = ctl.run();
+    KorvoCtl line(*args, site, out, err);
+    int status = KorvoCtl::ExitOk;
+    if (KorvoCtl::handles(args->command)) {
+        link.setPortNum(qint16(port));
+        link.setSettings(QStringLiteral("%1,n,8,1").arg(args->baud));
+        if (args->timeoutMs > 0)
+            link.setTimeout(qint16(args->timeoutMs));
+        link.vqcConnect();
+        if (!link.isConnected()) {
+            err << "korvoctl: cannot open " << link.deviceName() << "\n";
+            return KorvoCtl::ExitRefused;
+        }
+        status = line.run();
+        link.vqcDisconnect();
+    } else {
+        CtlSiteCommands siteCommands(*args, site, line, out);
+        status = siteCommands.run();
+        out.flush();
+        if (site.IsConnected())
+            site.Disconnect();
+    }
     out.flush();
-    link.vqcDisconnect();
     return status;
 }

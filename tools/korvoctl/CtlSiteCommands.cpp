@@ -1,0 +1,275 @@
+#include "CtlSiteCommands.h"
+
+#include "KorvoCommands.h"
+#include "KorvoCtl.h"
+#include "Program.h"
+#include "Site.h"
+#include "modWait.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace {
+
+QString bits(quint8 value)
+{
+    QString text;
+    for (int i = 0; i < 8; ++i)
+        text += (value >> i) & 1 ? QLatin1Char('1') : QLatin1Char('0');
+    return text;
+}
+
+} // namespace
+
+CtlSiteCommands::CtlSiteCommands(const CtlArguments &arguments, Site &site, KorvoCtl &line, QTextStream &out)
+    : m_args(arguments), m_site(site), m_line(line), m_out(out)
+{
+}
+
+int CtlSiteCommands::run()
+{
+    const QString &c = m_args.command;
+    if (!m_site.Connect()) {
+        m_out << "not connected\n";
+        return KorvoCtl::ExitRefused;
+    }
+    if (c == QLatin1String("identify"))
+        return identify();
+    if (c == QLatin1String("poll"))
+        return poll();
+    if (c == QLatin1String("watch"))
+        return watch();
+    if (c == QLatin1String("relay"))
+        return relay();
+    if (c == QLatin1String("latch"))
+        return latch();
+    if (c == QLatin1String("clock"))
+        return clock();
+    if (c == QLatin1String("special"))
+        return special();
+    if (c == QLatin1String("hwlog") || c == QLatin1String("errlog"))
+        return logDownload(c == QLatin1String("errlog"));
+    if (c == QLatin1String("reboot"))
+        return reboot();
+    return notYet();
+}
+
+void CtlSiteCommands::drainQueue()
+{
+    while (m_site.queue().count() > 0 || m_site.IsBusy() || m_site.commandTimerActive())
+        modWait::Wait(20);
+}
+
+int CtlSiteCommands::identify()
+{
+    m_out << QStringLiteral("fw=%1.%2 hwid=%3 pcb=%4 expansions=%5")
+                 .arg(m_site.GetFWVerMajor())
+                 .arg(m_site.GetFWVerMinor(), 2, 10, QLatin1Char('0'))
+                 .arg(m_site.GetHWID())
+                 .arg(m_site.GetPCBRev())
+                 .arg(m_site.CurExpanNum())
+          << "\n";
+    return KorvoCtl::ExitOk;
+}
+
+void CtlSiteCommands::printGroup(int group)
+{
+    for (int c = group * 8; c < group * 8 + 8 && c < Site::ChannelCount; ++c) {
+        const Site::Channel &ch = m_site.channel(c);
+        m_out << QStringLiteral("ch=%1 value=%2 status=%3 raise=%4 lower=%5")
+                     .arg(c + 1)
+                     .arg(QString::fromLatin1(ch.valueText))
+                     .arg(ch.ledOn ? QStringLiteral("on") : QStringLiteral("off"))
+                     .arg(ch.raiseOn ? QStringLiteral("closed") : QStringLiteral("open"))
+                     .arg(ch.lowerOn ? QStringLiteral("closed") : QStringLiteral("open"))
+              << "\n";
+    }
+}
+
+int CtlSiteCommands::poll()
+{
+    const auto group = m_args.args.size() == 1 ? CtlArguments::number(m_args.args[0]) : std::nullopt;
+    if (!group || *group < 0 || *group > 3)
+        return m_line.badArguments(QStringLiteral("poll needs a GROUP 0..3"));
+    if (*group > m_site.CurExpanNum()) {
+        m_out << "no such group on this unit\n";
+        return KorvoCtl::ExitRefused;
+    }
+    m_site.readMeters(KorvoCtl::RequestLevel, quint8(*group));
+    if (m_site.lastResultCode() != KorvoCmd::Result::Success)
+        return m_line.printCode(m_site.lastResultCode());
+    printGroup(int(*group));
+    return KorvoCtl::ExitOk;
+}
+
+int CtlSiteCommands::watch()
+{
+    bool allGroups = false;
+    long count = -1;
+    for (int i = 0; i < m_args.args.size(); ++i) {
+        const QString &a = m_args.args[i];
+        if (a == QLatin1String("--groups") && i + 1 < m_args.args.size() && m_args.args[i + 1] == QLatin1String("all")) {
+            allGroups = true;
+            ++i;
+        } else if (a == QLatin1String("--count") && i + 1 < m_args.args.size()) {
+            const auto n = CtlArguments::number(m_args.args[++i]);
+            if (!n || *n < 1)
+                return m_line.badArguments(QStringLiteral("--count needs a number of polls"));
+            count = *n;
+        } else {
+            return m_line.badArguments(QStringLiteral("watch takes [--groups all] [--count N]"));
+        }
+    }
+
+    // The site reconnects by itself when the unit goes away, as it does in the program.
+    m_site.record().ForceReconnect = true;
+    QEventLoop loop;
+    long lines = 0;
+    QObject::connect(&m_site, &Site::channelsUpdated, &loop, [&](int group) {
+        if (group != 0 && !allGroups)
+            return;
+        QStringList values;
+        quint8 leds = 0, raise = 0, lower = 0;
+        for (int i = 0; i < 8; ++i) {
+            const Site::Channel &ch = m_site.channel(group * 8 + i);
+            values << QString::fromLatin1(ch.valueText);
+            leds |= quint8(ch.ledOn << i);
+            raise |= quint8(ch.raiseOn << i);
+            lower |= quint8(ch.lowerOn << i);
+        }
+        m_out << QStringLiteral("group=%1 values=%2 status=%3 raise=%4 lower=%5 clock=%6")
+                     .arg(group)
+                     .arg(values.join(QLatin1Char(',')), bits(leds), bits(raise), bits(lower), m_site.UnitDateTime())
+              << Qt::endl;
+        if (count > 0 && ++lines >= count)
+            loop.quit();
+    });
+    QObject::connect(&m_site, &Site::statusChanged, &loop, [&] {
+        static QString last;
+        if (m_site.connectLabel() != last) {
+            last = m_site.connectLabel();
+            m_out << last << Qt::endl;
+        }
+    });
+    loop.exec();
+    return KorvoCtl::ExitOk;
+}
+
+int CtlSiteCommands::relay()
+{
+    const QStringList &a = m_args.args;
+    const auto channel = a.size() >= 3 ? CtlArguments::number(a[0]) : std::nullopt;
+    const bool raise = a.value(1) == QLatin1String("raise");
+    const bool sideOk = raise || a.value(1) == QLatin1String("lower");
+    const QString action = a.value(2);
+    const bool pulse = action == QLatin1String("pulse");
+    const auto pulseMs = pulse && a.size() == 4 ? CtlArguments::number(a[3]) : std::optional<long>(0);
+    if (!channel || *channel < 1 || *channel > 32 || !sideOk || !pulseMs
+        || (!pulse && action != QLatin1String("press") && action != QLatin1String("release"))
+        || (pulse ? a.size() != 4 || *pulseMs < 1 : a.size() != 3))
+        return m_line.badArguments(QStringLiteral("relay CH raise|lower press|release|pulse MS"));
+
+    const qint32 type = raise ? QueuedCommand::RaiseRelay : QueuedCommand::LowerRelay;
+    auto send = [&](quint8 actionByte) {
+        QByteArray data;
+        data.append(char(*channel - 1)).append(char(actionByte));
+        m_site.addCommand(QueuedCommand::of(type, data));
+        drainQueue();
+    };
+    if (action != QLatin1String("release"))
+        send(KorvoCmd::RelayPressed);
+    if (pulse)
+        modWait::Wait(double(*pulseMs));
+    if (action != QLatin1String("press"))
+        send(KorvoCmd::RelayReleased);
+    return m_line.printCode(m_site.lastResultCode());
+}
+
+int CtlSiteCommands::latch()
+{
+    const QStringList &a = m_args.args;
+    const auto channel = a.size() == 3 ? CtlArguments::number(a[0]) : std::nullopt;
+    const bool raise = a.value(1) == QLatin1String("raise");
+    const bool open = a.value(2) == QLatin1String("open");
+    if (!channel || *channel < 1 || *channel > 32 || (!raise && a.value(1) != QLatin1String("lower"))
+        || (!open && a.value(2) != QLatin1String("close")))
+        return m_line.badArguments(QStringLiteral("latch CH raise|lower open|close"));
+    QByteArray data;
+    data.append(char(*channel - 1)).append(char(raise ? 1 : 0));
+    m_site.addCommand(QueuedCommand::of(open ? QueuedCommand::OpenLatchedRelay : QueuedCommand::CloseLatchedRelay, data));
+    drainQueue();
+    return m_line.printCode(m_site.lastResultCode());
+}
+
+int CtlSiteCommands::clock()
+{
+    if (m_args.args.isEmpty()) {
+        m_site.readMeters(KorvoCtl::RequestLevel, 0);
+        if (m_site.lastResultCode() != KorvoCmd::Result::Success)
+            return m_line.printCode(m_site.lastResultCode());
+        m_out << "clock=" << m_site.UnitDateTime() << "\n";
+        return KorvoCtl::ExitOk;
+    }
+    if (m_args.args != QStringList{QStringLiteral("set")})
+        return m_line.badArguments(QStringLiteral("clock [set]"));
+    // The whole PC time, hour included: this is an operator's deliberate setting, not the
+    // periodic check that leaves the unit's hour alone.
+    const QDateTime now = QDateTime::currentDateTime();
+    QByteArray time, date;
+    time.append(char(now.time().second())).append(char(now.time().minute())).append(char(now.time().hour()));
+    date.append(char(now.date().day())).append(char(now.date().month())).append(char(now.date().year() % 100));
+    m_site.addCommand(QueuedCommand::of(QueuedCommand::SetTime, time));
+    drainQueue();
+    if (m_site.lastResultCode() != KorvoCmd::Result::Success)
+        return m_line.printCode(m_site.lastResultCode());
+    m_site.addCommand(QueuedCommand::of(QueuedCommand::SetDate, date));
+    drainQueue();
+    return m_line.printCode(m_site.lastResultCode());
+}
+
+int CtlSiteCommands::special()
+{
+    const auto channel = m_args.args.size() == 1 ? CtlArguments::number(m_args.args[0]) : std::nullopt;
+    if (!channel || *channel < 0 || *channel > 255)
+        return m_line.badArguments(QStringLiteral("special N"));
+    m_site.addCommand(QueuedCommand::of(QueuedCommand::SpecialChannel, QByteArray(1, char(*channel))));
+    drainQueue();
+    if (m_site.lastResultCode() != KorvoCmd::Result::Success)
+        return m_line.printCode(m_site.lastResultCode());
+    if (*channel == KorvoCmd::SpecialTemperature)
+        m_out << "temperature=" << m_site.temperatureLabel() << "\n";
+    else if (*channel == KorvoCmd::SpecialSilence)
+        m_out << "silence=" << m_site.silenceText() << "\n";
+    else
+        m_out << "code=1\n";
+    return KorvoCtl::ExitOk;
+}
+
+int CtlSiteCommands::logDownload(bool errorLog)
+{
+    if (m_args.args.size() != 1)
+        return m_line.badArguments(m_args.command + QStringLiteral(" FILE"));
+    if (errorLog)
+        m_site.record().Logs.HWErrLogFile = m_args.args[0];
+    else
+        m_site.record().Logs.HWLogFile = m_args.args[0];
+    m_site.addCommand(errorLog ? QueuedCommand::of(QueuedCommand::HardwareErrorLog, QByteArray(), QStringLiteral("OPEN"))
+                               : QueuedCommand::of(QueuedCommand::HardwareLog));
+    drainQueue();
+    return m_line.printCode(m_site.lastResultCode());
+}
+
+int CtlSiteCommands::reboot()
+{
+    m_site.addCommand(QueuedCommand::of(QueuedCommand::Reboot));
+    drainQueue();
+    m_out << "reboot sent\n";
+    return KorvoCtl::ExitOk;
+}
+
+int CtlSiteCommands::notYet()
+{
+    m_out << m_args.command << ": not available\n";
+    return KorvoCtl::ExitRefused;
+}
