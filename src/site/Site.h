@@ -190,6 +190,8 @@ signals:
     void connectionLost();
     // Bytes of a configuration item read from the unit (memory kind 12 EEPROM, 14 serial EEPROM).
     void memoryItemDownloaded(int kind, int address, const QByteArray &bytes, const QString &tag);
+    // A relay record's request was answered with this result code.
+    void relayAnswered(int channel, quint8 code);
     // The web server's relay restrictions for the Controller level ("lrest", "rrest").
     void webRelayRestrictions(const QString &lower, const QString &raise);
     // Window-side requests that logic cannot fulfil itself.

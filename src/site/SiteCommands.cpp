@@ -219,6 +219,7 @@ void Site::handleRelayRecord(const QueuedCommand &r)
     const quint8 channel = firstByte(r.data);
     const quint8 code = validateResponse(cmdKorvo(userAl, command, r.data),
                                          QString::fromLatin1(context) + QString::number(channel + 1));
+    emit relayAnswered(channel, code);
     if (code != KorvoCmd::Result::Success) {
         // A unit in local mode refuses remote relay commands; byte 9 of its EEPROM says so.
         const QByteArray mode = EEPROMRead(userAl, 1, addressBytes(9));

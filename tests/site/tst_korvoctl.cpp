@@ -1,7 +1,9 @@
 #include "SimProcess.h"
 #include "TestRegistry.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -84,6 +86,43 @@ private slots:
             QVERIFY2(r.status == 2, qPrintable(bad.join(' ') + " -> " + r.out + r.err));
             QVERIFY(r.err.contains(QLatin1String("usage: korvoctl")));
         }
+    }
+
+    void siteCommands()
+    {
+        QCOMPARE(sim.console("meter 2 12.5"), QStringLiteral("ok"));
+        QCOMPARE(sim.console("status 2 on"), QStringLiteral("ok"));
+        struct Case
+        {
+            QStringList args;
+            int status;
+            QString pattern;
+        };
+        const QString log = home.filePath(QStringLiteral("hw.txt"));
+        const QList<Case> cases = {
+            {{"identify"}, 0, "^fw=2\\.05 hwid=0 pcb=1 expansions=0\n$"},
+            {{"poll", "0"}, 0, "ch=2 value=12\\.50 status=on raise=open lower=open\n"},
+            {{"poll", "2"}, 1, "^no such group"},
+            {{"relay", "3", "lower", "pulse", "50"}, 0, "^code=1\n$"},
+            {{"latch", "7", "raise", "close"}, 0, "^code=1\n$"},
+            {{"poll", "0"}, 0, "ch=7 value=\\S+ status=\\w+ raise=closed lower=open\n"},
+            {{"latch", "1", "raise", "close"}, 1, "^code=248\n$"},
+            {{"clock"}, 0, "^clock=\\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d\n$"},
+            {{"clock", "set"}, 0, "^code=1\n$"},
+            {{"special", "7"}, 0, "^temperature=-?\\d+\\.\\d [CF]\n$"},
+            {{"special", "3"}, 0, "^silence=(Audio Present|Silence Detected)\n$"},
+            {{"hwlog", log}, 0, "^code=1\n$"},
+            {{"watch", "--count", "2"}, 0, "^(Connection status: Connected\n)?group=0 values=[^\n]+\ngroup=0 values="},
+            {{"relay", "0", "raise", "press"}, 2, "^$"},
+            {{"watch", "--count"}, 2, "^$"},
+        };
+        for (const Case &c : cases) {
+            const Run r = korvoctl(base() + c.args);
+            const QString what = c.args.join(' ') + " -> " + r.out + r.err;
+            QVERIFY2(r.status == c.status, qPrintable(what));
+            QVERIFY2(QRegularExpression(c.pattern).match(r.out).hasMatch(), qPrintable(what));
+        }
+        QVERIFY(QFile::exists(log));
     }
 
     void deviceByPath()

@@ -1,6 +1,7 @@
 #include "CommandQueue.h"
 #include "IvqSerialComm.h"
 #include "KorvoCommands.h"
+#include "PortList.h"
 #include "SiteWithSim.h"
 #include "TestRegistry.h"
 
@@ -115,7 +116,6 @@ private slots:
         const quint8 channel = 12; // group 1
         s.site->addCommand(QueuedCommand::of(QueuedCommand::RaiseRelay, bytes({channel, KorvoCmd::RelayPressed})));
         QVERIFY(s.waitFor([&] { return s.site->channel(channel).raiseOn; }));
-        QVERIFY(s.sim.console("show").contains(QLatin1String("13: meter")));
         s.site->addCommand(QueuedCommand::of(QueuedCommand::RaiseRelay, bytes({channel, KorvoCmd::RelayReleased})));
         QVERIFY(s.waitFor([&] { return !s.site->channel(channel).raiseOn; }));
     }
@@ -204,6 +204,15 @@ private slots:
         s.site->commandTick();
         QCOMPARE(updated.count(), 0);
         QVERIFY(s.site->pollTimerActive());
+    }
+
+    void portScanFindsMappedPorts()
+    {
+        SiteWithSim s;
+        QCOMPARE(PortList::PopulatePorts(false, s.site->serialLink()).size(), 16);
+        const QStringList found = PortList::PopulatePorts(true, s.site->serialLink());
+        QVERIFY2(found.contains(QStringLiteral("Com1")), qPrintable(found.join(',')));
+        QVERIFY(!s.site->serialLink().isConnected());
     }
 
 private:

@@ -65,7 +65,9 @@ QString SimProcess::console(const QString &line, int timeoutMs)
     deadline.start(timeoutMs);
     if (!answered())
         loop.exec();
-    return m_output.mid(before).trimmed();
+    // The answer is the last line; activity reports of the unit may come before it.
+    const QStringList lines = m_output.mid(before).trimmed().split(QLatin1Char('\n'));
+    return lines.isEmpty() ? QString() : lines.last().trimmed();
 }
 
 void SimProcess::stop()

@@ -17,7 +17,8 @@ public:
     // Starts the simulator with these options and waits (event loop running) for its device line.
     bool start(const QStringList &options, int timeoutMs = 10000);
     void stop();
-    // Types a line on the simulator's console and waits for its answer ("ok" or an error).
+    // Types a line on the simulator's console and waits for its answer ("ok" or an error); returns
+    // the answer's last line.
     QString console(const QString &line, int timeoutMs = 5000);
 
     QString devicePath() const { return m_device; }

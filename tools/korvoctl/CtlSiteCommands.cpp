@@ -145,8 +145,9 @@ int CtlSiteCommands::watch()
         if (count > 0 && ++lines >= count)
             loop.quit();
     });
+    // Changes of the connection (time-outs, a lost unit, reconnecting) get a line of their own.
+    QString last = m_site.connectLabel();
     QObject::connect(&m_site, &Site::statusChanged, &loop, [&] {
-        static QString last;
         if (m_site.connectLabel() != last) {
             last = m_site.connectLabel();
             m_out << last << Qt::endl;
@@ -171,6 +172,8 @@ int CtlSiteCommands::relay()
         return m_line.badArguments(QStringLiteral("relay CH raise|lower press|release|pulse MS"));
 
     const qint32 type = raise ? QueuedCommand::RaiseRelay : QueuedCommand::LowerRelay;
+    quint8 code = KorvoCmd::Result::NoAnswer;
+    QObject::connect(&m_site, &Site::relayAnswered, [&code](int, quint8 answered) { code = answered; });
     auto send = [&](quint8 actionByte) {
         QByteArray data;
         data.append(char(*channel - 1)).append(char(actionByte));
@@ -181,9 +184,9 @@ int CtlSiteCommands::relay()
         send(KorvoCmd::RelayPressed);
     if (pulse)
         modWait::Wait(double(*pulseMs));
-    if (action != QLatin1String("press"))
+    if (action != QLatin1String("press") && code == KorvoCmd::Result::Success)
         send(KorvoCmd::RelayReleased);
-    return m_line.printCode(m_site.lastResultCode());
+    return m_line.printCode(code);
 }
 
 int CtlSiteCommands::latch()
@@ -197,9 +200,11 @@ int CtlSiteCommands::latch()
         return m_line.badArguments(QStringLiteral("latch CH raise|lower open|close"));
     QByteArray data;
     data.append(char(*channel - 1)).append(char(raise ? 1 : 0));
+    quint8 code = KorvoCmd::Result::NoAnswer;
+    QObject::connect(&m_site, &Site::relayAnswered, [&code](int, quint8 answered) { code = answered; });
     m_site.addCommand(QueuedCommand::of(open ? QueuedCommand::OpenLatchedRelay : QueuedCommand::CloseLatchedRelay, data));
     drainQueue();
-    return m_line.printCode(m_site.lastResultCode());
+    return m_line.printCode(code);
 }
 
 int CtlSiteCommands::clock()
