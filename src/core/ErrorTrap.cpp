@@ -26,7 +26,7 @@ QString kindOf(const QString &container)
 
 } // namespace
 
-Origin originOf(const std::source_location &where)
+Origin originOf(const korvo::source_location &where)
 {
     // function_name() reads like "QByteArray Site::cmdKorvo(int, quint8, const QByteArray&)".
     QString signature = QString::fromLatin1(where.function_name());
@@ -47,7 +47,7 @@ Origin originOf(const std::source_location &where)
     return origin;
 }
 
-QString errorLine(long number, const QString &description, const std::source_location &where)
+QString errorLine(long number, const QString &description, const korvo::source_location &where)
 {
     // Joined piece by piece: a description may itself hold "%1" and must come out unchanged.
     const Origin o = originOf(where);
@@ -56,7 +56,7 @@ QString errorLine(long number, const QString &description, const std::source_loc
            + QLatin1Char(' ') + o.containerName + QStringLiteral(" on line ") + QString::number(where.line());
 }
 
-void report(Program &program, long number, const QString &description, const std::source_location &where)
+void report(Program &program, long number, const QString &description, const korvo::source_location &where)
 {
     program.WriteErrorLog(errorLine(number, description, where));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <source_location>
+#include "SourceLocation.h"
 
 class Program;
 
@@ -16,17 +16,17 @@ struct Origin
     QString containerName;
 };
 
-Origin originOf(const std::source_location &where);
+Origin originOf(const korvo::source_location &where);
 
-QString errorLine(long number, const QString &description, const std::source_location &where);
+QString errorLine(long number, const QString &description, const korvo::source_location &where);
 
 void report(Program &program, long number, const QString &description,
-            const std::source_location &where = std::source_location::current());
+            const korvo::source_location &where = korvo::source_location::current());
 
 // Runs fn; an exception that escapes it is written to the error log instead of crossing the
 // event loop. Returns false when fn threw.
 template<typename Fn>
-bool guard(Program &program, Fn &&fn, const std::source_location &where = std::source_location::current());
+bool guard(Program &program, Fn &&fn, const korvo::source_location &where = korvo::source_location::current());
 
 } // namespace ErrorTrap
 

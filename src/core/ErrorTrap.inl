@@ -5,7 +5,7 @@
 namespace ErrorTrap {
 
 template<typename Fn>
-bool guard(Program &program, Fn &&fn, const std::source_location &where)
+bool guard(Program &program, Fn &&fn, const korvo::source_location &where)
 {
     try {
         fn();

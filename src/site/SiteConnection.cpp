@@ -18,7 +18,7 @@
 
 #include <QDateTime>
 #include <cmath>
-#include <source_location>
+#include "SourceLocation.h"
 
 namespace {
 QString lineSettings(const QString &baud)
@@ -240,7 +240,7 @@ bool Site::Connect()
         return m_connType == ConnWebServer ? connectWebServer() : connectSerialOrModem();
     } catch (const std::exception &e) {
         ErrorTrap::report(m_program, 5, QString::fromLocal8Bit(e.what()));
-        log(QStringLiteral("Error connecting 5_%1").arg(std::source_location::current().line()));
+        log(QStringLiteral("Error connecting 5_%1").arg(korvo::source_location::current().line()));
         Disconnect();
         ChangeStatus(Disconnected);
         return false;

@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QTest>
 #include <map>
-#include <source_location>
+#include "SourceLocation.h"
 #include <stdexcept>
 #include <tuple>
 
@@ -18,27 +18,27 @@ namespace {
 // Places an error can come from, each reporting where it stands and on which line.
 struct Where
 {
-    std::source_location location;
+    korvo::source_location location;
     int line;
 };
 
 struct frmSiteSetup
 {
-    static Where cmdApply_Click() { return {std::source_location::current(), __LINE__}; }
+    static Where cmdApply_Click() { return {korvo::source_location::current(), __LINE__}; }
 };
 
 namespace modAlarms {
-Where ParseAlarmStack() { return {std::source_location::current(), __LINE__}; }
+Where ParseAlarmStack() { return {korvo::source_location::current(), __LINE__}; }
 } // namespace modAlarms
 
 struct Site
 {
-    Where cmdKorvo(int, const QByteArray &) const { return {std::source_location::current(), __LINE__}; }
+    Where cmdKorvo(int, const QByteArray &) const { return {korvo::source_location::current(), __LINE__}; }
 };
 
 struct vqFileIO
 {
-    Where SaveWorkspace() { return {std::source_location::current(), __LINE__}; }
+    Where SaveWorkspace() { return {korvo::source_location::current(), __LINE__}; }
 };
 
 QString readAll(const QString &path)
@@ -259,7 +259,7 @@ private slots:
     void errorTrapNamesTheContainer()
     {
         QFETCH(QString, expected);
-        const std::source_location where = m_places.at(QTest::currentDataTag());
+        const korvo::source_location where = m_places.at(QTest::currentDataTag());
         QCOMPARE(ErrorTrap::errorLine(5, QStringLiteral("Access denied"), where), expected);
     }
 
@@ -283,7 +283,7 @@ private slots:
     }
 
 private:
-    std::map<std::string, std::source_location> m_places;
+    std::map<std::string, korvo::source_location> m_places;
 };
 
 KORVO_TEST(DiagnosticsTest)

@@ -1,0 +1,115 @@
+#include "PhoneNumber.h"
+#include "TempHome.h"
+#include "TestRegistry.h"
+
+#include <QTest>
+
+namespace {
+
+QString unitForm(std::initializer_list<int> codes)
+{
+    QString s;
+    for (int c : codes)
+        s += QChar(char16_t(c));
+    return s;
+}
+
+QStringList messages(Program &program)
+{
+    QStringList list;
+    for (const auto &row : program.messageLog().rows())
+        list << row.source + QStringLiteral(": ") + row.message;
+    return list;
+}
+
+} // namespace
+
+class TestPhoneNumber : public QObject
+{
+    Q_OBJECT
+private slots:
+    void textToUnitForm_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QStringList>("reported");
+        QTest::newRow("555-1234 enabled") << "555-1234" << true << unitForm({135, 5, 5, 5, 1, 2, 3, 4, 15}) << QStringList();
+        QTest::newRow("star, 9, pause 2, hash") << "*9p(2)#" << false
+                                                << unitForm({7, 14, 14, 9, 14, 2, 14, 15, 15}) << QStringList();
+        QTest::newRow("leading plus is refused") << "+1 555" << false << unitForm({4, 1, 5, 5, 5, 15})
+                                                 << QStringList{"Main: '+' can not be part of the phone number."};
+        QTest::newRow("A before 5 is dropped silently") << "A5" << false << unitForm({1, 5, 15}) << QStringList();
+        QTest::newRow("letters after F are refused") << "5x" << false << unitForm({1, 5, 15})
+                                                     << QStringList{"Main: 'x' can not be part of the phone number."};
+        QTest::newRow("empty, enabled") << "" << true << unitForm({128, 15}) << QStringList();
+        QTest::newRow("pause 60 seconds") << "p(0)1" << false << unitForm({3, 14, 0, 1, 15}) << QStringList();
+    }
+
+    void textToUnitForm()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, enabled);
+        QFETCH(QString, expected);
+        QFETCH(QStringList, reported);
+        TempHome home;
+        const PhoneNumber phones(*home.program);
+        QCOMPARE(phones.ProcessPhoneNum(text, enabled, false), expected);
+        QCOMPARE(messages(*home.program), reported);
+    }
+
+    // A number that would not fit the 32-byte field keeps its first whole symbols.
+    void tooLongNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("codes");
+        QTest::newRow("31 digits") << QString(31, u'7') << 30;
+        QTest::newRow("16 stars") << QString(16, u'*') << 30;
+        QTest::newRow("a star that would be split") << QString(29, u'1') + u'*' << 29;
+    }
+
+    void tooLongNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, codes);
+        TempHome home;
+        const PhoneNumber phones(*home.program);
+        const QByteArray field = phones.toField(text, true);
+        QCOMPARE(field.size(), PhoneNumber::FieldLength);
+        QCOMPARE(quint8(field.at(0)), quint8(0x80 | codes));
+        QCOMPARE(quint8(field.at(codes + 1)), quint8(15));
+        QCOMPARE(home.program->messageLog().rows().size(), std::size_t(1));
+        bool enabled = false;
+        const QString back = phones.fromField(field, 0, enabled);
+        QVERIFY(enabled);
+        QVERIFY(text.startsWith(back));
+    }
+
+    void unitFormToText_data()
+    {
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("enabledAfter"); // starting from true
+        QTest::newRow("star, 9, pause 2, hash") << QByteArray("\x07\x0e\x0e\x09\x0e\x02\x0e\x0f\x0f") << "*9p(2)#" << false;
+        QTest::newRow("enabled 555-1234") << QByteArray("\x87\x05\x05\x05\x01\x02\x03\x04\x0f") << "5551234" << true;
+        QTest::newRow("255 only") << QByteArray(32, char(0xFF)) << "" << true;
+        QTest::newRow("zeros only") << QByteArray(32, '\0') << "" << true;
+        QTest::newRow("count beyond the field") << QByteArray("\x7f\x01\x02") << "12" << false;
+        QTest::newRow("pause at the end") << QByteArray("\x02\x05\x0e\x0f") << "5" << false;
+    }
+
+    void unitFormToText()
+    {
+        QFETCH(QByteArray, field);
+        QFETCH(QString, expected);
+        QFETCH(bool, enabledAfter);
+        TempHome home;
+        const PhoneNumber phones(*home.program);
+        bool enabled = true;
+        QCOMPARE(phones.ProcessPhoneNum(QString::fromLatin1(field), enabled, true), expected);
+        QCOMPARE(enabled, enabledAfter);
+    }
+};
+
+KORVO_TEST(TestPhoneNumber)
+#include "tst_phonenumber.moc"
