@@ -1,0 +1,66 @@
+#pragma once
+
+#include "modMD5Shell.h"
+
+#include <QObject>
+#include <QString>
+
+class Program;
+class SiteExport;
+struct SiteRecord;
+
+// A site's file: its full export text enciphered with the installation's security key, behind a
+// header that names the kind of file and carries a verifier of the key.
+//
+// The plain text never touches the disk: it is built and read in memory, and the file is
+// replaced whole or not at all. The window side stays with the caller: the file dialogs (the
+// site-file save dialog when needsSaveDialog() says so, proposing proposedSaveName(); the
+// site-file open dialog for a load without a name), the wait cursor, disabling the exit button,
+// the menu item and the form while MD5ENC_InProgress is true, and connecting a site that was
+// loaded with "Auto Connect" on.
+class SiteFile : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool MD5ENC_InProgress READ MD5ENC_InProgress NOTIFY MD5ENC_InProgressChanged)
+public:
+    static constexpr const char *HeaderTitle = "| KORVO-8: DO NOT MANIPULATE SITE DATA BELOW |";
+    static constexpr const char *Signature = "STE";
+    enum HeaderText { Title = 0, SavedAt = 1, Identification = 3, Notice = 4, KeyVerifier = 5 };
+
+    enum class LoadResult {
+        NoFile,       // no name, or no such file: nothing happens
+        NotSiteFile,  // "Not a valid Site Configuration File" in the message log
+        WrongKey,     // "Invalid security key. ..." shown; the site keeps its settings
+        ImportFailed, // "Unable to import <file>" shown; the site keeps its settings
+        Loaded,
+    };
+
+    SiteFile(Program &program, SiteExport &exporter, QObject *parent = nullptr);
+
+    // Saving writes to the site's own path only when asked to overwrite and that file exists.
+    static bool needsSaveDialog(const SiteRecord &record, bool overWrite);
+    // The site's path, or its label when it has none.
+    QString proposedSaveName(int siteIndex) const;
+
+    // Saves the site into `path` (which becomes its file path). False when the path is empty,
+    // a save is already running, or the file cannot be written; an existing file then stays.
+    bool SaveSite(int siteIndex, const QString &path, const QString &securityKey,
+                  const modMD5Shell::Progress &progress = {});
+
+    LoadResult LoadSite(int siteIndex, const QString &filename, const QString &securityKey,
+                        const modMD5Shell::Progress &progress = {});
+
+    bool MD5ENC_InProgress() const { return m_inProgress; }
+
+signals:
+    void MD5ENC_InProgressChanged(bool inProgress);
+
+private:
+    void setInProgress(bool inProgress);
+    void unableToImport(const QString &filename);
+    static void removeStalePlainTexts(const QString &folder);
+
+    Program &m_program;
+    SiteExport &m_exporter;
+    bool m_inProgress = false;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+class vqUserColl;
+
+// What the login window's OK decides, and the box it shows when it refuses.
+class LoginCheck
+{
+public:
+    enum class Result { Accepted, UnknownUser, WrongPassword };
+
+    static Result check(const vqUserColl &users, const QString &name, const QString &password);
+    // "" for Accepted.
+    static QString message(Result result);
+};

@@ -1,0 +1,237 @@
+#include "SiteExport.h"
+#include "SiteFields.h"
+#include "SiteFile.h"
+#include "TempHome.h"
+#include "TestRegistry.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QString Key = QStringLiteral("Secret-Key-1");
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A program with two sites, the first filled with values of its own.
+struct Fixture
+{
+    Fixture()
+    {
+        home.program->resizeSiteTables(2);
+        SiteData site;
+        SiteFields::fillEveryField(site, 3);
+        home.program->siteRecords[0] = site.record;
+        home.program->eepromImages[0] = site.eeprom;
+        home.program->seepromImages[0] = site.seeprom;
+    }
+    QStringList dump(int index) const { return SiteFields::dump(exporter.siteData(index)); }
+
+    TempHome home;
+    SiteExport exporter{*home.program};
+    SiteFile files{*home.program, exporter};
+};
+
+} // namespace
+
+class SiteFileTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void saveAndLoad();
+    void headerHoldsNoKey();
+    void olderHeaderWithTheKeyStillLoads();
+    void refusedFiles_data();
+    void refusedFiles();
+    void onlyStalePlainTextsAreRemoved();
+    void savePath();
+};
+
+void SiteFileTest::saveAndLoad()
+{
+    Fixture f;
+    QSignalSpy progress(&f.files, &SiteFile::MD5ENC_InProgressChanged);
+    const QString path = f.home.path() + "pump.ste";
+    QVERIFY(f.files.SaveSite(0, path, Key));
+    QCOMPARE(progress.count(), 2);
+    QCOMPARE(progress.at(0).first().toBool(), true);
+    QCOMPARE(progress.at(1).first().toBool(), false);
+    QVERIFY(!f.files.MD5ENC_InProgress());
+    QCOMPARE(f.home.program->siteRecords[0].SiteFile, path);
+
+    QCOMPARE(f.files.LoadSite(1, path, Key), SiteFile::LoadResult::Loaded);
+    QCOMPARE(f.dump(1), f.dump(0));
+    QCOMPARE(f.home.dialogs.shown.size(), size_t(0));
+    // Nothing of the plain text is left beside the file.
+    QCOMPARE(QDir(f.home.path()).entryList({"*.tmp"}, QDir::Files), QStringList());
+
+    // Saving again replaces the file; the old one is never left half written.
+    f.home.program->seepromImages[0].SiteLabel = QStringLiteral("Renamed");
+    QVERIFY(f.files.SaveSite(0, path, Key));
+    QCOMPARE(f.files.LoadSite(1, path, Key), SiteFile::LoadResult::Loaded);
+    QCOMPARE(f.home.program->seepromImages[1].SiteLabel, QStringLiteral("Renamed"));
+}
+
+void SiteFileTest::headerHoldsNoKey()
+{
+    Fixture f;
+    const QString path = f.home.path() + "a.ste";
+    QVERIFY(f.files.SaveSite(0, path, Key));
+    const QByteArray bytes = readAll(path);
+    QVERIFY(bytes.contains(SiteFile::HeaderTitle));
+    QVERIFY(!bytes.contains(Key.toLatin1()));
+    QVERIFY(!bytes.contains(Key.toLatin1().toBase64()));
+    QVERIFY(bytes.contains("PBKDF2-SHA256$"));
+    // Another installation's key opens nothing.
+    QCOMPARE(f.files.LoadSite(1, path, QStringLiteral("Other-Key")), SiteFile::LoadResult::WrongKey);
+}
+
+void SiteFileTest::olderHeaderWithTheKeyStillLoads()
+{
+    Fixture f;
+    const QString path = f.home.path() + "old.ste";
+    f.home.program->siteRecords[0].SiteFile = path;
+    QByteArray text = f.exporter.exportText(true, 0, false);
+    QBuffer plain(&text);
+    plain.open(QIODevice::ReadOnly);
+    ContainerHeader header;
+    header.texts[0] = SiteFile::HeaderTitle;
+    header.texts[1] = "12/12/2026 10:00:00";
+    header.texts[5] = Key.toLatin1().toBase64();
+    QByteArray file;
+    QBuffer out(&file);
+    out.open(QIODevice::WriteOnly);
+    QVERIFY(modMD5Shell::WriteContainer(plain, out, Key.toLatin1(), header, ContainerVersion{"STE", 0, 0, 1}, 12345));
+    writeFile(path, file);
+
+    QCOMPARE(f.files.LoadSite(1, path, Key), SiteFile::LoadResult::Loaded);
+    QCOMPARE(f.dump(1), f.dump(0));
+    QCOMPARE(f.home.program->siteRecords[1].SiteFile, path);
+    QCOMPARE(f.files.LoadSite(1, path, QStringLiteral("Other-Key")), SiteFile::LoadResult::WrongKey);
+}
+
+void SiteFileTest::refusedFiles_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("message");
+
+    const auto invalid = QStringLiteral("Not a valid Site Configuration File");
+    const auto wrongKey = QStringLiteral("Invalid security key.  Contact the administrator.  Switching to defaults.");
+    const auto unable = QStringLiteral("Unable to import ");
+    QTest::newRow("firmware container") << "KFW" << int(SiteFile::LoadResult::NotSiteFile) << invalid;
+    QTest::newRow("cut inside the header") << "cut-header" << int(SiteFile::LoadResult::NotSiteFile) << invalid;
+    QTest::newRow("foreign file") << "foreign" << int(SiteFile::LoadResult::NotSiteFile) << invalid;
+    QTest::newRow("empty file") << "empty" << int(SiteFile::LoadResult::NotSiteFile) << invalid;
+    QTest::newRow("other key") << "key" << int(SiteFile::LoadResult::WrongKey) << wrongKey;
+    QTest::newRow("damaged check value") << "check" << int(SiteFile::LoadResult::ImportFailed) << unable;
+    QTest::newRow("cut inside the body") << "cut-body" << int(SiteFile::LoadResult::ImportFailed) << unable;
+}
+
+void SiteFileTest::refusedFiles()
+{
+    QFETCH(QString, damage);
+    QFETCH(int, result);
+    QFETCH(QString, message);
+
+    Fixture f;
+    const QString path = f.home.path() + "s.ste";
+    QVERIFY(f.files.SaveSite(0, path, damage == "key" ? QStringLiteral("Other-Key") : Key));
+    QByteArray bytes = readAll(path);
+    const qsizetype versionAt = bytes.indexOf("STE\0\0\x01", 0);
+    QVERIFY(versionAt > 0);
+    if (damage == "KFW")
+        bytes.replace(versionAt, 3, "KFW");
+    else if (damage == "cut-header")
+        bytes.truncate(versionAt - 5);
+    else if (damage == "foreign")
+        bytes = "[WORKSPACE]\r\nSites=2\r\n";
+    else if (damage == "empty")
+        bytes.clear();
+    else if (damage == "check")
+        bytes[versionAt + 12 + 4 + 7] = char(bytes[versionAt + 12 + 4 + 7] ^ 0x40);
+    else if (damage == "cut-body")
+        bytes.chop(5);
+    writeFile(path, bytes);
+
+    const QStringList before = f.dump(1);
+    const QString pathBefore = f.home.program->siteRecords[1].SiteFile;
+    QCOMPARE(int(f.files.LoadSite(1, path, Key)), result);
+    QCOMPARE(f.dump(1), before);
+    QCOMPARE(f.home.program->siteRecords[1].SiteFile, pathBefore);
+    if (result == int(SiteFile::LoadResult::NotSiteFile)) {
+        QCOMPARE(f.home.program->messageLog().rows().back().message, message);
+        QCOMPARE(f.home.program->messageLog().rows().back().source, QStringLiteral("Main"));
+        QCOMPARE(f.home.dialogs.shown.size(), size_t(0));
+    } else {
+        QCOMPARE(f.home.dialogs.shown.size(), size_t(1));
+        QVERIFY(f.home.dialogs.lastText().startsWith(message));
+        QCOMPARE(f.home.dialogs.shown.back().icon, Dialogs::Icon::Critical);
+    }
+}
+
+void SiteFileTest::onlyStalePlainTextsAreRemoved()
+{
+    Fixture f;
+    const QString path = f.home.path() + "s.ste";
+    QVERIFY(f.files.SaveSite(0, path, Key));
+    for (const char *name : {"temp.tmp", "4711.tmp", "notes.tmp", "12345.tmp"})
+        writeFile(f.home.path() + name, "x");
+    QCOMPARE(f.files.LoadSite(1, path, Key), SiteFile::LoadResult::Loaded);
+    QCOMPARE(QDir(f.home.path()).entryList({"*.tmp"}, QDir::Files, QDir::Name),
+             (QStringList{"12345.tmp", "notes.tmp"}));
+    QCOMPARE(f.files.LoadSite(1, f.home.path() + "missing.ste", Key), SiteFile::LoadResult::NoFile);
+    QCOMPARE(f.files.LoadSite(1, QString(), Key), SiteFile::LoadResult::NoFile);
+}
+
+void SiteFileTest::savePath()
+{
+    Fixture f;
+    SiteRecord &record = f.home.program->siteRecords[1];
+    record.SiteFile.clear();
+    QVERIFY(SiteFile::needsSaveDialog(record, true));
+    QCOMPARE(f.files.proposedSaveName(1), f.home.program->seepromImages[1].SiteLabel);
+
+    record.SiteFile = f.home.path() + "later.ste";
+    QVERIFY(SiteFile::needsSaveDialog(record, true)); // the file is not there yet
+    QCOMPARE(f.files.proposedSaveName(1), record.SiteFile);
+    QVERIFY(f.files.SaveSite(1, record.SiteFile, Key));
+    QVERIFY(!SiteFile::needsSaveDialog(record, true));
+    QVERIFY(SiteFile::needsSaveDialog(record, false));
+
+    QVERIFY(!f.files.SaveSite(1, QString(), Key)); // dialog cancelled
+
+    // A save started while one is running (from a timer during the cipher's yields) is refused.
+    bool secondSaved = true;
+    bool tried = false;
+    QVERIFY(f.files.SaveSite(1, record.SiteFile, Key, [&](double) {
+        if (!tried) {
+            tried = true;
+            QVERIFY(f.files.MD5ENC_InProgress());
+            secondSaved = f.files.SaveSite(0, f.home.path() + "second.ste", Key);
+        }
+    }));
+    QVERIFY(tried);
+    QVERIFY(!secondSaved);
+    QVERIFY(!QFile::exists(f.home.path() + "second.ste"));
+    QVERIFY(!f.files.SaveSite(0, f.home.path() + "no-such-folder/x.ste", Key));
+    QVERIFY(!QFile::exists(f.home.path() + "no-such-folder/x.ste"));
+}
+
+KORVO_TEST(SiteFileTest)
+#include "tst_sitefile.moc"
