@@ -167,6 +167,8 @@ public:
     QByteArray readMeters_INET(quint8 group, quint8 nextGroup);
     const WebMetersPage &lastWebPage() const { return m_page; }
     bool labelMode() const { return m_labelMode; }
+    // Queues a re-read of the configuration item that holds an address changed at the unit.
+    void ProcessMemChange(bool serialEeprom, quint8 high, quint8 low);
     void clockCheck();
     void syncTimeTick();
     void reconnectTick();
@@ -184,8 +186,6 @@ signals:
     void logNowRequested();
     // The alarm counter changed; nonzero asks for the new-alarm stack.
     void alarmCounterChanged(quint8 counter);
-    // Memory changed at the unit (front panel); the configuration side re-reads the item.
-    void unitMemoryChanged(bool serialEeprom, quint8 high, quint8 low);
     // Three polls went unanswered and a ping too: the site disconnects (the e-mail side listens).
     void connectionLost();
     // Bytes of a configuration item read from the unit (memory kind 12 EEPROM, 14 serial EEPROM).
@@ -210,6 +210,7 @@ private:
     void dialModem();
     void setStatusTexts(const QString &connect);
     void handleRecord(const QueuedCommand &record);
+    void storeDownloadedItem(const QueuedCommand &record, const QByteArray &bytes);
     void handleRelayRecord(const QueuedCommand &record);
     void handleSpecialChannel(const QueuedCommand &record);
     void handleHardwareErrorLog(const QueuedCommand &record);

@@ -119,17 +119,13 @@ void Site::handleRecord(const QueuedCommand &r)
         EEPROMWrite(level, quint8(r.lengthValue()), r.address, r.data);
         break;
     case Q::EEPROMRead:
-        emit memoryItemDownloaded(Q::EEPROMRead, r.addressValue(),
-                                  toLength(EEPROMRead(level, quint8(r.lengthValue()), r.address), r.lengthValue()),
-                                  r.tag);
+        storeDownloadedItem(r, toLength(EEPROMRead(level, quint8(r.lengthValue()), r.address), r.lengthValue()));
         break;
     case Q::SEEPROMWrite:
         SEEPROMWrite(level, quint8(r.lengthValue()), r.address, r.data);
         break;
     case Q::SEEPROMRead:
-        emit memoryItemDownloaded(Q::SEEPROMRead, r.addressValue(),
-                                  toLength(SEEPROMRead(level, quint8(r.lengthValue()), r.address), r.lengthValue()),
-                                  r.tag);
+        storeDownloadedItem(r, toLength(SEEPROMRead(level, quint8(r.lengthValue()), r.address), r.lengthValue()));
         break;
     case Q::ClearHardwareErrorLog:
         validateResponse(cmdKorvo(level, KorvoCmd::ClearHardwareErrorLog), QStringLiteral("clear hardware error log"));

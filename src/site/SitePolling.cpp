@@ -189,7 +189,7 @@ void Site::applyPoll(quint8 group, const PollAnswer &answer)
         addCommand(QueuedCommand::of(QueuedCommand::HardwareErrorLog, QByteArray(), QStringLiteral("SAVE")));
     }
     if (answer.memoryChanged())
-        emit unitMemoryChanged((answer.changedHigh & 0x80) != 0, quint8(answer.changedHigh & 0x7F), answer.changedLow);
+        ProcessMemChange((answer.changedHigh & 0x80) != 0, quint8(answer.changedHigh & 0x7F), answer.changedLow);
     emit statusChanged();
 }
 

@@ -2,6 +2,7 @@
 #include "IvqSerialComm.h"
 #include "KorvoCommands.h"
 #include "PortList.h"
+#include "UnitMemoryMap.h"
 #include "SiteWithSim.h"
 #include "TestRegistry.h"
 
@@ -204,6 +205,36 @@ private slots:
         s.site->commandTick();
         QCOMPARE(updated.count(), 0);
         QVERIFY(s.site->pollTimerActive());
+    }
+
+    void frontPanelChangeIsReadBack()
+    {
+        SiteWithSim s;
+        QVERIFY(s.site->Connect());
+        std::optional<MemoryItem> label;
+        for (const MemoryItem &item : UnitMemoryMap::seeprom(0, 0).items())
+            if (item.id == ItemId::SiteLabel)
+                label = item;
+        QVERIFY(label);
+        QString poke = QStringLiteral("poke see %1").arg(label->address);
+        for (char c : QByteArray("Pump House"))
+            poke += QStringLiteral(" %1").arg(int(c));
+        poke += QStringLiteral(" 0");
+        QCOMPARE(s.sim.console(poke), QStringLiteral("ok"));
+        QVERIFY(s.waitFor([&] { return s.program().seepromImages[0].SiteLabel == QLatin1String("Pump House"); }));
+    }
+
+    void serialSpeedChange()
+    {
+        SiteWithSim s;
+        QVERIFY(s.site->Connect());
+        s.site->SetBaudRate(QStringLiteral("19200"));
+        QCOMPARE(s.home.dialogs.lastText(), QStringLiteral("Please restart the unit and then press OK."));
+        QCOMPARE(s.program().messageLog().rows().back().message,
+                 QStringLiteral("Serial comm baud rate set successfully to 19200"));
+        QCOMPARE(s.site->serialLink().Settings(), QStringLiteral("19200,n,8,1"));
+        QCOMPARE(int(s.site->IsResponding()), 1);
+        QVERIFY(!s.program().globalHold);
     }
 
     void portScanFindsMappedPorts()
