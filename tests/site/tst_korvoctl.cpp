@@ -125,6 +125,25 @@ private slots:
         QVERIFY(QFile::exists(log));
     }
 
+    void dumpConfigReadsEveryItem()
+    {
+        const QString dump = home.filePath(QStringLiteral("dump.txt"));
+        QCOMPARE(korvoctl(base() + QStringList{"eeprom-write", "0x310", "0a0b0c"}).status, 0);
+        const Run r = korvoctl(base() + QStringList{"dump-config", dump});
+        QCOMPARE(r.status, 0);
+        QFile file(dump);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(r.out, QStringLiteral("items=%1\n").arg(lines.size()));
+        static const QRegularExpression line(QStringLiteral("^(EEPROM|SEEPROM) (\\d+) (\\d+) ([0-9a-f]*)$"));
+        for (const QString &l : lines) {
+            const auto m = line.match(l);
+            QVERIFY2(m.hasMatch(), qPrintable(l));
+            QCOMPARE(m.captured(4).size(), 2 * m.captured(3).toInt());
+        }
+        QVERIFY(lines.contains(QStringLiteral("EEPROM 0 4 ffffffff")) || lines.size() > 50);
+    }
+
     void deviceByPath()
     {
         const Run r = korvoctl({"--device", sim.devicePath(), "--code", "40617395", "ping"});

@@ -4,10 +4,12 @@
 #include "KorvoCtl.h"
 #include "Program.h"
 #include "Site.h"
+#include "UnitMemoryMap.h"
 #include "modWait.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QSaveFile>
 #include <QTimer>
 
 namespace {
@@ -52,7 +54,9 @@ int CtlSiteCommands::run()
         return logDownload(c == QLatin1String("errlog"));
     if (c == QLatin1String("reboot"))
         return reboot();
-    return notYet();
+    if (c == QLatin1String("baud"))
+        return baud();
+    return dumpConfig();
 }
 
 void CtlSiteCommands::drainQueue()
@@ -273,8 +277,50 @@ int CtlSiteCommands::reboot()
     return KorvoCtl::ExitOk;
 }
 
-int CtlSiteCommands::notYet()
+int CtlSiteCommands::baud()
 {
-    m_out << m_args.command << ": not available\n";
-    return KorvoCtl::ExitRefused;
+    static const QStringList rates = {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
+    if (m_args.args.size() != 1 || !rates.contains(m_args.args[0]))
+        return m_line.badArguments(QStringLiteral("baud RATE, one of ") + rates.join(QLatin1Char(' ')));
+    m_site.SetBaudRate(m_args.args[0]);
+    const bool changed = m_site.record().Ser.BaudRate == m_args.args[0];
+    m_out << (changed ? QStringLiteral("baud=") + m_args.args[0] : QStringLiteral("baud unchanged")) << "\n";
+    return changed ? KorvoCtl::ExitOk : KorvoCtl::ExitRefused;
+}
+
+int CtlSiteCommands::dumpConfig()
+{
+    if (m_args.args.size() != 1)
+        return m_line.badArguments(QStringLiteral("dump-config FILE"));
+    QSaveFile file(m_args.args[0]);
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_out << "cannot write " << m_args.args[0] << "\n";
+        return KorvoCtl::ExitRefused;
+    }
+    const quint8 hwid = m_site.GetHWID();
+    int items = 0;
+    int failed = 0;
+    for (const UnitMemoryMap &map : {UnitMemoryMap::eeprom(hwid), UnitMemoryMap::seeprom(hwid, m_site.CurExpanNum()),
+                                     UnitMemoryMap::LoadSEEPromAddrEvents(hwid)}) {
+        const bool serial = map.memory() == UnitMemory::SEEProm;
+        for (const MemoryItem &item : map.transferItems()) {
+            const QByteArray bytes = serial ? m_site.SEEPROMRead(KorvoCtl::RequestLevel, quint8(item.length), item.addressBytes())
+                                            : m_site.EEPROMRead(KorvoCtl::RequestLevel, quint8(item.length), item.addressBytes());
+            if (bytes.size() != item.length)
+                ++failed;
+            file.write(QStringLiteral("%1 %2 %3 %4\n")
+                           .arg(serial ? QStringLiteral("SEEPROM") : QStringLiteral("EEPROM"))
+                           .arg(item.address)
+                           .arg(item.length)
+                           .arg(QString::fromLatin1(bytes.toHex()))
+                           .toLatin1());
+            ++items;
+        }
+    }
+    if (failed > 0 || !file.commit()) {
+        m_out << "items=" << items << " failed=" << failed << "\n";
+        return KorvoCtl::ExitRefused;
+    }
+    m_out << "items=" << items << "\n";
+    return KorvoCtl::ExitOk;
 }

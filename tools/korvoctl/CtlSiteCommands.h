@@ -26,7 +26,8 @@ private:
     int special();
     int logDownload(bool errorLog);
     int reboot();
-    int notYet();
+    int baud();
+    int dumpConfig();
 
     // Runs the event loop until the site's queue is empty and no exchange is in progress.
     void drainQueue();
