@@ -1,5 +1,6 @@
 #include "KorvoCommands.h"
 #include "SimConsole.h"
+#include "SimOptions.h"
 #include "SimRequest.h"
 #include "SimUnit.h"
 #include "TestRegistry.h"
@@ -60,6 +61,13 @@ private slots:
         QTest::newRow("poke past the end") << QStringLiteral("poke ee 1023 1 2");
         QTest::newRow("code level") << QStringLiteral("code 4 abc");
         QTest::newRow("code length") << QStringLiteral("code 1 12345678901234567");
+        QTest::newRow("wave without spec") << QStringLiteral("wave 1");
+        QTest::newRow("wave spec") << QStringLiteral("wave 1 ramp:0:1:-5");
+        QTest::newRow("schedule") << QStringLiteral("schedule 1 0:1");
+        QTest::newRow("clear channel") << QStringLiteral("clear 40");
+        QTest::newRow("random share") << QStringLiteral("fault random 101");
+        QTest::newRow("power mode") << QStringLiteral("power later");
+        QTest::newRow("modem word") << QStringLiteral("modem hello");
     }
     void refusesWhatItCannotDo()
     {
@@ -74,10 +82,11 @@ private slots:
     void drivesTheUnit()
     {
         Desk d;
+        QCOMPARE(d.console.execute(QStringLiteral("poke ee 66 0 0")), QStringLiteral("ok"));  // no validation time
         QCOMPARE(d.console.execute(QStringLiteral("meter 3 5")), QStringLiteral("ok"));
         QCOMPARE(d.unit.channels().meter(2), 5.0f);
         QCOMPARE(d.unit.alarms().newCount(), 2);  // below both low limits at once
-        d.unit.tick();
+        d.unit.channels().advance(1);
         QCOMPARE(d.unit.channels().meter(2), 5.0f);  // pinned
         QCOMPARE(d.console.execute(QStringLiteral("status 2 on")), QStringLiteral("ok"));
         QVERIFY(d.unit.channels().led(1));
@@ -105,6 +114,27 @@ private slots:
         QSignalSpy quit(&d.console, &SimConsole::quitRequested);
         d.console.execute(QStringLiteral("quit"));
         QCOMPARE(quit.size(), 1);
+    }
+
+    void demoScenarioRaisesAnAlarmThatClearsItself()
+    {
+        Desk d;
+        for (const QString &command : SimOptions::scenario(QStringLiteral("demo")))
+            QCOMPARE(d.console.execute(command), QStringLiteral("ok"));
+        const auto meter3Alarmed = [&d] {
+            const auto &stack = d.unit.alarms().newStack();
+            return std::any_of(stack.cbegin(), stack.cend(), [](const UnitAlarms::Entry &e) { return e.channel == 2; });
+        };
+        bool raised = false;
+        bool cleared = false;
+        for (int second = 0; second < 300 && !cleared; ++second) {
+            d.unit.elapse(1, true);
+            raised = raised || meter3Alarmed();
+            cleared = raised && !meter3Alarmed();
+        }
+        QVERIFY(raised);
+        QVERIFY(cleared);
+        QVERIFY(SimOptions::scenario(QStringLiteral("boring")).isEmpty());
     }
 };
 

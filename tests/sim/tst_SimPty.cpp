@@ -1,5 +1,5 @@
-#include "FrameDecoder.h"
 #include "KorvoCommands.h"
+#include "ProgramEnd.h"
 #include "PtyPort.h"
 #include "SimRequest.h"
 #include "SimUnit.h"
@@ -8,7 +8,6 @@
 
 #include <QFileInfo>
 #include <QProcess>
-#include <QSerialPort>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,40 +16,6 @@ using SimRequest::bytes;
 using SimRequest::MasterCode;
 
 namespace {
-
-// The program's end of the line: a real serial port on the pseudo-terminal.
-struct ProgramEnd
-{
-    explicit ProgramEnd(const QString &device)
-    {
-        port.setPortName(device);
-        port.setBaudRate(38400);
-        opened = port.open(QIODevice::ReadWrite);
-        QObject::connect(&port, &QSerialPort::readyRead, [this] { received += port.readAll(); });
-    }
-
-    // The first good answer frame to `command`, waiting with the event loop running.
-    QByteArray ask(quint8 command, const QByteArray &params = {})
-    {
-        received.clear();
-        port.write(SimRequest::frame(MasterCode, command, params));
-        QByteArray body;
-        const auto answered = [&] {
-            FrameDecoder d;
-            for (char c : std::as_const(received))
-                if (d.push(c) == FrameDecoder::Event::Frame && d.checksumOk()) {
-                    body = d.body();
-                    return true;
-                }
-            return false;
-        };
-        return QTest::qWaitFor(answered, 10000) ? body : QByteArray();
-    }
-
-    QSerialPort port;
-    bool opened = false;
-    QByteArray received;
-};
 
 FactorySettings factory()
 {

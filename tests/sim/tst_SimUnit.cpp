@@ -3,6 +3,7 @@
 #include "SimUnit.h"
 #include "TestRegistry.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,6 +37,12 @@ struct Fixture
         return unit.handle(SimRequest::body(code, command, params), true).body;
     }
     QByteArray master(quint8 command, const QByteArray &params = {}) { return ask(MasterCode, command, params); }
+    // The unit's alarm validation timer, in seconds.
+    void validation(int seconds)
+    {
+        unit.memory().write(MemoryPlace::EEPROM, unit.memory().variant().alarmValidationTimer.address,
+                            QByteArray().append(char(seconds & 0xFF)).append(char(seconds >> 8)));
+    }
     QList<QByteArray> poll(int group)
     {
         const QByteArray answer = master(ReadMeters, bytes({group}));
@@ -195,9 +202,10 @@ private slots:
     void metersRaiseAlarmsOnTheirLimits()
     {
         Fixture f;
+        f.validation(0);
         f.unit.channels().setMeter(2, 5.0f);    // below both low limits (20 warning, 10 critical)
         f.unit.channels().setMeter(3, 95.0f);   // above both high limits
-        f.unit.tick();
+        f.unit.checkAlarms();
         QCOMPARE(f.unit.alarms().newCount(), 4);
         QCOMPARE(f.master(ReadActiveAlarms, bytes({0})), QByteArray("k") + bytes({0x0C, 0x0C, 0, 0}));
         const quint8 counter = f.unit.alarms().counter();
@@ -209,7 +217,7 @@ private slots:
         QCOMPARE(stack.left(3), bytes({4, 3, 4}));   // high critical on channel 4
         QCOMPARE(stack.right(3), bytes({1, 2, 1}));  // low warning on channel 3 came first
 
-        f.unit.tick();  // conditions that hold on raise nothing new
+        f.unit.checkAlarms(1);  // conditions that hold on raise nothing new
         QCOMPARE(f.unit.alarms().newCount(), 4);
 
         QCOMPARE(f.master(MoveAlarmToSaved, bytes({0})), QByteArray("k"));
@@ -227,21 +235,57 @@ private slots:
     void statusAlarmFollowsItsSettings()
     {
         Fixture f;
+        f.validation(0);
         const UnitVariant &v = UnitVariant::korvo();
         f.unit.memory().setByte(v.channelAlarm, 0, 0x90);     // monitored, status alarm only
         f.unit.memory().setChannelBit(v.statusAlarmLevel, 0, true);
         f.unit.memory().setChannelBit(v.statusAlarmType, 0, true);
         f.unit.channels().setMeter(0, 50.0f);
-        f.unit.tick();
+        f.unit.checkAlarms();
         QCOMPARE(f.unit.alarms().newCount(), 0);
         f.unit.channels().setStatusInput(0, true);
-        f.unit.tick();
+        f.unit.checkAlarms();
         QCOMPARE(f.master(ReadNewAlarmStack), QByteArray("k") + bytes({1, 0, UnitAlarms::StatusCritical}));
         QCOMPARE(f.master(ReadActiveAlarms, bytes({0})), QByteArray("k") + bytes({0, 0, 1, 0}));
 
         f.unit.memory().setByte(v.operationMode, 0, 0);  // all alarms off: nothing is active
-        f.unit.tick();
+        f.unit.checkAlarms();
         QCOMPARE(f.master(ReadActiveAlarms, bytes({0})), QByteArray("k") + bytes({0, 0, 0, 0}));
+    }
+
+    void alarmsWaitForValidationAndClearThemselves()
+    {
+        Fixture f;
+        QCOMPARE(f.unit.memory().timer(UnitVariant::korvo().alarmValidationTimer), 30);  // factory value
+        f.unit.channels().setMeter(0, 85.0f);  // above the high warning limit
+        f.unit.elapse(29.5, false);
+        QCOMPARE(f.unit.alarms().newCount(), 0);
+        QCOMPARE(f.master(ReadActiveAlarms, bytes({0})), QByteArray("k") + bytes({0, 0, 0, 0}));
+        f.unit.elapse(0.5, false);
+        QCOMPARE(f.master(ReadNewAlarmStack), QByteArray("k") + bytes({1, 0, UnitAlarms::MeterHighWarning}));
+        QCOMPARE(f.master(ReadActiveAlarms, bytes({0})), QByteArray("k") + bytes({0, 1, 0, 0}));
+
+        // Back within its limits before anyone acknowledged it: the alarm clears itself.
+        f.unit.channels().setMeter(0, 50.0f);
+        f.unit.elapse(0.1, false);
+        QCOMPARE(f.unit.alarms().counter(), quint8(0));
+        QCOMPARE(f.master(ReadActiveAlarms, bytes({0})), QByteArray("k") + bytes({0, 0, 0, 0}));
+
+        // A condition that breaks off starts its validation time afresh; an acknowledged alarm
+        // stays in the saved stack when it ends.
+        f.unit.channels().setMeter(1, 5.0f);
+        f.unit.elapse(20, false);
+        f.unit.channels().setMeter(1, 50.0f);
+        f.unit.elapse(1, false);
+        f.unit.channels().setMeter(1, 15.0f);
+        f.unit.elapse(20, false);
+        QCOMPARE(f.unit.alarms().newCount(), 0);
+        f.unit.elapse(10, false);
+        QCOMPARE(f.unit.alarms().newCount(), 1);
+        QCOMPARE(f.master(AcknowledgeAllAlarms), QByteArray("k"));
+        f.unit.channels().setMeter(1, 50.0f);
+        f.unit.elapse(1, false);
+        QCOMPARE(f.unit.alarms().savedCount(), 1);
     }
 
     void alarmCounterNeverLooksLikeNoAlarmsOrASeparator()
@@ -300,7 +344,7 @@ private slots:
     {
         Fixture f;
         f.unit.faults().add(Ping, {FaultPlan::Kind::Letter, 't'}, 1);
-        f.unit.faults().add(FaultPlan::AnyCommand, {FaultPlan::Kind::Silent, 0}, 1);
+        f.unit.faults().add(FaultPlan::AnyCommand, {FaultPlan::Kind::Drop, 0}, 1);
         f.unit.faults().add(FirmwareVersion, {FaultPlan::Kind::Corrupt, 0}, 1);
         QCOMPARE(f.master(Ping), QByteArray("t"));
         QVERIFY(f.master(Ping).isEmpty());
@@ -308,40 +352,97 @@ private slots:
         QVERIFY(corrupt.corrupt);
         QCOMPARE(corrupt.body, QByteArray("k2.05"));
         QCOMPARE(f.master(Ping), QByteArray("k"));
+
+        // Line faults travel with the answer; a stopped unit answers nothing until cleared.
+        f.unit.faults().add(Ping, *FaultPlan::parse(QStringLiteral("delay:250")), 1);
+        const SimUnit::Answer late = f.unit.handle(SimRequest::body(MasterCode, Ping), true);
+        QCOMPARE(late.body, QByteArray("k"));
+        QVERIFY(late.lineFault && late.lineFault->kind == FaultPlan::Kind::Delay && late.lineFault->delayMs == 250);
+        f.unit.faults().add(Ping, *FaultPlan::parse(QStringLiteral("stop")), 1);
+        QVERIFY(f.master(Ping).isEmpty());
+        QVERIFY(f.master(FirmwareVersion).isEmpty());
+        f.unit.clearFaults();
+        QCOMPARE(f.master(Ping), QByteArray("k"));
+        for (const char *bad : {"", "delay:x", "delay:-1", "melt", "ab"})
+            QVERIFY2(!FaultPlan::parse(QLatin1String(bad)), bad);
+    }
+
+    void randomFaultsRepeatWithTheirSeed()
+    {
+        const auto run = [](quint32 seed) {
+            Fixture f;
+            f.unit.faults().setRandom(50, seed);
+            QByteArray kinds;
+            for (int i = 0; i < 40; ++i) {
+                const SimUnit::Answer a = f.unit.handle(SimRequest::body(MasterCode, Ping), true);
+                kinds += a.body.isEmpty() ? 'd' : a.corrupt ? 'c' : a.lineFault ? char('0' + int(a.lineFault->kind)) : 'k';
+            }
+            return kinds;
+        };
+        const QByteArray first = run(11);
+        QCOMPARE(run(11), first);
+        QVERIFY(first.contains('k') && first.count('k') < first.size());
+        QVERIFY(run(12) != first);
     }
 
     void keepsMemoryBetweenRuns()
     {
         QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("unit.state"));
         QString error;
         {
             Fixture f;
-            QVERIFY2(f.unit.useMemoryFolder(dir.path(), &error), qPrintable(error));
+            QVERIFY2(f.unit.useStateFile(path, &error), qPrintable(error));
+            const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::ReadOther;
+            QVERIFY(!(QFile::permissions(path) & others));  // it holds the access codes
             QCOMPARE(f.master(EEPROMWrite, bytes({1, 10, 0, 9})), QByteArray("k"));
+            QCOMPARE(f.master(SEEPROMWrite, bytes({2, 0x10, 0x7D, 'h', 'i'})), QByteArray("k"));
         }
         Fixture again;
-        QVERIFY2(again.unit.useMemoryFolder(dir.path(), &error), qPrintable(error));
+        QVERIFY2(again.unit.useStateFile(path, &error), qPrintable(error));
+        QCOMPARE(again.unit.memory().read(MemoryPlace::SEEPROM, 0x7D10, 2), QByteArray("hi"));
         QCOMPARE(again.unit.memory().byte({MemoryPlace::EEPROM, 10}), quint8(9));
         QCOMPARE(again.ask("reader", Ping), QByteArray("k"));  // codes came back too
     }
 
-    void refusesMemoryFileOfWrongSize()
+    void refusesForeignStateFile_data()
     {
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<int>("spoil");
+        QTest::addColumn<bool>("otherVariant");
+        QTest::newRow("cut short") << 100 << -1 << false;
+        QTest::newRow("wrong header") << 0 << 0 << false;
+        QTest::newRow("another variant") << 0 << -1 << true;
+    }
+
+    void refusesForeignStateFile()
+    {
+        QFETCH(int, cut);
+        QFETCH(int, spoil);
+        QFETCH(bool, otherVariant);
         QTemporaryDir dir;
-        QFile bad(dir.filePath(QStringLiteral("seeprom.bin")));
-        QVERIFY(bad.open(QIODevice::WriteOnly));
-        bad.write(QByteArray(100, 'x'));
-        bad.close();
-        QFile good(dir.filePath(QStringLiteral("eeprom.bin")));
-        QVERIFY(good.open(QIODevice::WriteOnly));
-        good.write(QByteArray(UnitMemory::EEPROMSize, '\0'));
-        good.close();
+        const QString path = dir.filePath(QStringLiteral("unit.state"));
+        QString error;
+        {
+            Fixture writer(otherVariant ? UnitVariant::lm6() : UnitVariant::korvo());
+            QVERIFY(writer.unit.useStateFile(path, &error));
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray data = file.readAll();
+        if (cut > 0)
+            data.truncate(cut);
+        if (spoil >= 0)
+            data[spoil] = 'X';
+        file.resize(0);
+        file.write(data);
+        file.close();
 
         Fixture f;
-        QString error;
-        QVERIFY(!f.unit.useMemoryFolder(dir.path(), &error));
-        QVERIFY(error.contains(QStringLiteral("seeprom.bin")));
-        QCOMPARE(f.master(Ping), QByteArray("k"));  // the good file did not half-replace memory
+        QVERIFY(!f.unit.useStateFile(path, &error));
+        QVERIFY(error.contains(path));
+        QCOMPARE(f.ask("reader", Ping), QByteArray("k"));  // memory untouched
+        QCOMPARE(QFileInfo(path).size(), data.size());      // and the file left as it was
     }
 
     void factoryResetKeepsFittedChassis()

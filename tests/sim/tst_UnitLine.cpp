@@ -1,4 +1,5 @@
 #include "FrameDecoder.h"
+#include "FrameEncoder.h"
 #include "KorvoCommands.h"
 #include "SimRequest.h"
 #include "SimUnit.h"
@@ -205,6 +206,22 @@ private slots:
         b.line.receive("ATH0\r");
         QCOMPARE(b.line.mode(), UnitLine::Mode::Command);
         QVERIFY(b.take().contains("OK"));
+
+        // Told so, the next call meets a busy line; a call that is up can lose its carrier.
+        b.line.setDialOutcome(ModemDialogue::Outcome::Busy);
+        b.line.receive("ATDT 5550100\r");
+        QTRY_VERIFY(b.sent.contains("\r\nBUSY\r\n"));
+        QCOMPARE(b.line.mode(), UnitLine::Mode::Command);
+        b.line.setDialOutcome(ModemDialogue::Outcome::Connect);
+        b.take();
+        b.line.receive("ATDT 5550100\r");
+        QTRY_VERIFY(b.sent.contains("\r\nCONNECT 9600\r\n"));
+        QCOMPARE(b.line.mode(), UnitLine::Mode::Data);
+        b.take();
+        b.line.dropCarrier();
+        QCOMPARE(b.take(), QByteArray("\r\nNO CARRIER\r\n"));
+        QCOMPARE(b.line.mode(), UnitLine::Mode::Command);
+        QVERIFY(!b.request(Ping).contains("k"));  // only the modem hears it now
     }
 
     void modemRefusesOverlongCommand()
@@ -253,6 +270,59 @@ private slots:
         QCOMPARE(b.unit.memory().byte({MemoryPlace::EEPROM, 10}), quint8(2));  // settings erased
         QTRY_COMPARE(b.line.mode(), UnitLine::Mode::Data);
         QCOMPARE(b.request(Ping), QList<QByteArray>{"k"});  // access code kept
+        // The image left its version bytes erased: it counts as the next minor version.
+        QCOMPARE(b.request(FirmwareVersion), QList<QByteArray>{"k2.06"});
+        QCOMPARE(b.unit.flash().mid(0x100, 3), bytes({0, 1, 2}));
+        QCOMPARE(b.unit.fuses().value(0x3000), quint8(0x0F));
+    }
+
+    void recoveryLeavesOnlyTheLoader()
+    {
+        Bench b;
+        b.line.powerCycle(true);
+        QVERIFY(b.line.inRecovery());
+        QVERIFY(b.request(Ping).isEmpty());
+        b.line.receive(QByteArray(1, char(0xC1)));
+        QCOMPARE(b.take(), QByteArray("OK"));
+        // A loader left alone stays in recovery: the unit still has no working program.
+        QTRY_COMPARE(b.line.mode(), UnitLine::Mode::Restarting);
+        QVERIFY(b.line.inRecovery());
+        QVERIFY(b.request(Ping).isEmpty());
+
+        b.line.receive(QByteArray(1, char(0xC1)));
+        QCOMPARE(b.take(), QByteArray("OK"));
+        b.line.receive(loaderPacket(bytes({0, 0xFF, 0xFE, 2, 3, 16})));  // version 3.16 at the end
+        QCOMPARE(b.take(), QByteArray("K"));
+        b.line.receive(loaderPacket(bytes({64, 93, 0, 0})));
+        QVERIFY(!b.line.inRecovery());
+        QTRY_COMPARE(b.line.mode(), UnitLine::Mode::Data);
+        QCOMPARE(b.request(FirmwareVersion), QList<QByteArray>{"k3.16"});
+    }
+
+    void deliversAnswersBadlyWhenAsked()
+    {
+        Bench b;
+        const QByteArray whole = FrameEncoder::encode("k");
+        b.unit.faults().add(Ping, *FaultPlan::parse(QStringLiteral("split")), 1);
+        b.line.receive(SimRequest::frame(MasterCode, Ping));
+        QCOMPARE(b.take(), whole.left(whole.size() / 2));
+        QTRY_COMPARE(b.sent, whole.mid(whole.size() / 2));
+        b.sent.clear();
+
+        b.unit.faults().add(Ping, *FaultPlan::parse(QStringLiteral("delay:50")), 1);
+        b.line.receive(SimRequest::frame(MasterCode, Ping));
+        QVERIFY(b.sent.isEmpty());
+        QTRY_COMPARE(b.sent, whole);
+
+        b.unit.faults().add(Ping, *FaultPlan::parse(QStringLiteral("garbage")), 1);
+        QCOMPARE(b.request(Ping), QList<QByteArray>{"k"});
+        QVERIFY(!b.sent.startsWith(char(0xC0)));
+        QVERIFY(b.sent.endsWith(whole));
+
+        QSignalSpy closed(&b.line, &UnitLine::closeRequested);
+        b.unit.faults().add(Ping, *FaultPlan::parse(QStringLiteral("close")), 1);
+        QVERIFY(b.request(Ping).isEmpty());
+        QCOMPARE(closed.size(), 1);
     }
 
     void loaderAnswersAfterPowerCycle()

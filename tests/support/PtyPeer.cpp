@@ -90,6 +90,11 @@ void PtyPeer::onReadable()
         if (n <= 0)
             break;
         m_received.append(buffer, n);
+        if (m_rawReply) {
+            const QByteArray answer = m_rawReply(QByteArray(buffer, n));
+            if (!answer.isEmpty())
+                write(answer);
+        }
         for (ssize_t i = 0; i < n; ++i) {
             const char c = buffer[i];
             if (c != char(0xC0)) {

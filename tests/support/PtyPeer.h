@@ -31,6 +31,8 @@ public:
     void writeSlowly(const QByteArray &bytes, int pauseMs);
 
     void setReply(Reply reply) { m_reply = std::move(reply); }
+    // Answers raw bytes as they arrive (a modem's command lines, say), before any framing.
+    void setRawReply(Reply reply) { m_rawReply = std::move(reply); }
 
     // Everything received since the last take.
     QByteArray takeReceived();
@@ -50,5 +52,6 @@ private:
     QByteArray m_received;
     QByteArray m_pending;
     Reply m_reply;
+    Reply m_rawReply;
     int m_frames = 0;
 };

@@ -7,6 +7,21 @@ namespace FactoryImage {
 
 namespace {
 
+// The unit's timers in seconds, by EEPROM address, as a new site expects them.
+struct Timer
+{
+    int address;
+    quint16 seconds;
+};
+constexpr Timer KorvoTimers[] = {
+    {56, 120}, {58, 300}, {60, 60}, {62, 60}, {64, 30}, {66, 30}, {68, 30},
+    {78, 5}, {72, 15}, {74, 120}, {76, 15}, {80, 55}, {82, 15},
+};
+constexpr Timer Lm6Timers[] = {{12, 300}, {14, 60}, {16, 60}, {18, 30}, {20, 30}};
+
+// "Volts" in the unit's list of measuring units.
+constexpr quint8 FactoryUnitIndex = 2;
+
 void fill(UnitMemory &memory, const MemoryPlace &place, int length, quint8 value)
 {
     if (place.exists())
@@ -40,12 +55,21 @@ void restore(UnitMemory &memory, const FactorySettings &settings)
         memory.setByte(v.firmwareMinor, 0, quint8(settings.firmwareMinor));
         memory.setByte({MemoryPlace::EEPROM, 92}, 0, 'A');  // X10 house code
     }
+    const auto writeTimers = [&memory](const auto &timers) {
+        for (const Timer &t : timers)
+            memory.write(MemoryPlace::EEPROM, t.address, QByteArray().append(char(t.seconds & 0xFF)).append(char(t.seconds >> 8)));
+    };
+    if (v.hardwareId == 0)
+        writeTimers(KorvoTimers);
+    else
+        writeTimers(Lm6Timers);
     memory.setByte(v.temperatureMap, 0, 0x40);           // Celsius
     memory.setByte(v.baudRate, 0, BaudRate::code(BaudRate::Default));
     fill(memory, v.channelAlarm, v.channels, 0x8F);      // monitored, all four meter limits on
 
     for (int c = 0; c < v.channels; ++c) {
         memory.setUnitFloat(v.meterScalar, c, 1.0f);
+        memory.setByte(v.meterUnitIndex, c, FactoryUnitIndex);
         memory.setUnitFloat(v.lowCritical, c, 10.0f);
         memory.setUnitFloat(v.lowWarning, c, 20.0f);
         memory.setUnitFloat(v.highWarning, c, 80.0f);

@@ -5,6 +5,7 @@ namespace {
 const QByteArray Ok = "\r\nOK\r\n";
 const QByteArray Error = "\r\nERROR\r\n";
 const QByteArray NoCarrier = "\r\nNO CARRIER\r\n";
+const QByteArray Busy = "\r\nBUSY\r\n";
 
 QByteArray digitsOf(const QByteArray &text)
 {
@@ -100,8 +101,16 @@ QByteArray ModemDialogue::completeDial()
     if (!m_dialling)
         return {};
     m_dialling = false;
+    switch (m_outcome) {
+    case Outcome::Busy:
+        return Busy;
+    case Outcome::NoCarrier:
+        return NoCarrier;
+    case Outcome::Connect:
+        break;
+    }
     m_connected = true;
-    return "\r\nCONNECT 38400\r\n";
+    return "\r\nCONNECT 9600\r\n";
 }
 
 void ModemDialogue::hangUp()

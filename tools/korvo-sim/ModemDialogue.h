@@ -12,6 +12,10 @@ public:
 
     static constexpr int MaxLine = 80;
 
+    // How the next calls end once the dialling delay has passed.
+    enum class Outcome { Connect, Busy, NoCarrier };
+    void setOutcome(Outcome outcome) { m_outcome = outcome; }
+
     // A byte from the line while no call is up. Returns what the modem sends back.
     QByteArray command(char byte);
     // A byte outside any frame while a call is up; only a hang-up command is acted on.
@@ -33,4 +37,5 @@ private:
     bool m_echo = true;
     bool m_connected = false;
     bool m_dialling = false;
+    Outcome m_outcome = Outcome::Connect;
 };

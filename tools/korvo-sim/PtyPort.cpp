@@ -88,6 +88,8 @@ void PtyPort::close()
     if (m_master >= 0)
         ::close(m_master);
     m_slave = m_master = -1;
+    m_out.clear();
+    m_pace.stop();
 }
 
 int PtyPort::lineBaud() const
@@ -129,6 +131,7 @@ void PtyPort::write(const QByteArray &bytes)
         return;
     if (m_out.isEmpty() && m_pacingBaud > 0) {
         m_paceClock.start();
+        m_pacedUntilNs = 0;
         m_budget = 1; // the first byte goes at once
     }
     m_out.append(bytes);
@@ -145,7 +148,10 @@ void PtyPort::flush()
     }
     qsizetype allowed = m_out.size();
     if (m_pacingBaud > 0) {
-        m_budget += m_paceClock.restart() * (m_pacingBaud / 10.0) / 1000.0;
+        // Nanoseconds: whole milliseconds would lose a part of every tick and slow the line.
+        const qint64 now = m_paceClock.nsecsElapsed();
+        m_budget += double(now - m_pacedUntilNs) * (m_pacingBaud / 10.0) / 1e9;
+        m_pacedUntilNs = now;
         allowed = std::min<qsizetype>(allowed, qsizetype(m_budget));
     }
     if (allowed > 0) {

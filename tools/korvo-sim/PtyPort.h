@@ -16,7 +16,11 @@ public:
     explicit PtyPort(QObject *parent = nullptr);
     ~PtyPort() override;
 
+    // Opens a new pseudo-terminal; after close() a new one with a new device path.
     bool open(QString *error);
+    // Pulls the line out: the program's end sees the device go away.
+    void close();
+    bool isOpen() const { return m_master >= 0; }
     QString devicePath() const { return m_devicePath; }
 
     // Bytes per second = baud / 10; 0 sends everything at once.
@@ -38,7 +42,6 @@ signals:
 private:
     void readAvailable();
     void flush();
-    void close();
 
     int m_master = -1;
     int m_slave = -1;  // held open so the line survives the program closing its end
@@ -49,5 +52,6 @@ private:
     int m_pacingBaud = 0;
     QTimer m_pace;
     QElapsedTimer m_paceClock;
+    qint64 m_pacedUntilNs = 0;
     double m_budget = 0;
 };

@@ -2,8 +2,10 @@
 
 #include "FactoryImage.h"
 #include "SimUnit.h"
+#include "StateDump.h"
 #include "UnitLine.h"
 
+#include <QJsonDocument>
 #include <QSocketNotifier>
 
 #include <unistd.h>
@@ -40,19 +42,33 @@ QString SimConsole::help()
     return QStringLiteral(
         "meter CH VALUE        fix the reading of channel CH (1-based)\n"
         "meter CH free         let the reading wander again\n"
-        "status CH on|off      set a status input\n"
+        "wave CH SPEC          the reading follows walk, const:V, ramp:LOW:HIGH:SECONDS or\n"
+        "                      sine:LOW:HIGH:SECONDS (unit seconds)\n"
+        "status CH on|off      set a status input (ends its schedule)\n"
+        "schedule CH ON:OFF    the input switches on for ON and off for OFF unit seconds\n"
         "alarm CH TYPE         push an alarm: 1 low warning, 2 high warning, 3 low critical,\n"
         "                      4 high critical, 5 status warning, 6 status critical\n"
+        "clear [CH]            take the new alarms of channel CH (or all) off the new stack\n"
         "temperature C         board temperature in degrees Celsius\n"
         "silence on|off        the silence detector\n"
         "lognow                ask the program for a software log entry\n"
         "hwerror TEXT          record a hardware error\n"
         "poke ee|see ADDR B..  change memory at the unit (decimal bytes); the program is told\n"
         "code LEVEL [TEXT]     set (or clear) the computer access code of level 0-3\n"
-        "fault CMD|any s|t|c|l|n|p|x|silent|corrupt [TIMES]\n"
-        "                      misbehave on the next answers; \"fault clear\" forgets them\n"
-        "power                 switch the unit off and on\n"
+        "fault CMD|any KIND [TIMES]\n"
+        "                      misbehave on the next answers to command CMD (decimal) or any:\n"
+        "                      KIND is a status letter, drop, corrupt, split, delay[:MS],\n"
+        "                      garbage, stop (no answers until cleared) or close (unplug)\n"
+        "fault random PERCENT [SEED]\n"
+        "                      a harmless fault on that share of all answers\n"
+        "fault clear           forget every fault and answer again\n"
+        "power [recovery]      switch the unit off and on; in recovery only the loader answers\n"
+        "unplug | replug       pull the device out, or put it back (new device, same alias)\n"
+        "modem connect|busy|nocarrier\n"
+        "                      how the modem's next calls end\n"
+        "modem drop            the carrier goes in the middle of a call\n"
         "show                  the live state\n"
+        "dump                  the whole state as one line of JSON\n"
         "quit                  end the simulation");
 }
 
@@ -112,6 +128,26 @@ QString SimConsole::execute(const QString &line)
         return code(args);
     if (command == QLatin1String("show"))
         return show();
+    if (command == QLatin1String("wave"))
+        return wave(args);
+    if (command == QLatin1String("schedule"))
+        return schedule(args);
+    if (command == QLatin1String("clear"))
+        return clearAlarms(args);
+    if (command == QLatin1String("power"))
+        return power(args);
+    if (command == QLatin1String("modem"))
+        return modem(args);
+    if (command == QLatin1String("dump") && args.isEmpty())
+        return QString::fromUtf8(QJsonDocument(StateDump::toJson(m_unit, m_line)).toJson(QJsonDocument::Compact));
+    if (command == QLatin1String("unplug") && args.isEmpty()) {
+        emit unplugRequested();
+        return QStringLiteral("ok");
+    }
+    if (command == QLatin1String("replug") && args.isEmpty()) {
+        emit replugRequested();
+        return QStringLiteral("ok");
+    }
     if (command == QLatin1String("temperature") && args.size() == 1) {
         bool ok = false;
         const float value = args[0].toFloat(&ok);
@@ -131,10 +167,6 @@ QString SimConsole::execute(const QString &line)
     }
     if (command == QLatin1String("hwerror") && !args.isEmpty()) {
         m_unit.logs().addError(args.join(QLatin1Char(' ')));
-        return QStringLiteral("ok");
-    }
-    if (command == QLatin1String("power") && args.isEmpty()) {
-        m_line.powerCycle();
         return QStringLiteral("ok");
     }
     if (command == QLatin1String("quit")) {
@@ -160,7 +192,7 @@ QString SimConsole::meter(const QStringList &args)
     if (!ok)
         return BadArguments;
     m_unit.channels().setMeter(channel, value);
-    m_unit.tick();
+    m_unit.checkAlarms();
     return QStringLiteral("ok");
 }
 
@@ -171,7 +203,7 @@ QString SimConsole::statusInput(const QStringList &args)
     if (channel < 0 || !onOff(args[1], &on))
         return BadArguments;
     m_unit.channels().setStatusInput(channel, on);
-    m_unit.tick();
+    m_unit.checkAlarms();
     return QStringLiteral("ok");
 }
 
@@ -189,33 +221,94 @@ QString SimConsole::alarm(const QStringList &args)
 QString SimConsole::fault(const QStringList &args)
 {
     if (args.size() == 1 && args[0].toLower() == QLatin1String("clear")) {
-        m_unit.faults().clear();
+        m_unit.clearFaults();
+        return QStringLiteral("ok");
+    }
+    bool ok = true;
+    if (!args.isEmpty() && args[0].toLower() == QLatin1String("random")) {
+        const int percent = args.value(1).toInt(&ok);
+        bool seedOk = true;
+        const quint32 seed = args.size() == 3 ? args[2].toUInt(&seedOk) : 1;
+        if (args.size() < 2 || args.size() > 3 || !ok || !seedOk || percent < 0 || percent > 100)
+            return BadArguments;
+        m_unit.faults().setRandom(percent, seed);
         return QStringLiteral("ok");
     }
     if (args.size() < 2 || args.size() > 3)
         return BadArguments;
     int command = FaultPlan::AnyCommand;
     if (args[0].toLower() != QLatin1String("any")) {
-        bool ok = false;
         command = args[0].toInt(&ok);
         if (!ok || command < 0 || command > 255)
             return BadArguments;
     }
-    FaultPlan::Fault fault;
-    const QString kind = args[1].toLower();
-    if (kind == QLatin1String("silent"))
-        fault.kind = FaultPlan::Kind::Silent;
-    else if (kind == QLatin1String("corrupt"))
-        fault.kind = FaultPlan::Kind::Corrupt;
-    else if (kind.size() == 1 && kind.at(0).isLetter())
-        fault.letter = kind.at(0).toLatin1();
+    const auto fault = FaultPlan::parse(args[1]);
+    const int times = args.size() == 3 ? args[2].toInt(&ok) : 1;
+    if (!fault || !ok || times < 1)
+        return BadArguments;
+    m_unit.faults().add(command, *fault, times);
+    return QStringLiteral("ok");
+}
+
+QString SimConsole::wave(const QStringList &args)
+{
+    const int channel = args.size() == 2 ? channelArg(args[0]) : -1;
+    if (channel < 0)
+        return BadArguments;
+    QString error;
+    const auto wave = Waveform::parse(args[1], &error);
+    if (!wave)
+        return QStringLiteral("error: ") + error;
+    m_unit.channels().setWaveform(channel, *wave);
+    m_unit.checkAlarms();
+    return QStringLiteral("ok");
+}
+
+QString SimConsole::schedule(const QStringList &args)
+{
+    const int channel = args.size() == 2 ? channelArg(args[0]) : -1;
+    if (channel < 0)
+        return BadArguments;
+    QString error;
+    const auto schedule = StatusSchedule::parse(args[1], &error);
+    if (!schedule)
+        return QStringLiteral("error: ") + error;
+    m_unit.channels().setSchedule(channel, schedule);
+    m_unit.checkAlarms();
+    return QStringLiteral("ok");
+}
+
+QString SimConsole::clearAlarms(const QStringList &args)
+{
+    const int channel = args.size() == 1 ? channelArg(args[0]) : -1;
+    if (args.size() > 1 || (args.size() == 1 && channel < 0))
+        return BadArguments;
+    m_unit.alarms().clearNew(channel);
+    return QStringLiteral("ok");
+}
+
+QString SimConsole::power(const QStringList &args)
+{
+    const bool recovery = args.size() == 1 && args[0].toLower() == QLatin1String("recovery");
+    if (!args.isEmpty() && !recovery)
+        return BadArguments;
+    m_line.powerCycle(recovery);
+    return QStringLiteral("ok");
+}
+
+QString SimConsole::modem(const QStringList &args)
+{
+    const QString what = args.size() == 1 ? args[0].toLower() : QString();
+    if (what == QLatin1String("connect"))
+        m_line.setDialOutcome(ModemDialogue::Outcome::Connect);
+    else if (what == QLatin1String("busy"))
+        m_line.setDialOutcome(ModemDialogue::Outcome::Busy);
+    else if (what == QLatin1String("nocarrier"))
+        m_line.setDialOutcome(ModemDialogue::Outcome::NoCarrier);
+    else if (what == QLatin1String("drop"))
+        m_line.dropCarrier();
     else
         return BadArguments;
-    bool ok = true;
-    const int times = args.size() == 3 ? args[2].toInt(&ok) : 1;
-    if (!ok || times < 1)
-        return BadArguments;
-    m_unit.faults().add(command, fault, times);
     return QStringLiteral("ok");
 }
 

@@ -26,6 +26,9 @@ public:
 signals:
     void output(const QString &text);
     void quitRequested();
+    // The device is pulled out, or put back (a new pseudo-terminal under the same alias).
+    void unplugRequested();
+    void replugRequested();
 
 private:
     void readInput();
@@ -33,6 +36,11 @@ private:
     QString statusInput(const QStringList &args);
     QString alarm(const QStringList &args);
     QString fault(const QStringList &args);
+    QString wave(const QStringList &args);
+    QString schedule(const QStringList &args);
+    QString clearAlarms(const QStringList &args);
+    QString power(const QStringList &args);
+    QString modem(const QStringList &args);
     QString poke(const QStringList &args);
     QString code(const QStringList &args);
     QString show() const;

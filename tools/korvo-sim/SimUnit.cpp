@@ -1,6 +1,7 @@
 #include "SimUnit.h"
 
 #include "KorvoCommands.h"
+#include "StateFile.h"
 
 #include <QRegularExpression>
 
@@ -95,20 +96,10 @@ SimUnit::Answer SimUnit::handle(const QByteArray &body, bool checksumOk)
         r.params = body.mid(next + 1);
     }
 
-    if (hasCommand) {
-        if (const auto fault = m_faults.take(r.command)) {
-            switch (fault->kind) {
-            case FaultPlan::Kind::Silent:
-                return answer;
-            case FaultPlan::Kind::Corrupt:
-                answer.corrupt = true;
-                break;
-            case FaultPlan::Kind::Letter:
-                answer.body = status(fault->letter);
-                return answer;
-            }
-        }
-    }
+    if (m_stopped || (hasCommand && applyFault(r.command, answer)))
+        return answer;
+    if (m_requestSeconds > 0)
+        elapse(m_requestSeconds, m_requestMovesMeters);
 
     if (!checksumOk) {
         answer.body = status(Status::BadChecksum);
@@ -130,6 +121,48 @@ SimUnit::Answer SimUnit::handle(const QByteArray &body, bool checksumOk)
     return answer;
 }
 
+bool SimUnit::applyFault(quint8 command, Answer &answer)
+{
+    const auto fault = m_faults.take(command);
+    if (!fault)
+        return false;
+    switch (fault->kind) {
+    case FaultPlan::Kind::Letter:
+        answer.body = status(fault->letter);
+        return true;
+    case FaultPlan::Kind::Drop:
+        return true;
+    case FaultPlan::Kind::Stop:
+        m_stopped = true;
+        note(QStringLiteral("unit stopped answering"));
+        return true;
+    case FaultPlan::Kind::Corrupt:
+        answer.corrupt = true;
+        return false;
+    case FaultPlan::Kind::Split:
+    case FaultPlan::Kind::Delay:
+    case FaultPlan::Kind::Garbage:
+    case FaultPlan::Kind::Close:
+        answer.lineFault = fault;
+        return false;
+    }
+    return false;
+}
+
+int SimUnit::accessLevel(const QByteArray &code) const
+{
+    if (code.isEmpty() || code.size() > 16 || code.contains('\0'))
+        return -1;
+    const MemoryPlace &codes = m_memory.variant().computerCodes;
+    for (int level = 3; level >= 0; --level) {
+        const QByteArray record = m_memory.read(codes.memory, codes.address + 17 * level, 17);
+        const int length = quint8(record.at(0));
+        if (length >= 1 && length <= 16 && record.mid(1, length) == code)
+            return level;
+    }
+    return -1;
+}
+
 int SimUnit::levelOf(const QByteArray &body, int *next) const
 {
     // The field is the code and one 0 byte, or two 0 bytes when there is no code.
@@ -143,15 +176,7 @@ int SimUnit::levelOf(const QByteArray &body, int *next) const
         return -1;  // no code opens no door
     }
     *next = end + 1;
-    const QByteArray code = body.left(end);
-    const MemoryPlace &codes = m_memory.variant().computerCodes;
-    for (int level = 3; level >= 0; --level) {
-        const QByteArray record = m_memory.read(codes.memory, codes.address + 17 * level, 17);
-        const int length = quint8(record.at(0));
-        if (length >= 1 && length <= 16 && record.mid(1, length) == code)
-            return level;
-    }
-    return -1;
+    return accessLevel(body.left(end));
 }
 
 void SimUnit::note(const QString &text)
@@ -160,21 +185,21 @@ void SimUnit::note(const QString &text)
     emit activity(text);
 }
 
-bool SimUnit::useMemoryFolder(const QString &folder, QString *error)
+bool SimUnit::useStateFile(const QString &path, QString *error)
 {
-    if (!m_memory.load(folder, error))
+    if (!StateFile::load(path, m_memory, error))
         return false;
     m_channels.centre();
-    m_memoryFolder = folder;
-    return m_memory.save(folder, error);
+    m_stateFile = path;
+    return StateFile::save(path, m_memory, error);
 }
 
 void SimUnit::persist()
 {
-    if (m_memoryFolder.isEmpty())
+    if (m_stateFile.isEmpty())
         return;
     QString error;
-    if (!m_memory.save(m_memoryFolder, &error))
+    if (!StateFile::save(m_stateFile, m_memory, &error))
         emit activity(QStringLiteral("memory not kept: ") + error);
 }
 
@@ -186,11 +211,46 @@ int SimUnit::groups() const
     return 1 + std::min<int>(m_memory.byte(count), m_memory.variant().maxExpansions);
 }
 
-void SimUnit::tick()
+void SimUnit::elapse(double seconds, bool metersMove)
 {
-    m_channels.wander();
-    for (const UnitAlarms::Entry &e : m_alarms.evaluate(m_memory, m_channels, groups()))
+    m_clock.advance(seconds);
+    if (metersMove)
+        m_channels.advance(seconds);
+    checkAlarms(seconds);
+}
+
+void SimUnit::checkAlarms(double seconds)
+{
+    for (const UnitAlarms::Entry &e : m_alarms.evaluate(m_memory, m_channels, groups(), seconds))
         note(QStringLiteral("alarm type %1 on channel %2").arg(e.type).arg(e.channel + 1));
+}
+
+void SimUnit::clearFaults()
+{
+    m_faults.clear();
+    m_stopped = false;
+}
+
+void SimUnit::setTimePerRequest(double seconds, bool metersMove)
+{
+    m_requestSeconds = seconds;
+    m_requestMovesMeters = metersMove;
+}
+
+void SimUnit::installFirmware(const QByteArray &flash, const QMap<int, quint8> &fuses)
+{
+    m_flash = flash;
+    m_fuses = fuses;
+    const quint8 major = quint8(flash.at(flash.size() - 2));
+    const quint8 minor = quint8(flash.at(flash.size() - 1));
+    if (major != 0xFF && minor != 0xFF) {
+        m_factory.firmwareMajor = major;
+        m_factory.firmwareMinor = minor;
+    } else if (++m_factory.firmwareMinor > 255) {
+        m_factory.firmwareMinor = 0;
+        m_factory.firmwareMajor = (m_factory.firmwareMajor + 1) % 256;
+    }
+    note(QStringLiteral("new firmware %1 installed").arg(QString::fromLatin1(firmwareText())));
 }
 
 void SimUnit::factoryReset()
@@ -205,6 +265,7 @@ void SimUnit::factoryReset()
 
 void SimUnit::restart()
 {
+    m_stopped = false;
     m_channels.openAllRelays();
     m_logNow = false;
     m_memoryChanged = false;
@@ -235,13 +296,18 @@ QByteArray SimUnit::ping(const Request &, Answer &)
 
 QByteArray SimUnit::firmwareVersion(const Request &, Answer &)
 {
+    return ok(firmwareText());
+}
+
+QByteArray SimUnit::firmwareText() const
+{
     const UnitVariant &v = m_memory.variant();
     const int major = v.firmwareMajor.exists() ? m_memory.byte(v.firmwareMajor) : m_factory.firmwareMajor;
     const int minor = v.firmwareMinor.exists() ? m_memory.byte(v.firmwareMinor) : m_factory.firmwareMinor;
     QByteArray text = QByteArray::number(major) + '.' + QByteArray::number(minor).rightJustified(2, '0');
     if (v.hardwareId != 0)
         text += '.' + QByteArray(1, char(v.hardwareId << 4));
-    return ok(text);
+    return text;
 }
 
 QByteArray SimUnit::readMeters(const Request &r, Answer &)

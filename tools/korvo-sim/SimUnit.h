@@ -9,7 +9,9 @@
 #include "UnitMemory.h"
 
 #include <QHash>
+#include <QMap>
 #include <QObject>
+#include <optional>
 
 // The simulated unit's brain: checks a request's access code, carries out the command against
 // the unit's memory and live state, and says what the answer is and what the line must do next.
@@ -27,6 +29,8 @@ public:
         Then then = Then::Nothing;
         int voiceLength = 0;       // ReceiveVoice: raw bytes that follow, and their page
         int voicePage = 0;
+        // How the line misdelivers the answer (split, late, after noise) or closes instead.
+        std::optional<FaultPlan::Fault> lineFault;
     };
 
     // Sound pages: 528 bytes each, this many of them.
@@ -39,17 +43,35 @@ public:
     // Answers one framed request body (access code field, command, parameters).
     Answer handle(const QByteArray &body, bool checksumOk);
 
+    // The access level a computer access code opens, -1 for none.
+    int accessLevel(const QByteArray &code) const;
+
     // Stores the raw sound data that followed an accepted write-voice command.
     void storeVoicePage(int page, const QByteArray &data);
     QByteArray voicePage(int page) const { return m_voice.value(page); }
+    const QHash<int, QByteArray> &voicePages() const { return m_voice; }
+
+    // A complete flash from the loader: the image is kept and names the new firmware version in
+    // its last two bytes (major, minor); an image that leaves them erased counts as the next
+    // minor version.
+    void installFirmware(const QByteArray &flash, const QMap<int, quint8> &fuses);
+    const QByteArray &flash() const { return m_flash; }
+    const QMap<int, quint8> &fuses() const { return m_fuses; }
+    QByteArray firmwareText() const;
 
     // Restores the factory contents of both memories; the chassis fitted stay as they are.
     void factoryReset();
     // What a restart does to the live state: relays open, the change flags cleared.
     void restart();
 
-    // One step of the unit's own life: meters move, alarm conditions are checked.
-    void tick();
+    // Lets `seconds` of unit time pass: the clock (when it does not follow the host), the
+    // meters' waveforms and inputs' schedules when `metersMove`, and the alarm timers.
+    void elapse(double seconds, bool metersMove);
+    // Compares the readings with the alarm settings now, `seconds` after the last check.
+    void checkAlarms(double seconds = 0);
+    // Deterministic mode: every request lets this much unit time pass before it is answered,
+    // so that the same requests always get the same answers.
+    void setTimePerRequest(double seconds, bool metersMove);
 
     // Number of poll groups present: the unit itself and its expansion chassis.
     int groups() const;
@@ -61,6 +83,8 @@ public:
     UnitLogs &logs() { return m_logs; }
     UnitClock &clock() { return m_clock; }
     FaultPlan &faults() { return m_faults; }
+    // Forgets every asked-for fault, and answers again after a "stop".
+    void clearFaults();
 
     // Unit-side events that the poll answer's flags byte reports once.
     void requestLogEntry() { m_logNow = true; }
@@ -69,8 +93,8 @@ public:
     void setTemperature(float celsius) { m_temperatureC = celsius; }
     void setBoardRevision(quint8 revision) { m_boardRevision = revision; }
 
-    // Where the memories are kept between runs; empty keeps them in memory only.
-    bool useMemoryFolder(const QString &folder, QString *error);
+    // The file that keeps the memories between runs: loaded now, written after every change.
+    bool useStateFile(const QString &path, QString *error);
 
 signals:
     // One line of what happened at the unit, for whoever watches it.
@@ -96,6 +120,8 @@ private:
     // Access level granted by the code at the start of `body`, -1 for none; `next` is the index
     // of the command byte.
     int levelOf(const QByteArray &body, int *next) const;
+    // Applies an asked-for fault to the answer; true when the answer is decided by it already.
+    bool applyFault(quint8 command, Answer &answer);
     void note(const QString &text);
     void persist();
     QByteArray readMemory(MemoryPlace::Memory memory, const Request &r);
@@ -146,7 +172,12 @@ private:
     UnitClock m_clock;
     FaultPlan m_faults;
     QHash<int, QByteArray> m_voice;
-    QString m_memoryFolder;
+    QString m_stateFile;
+    QByteArray m_flash;
+    QMap<int, quint8> m_fuses;
+    bool m_stopped = false;
+    double m_requestSeconds = 0;
+    bool m_requestMovesMeters = false;
     bool m_logNow = false;
     bool m_memoryChanged = false;
     quint16 m_changedAddress = 0;  // bit 15 set: serial EEPROM

@@ -3,49 +3,95 @@
 #include "UnitChannels.h"
 #include "UnitMemory.h"
 
+namespace {
+
+struct Kind
+{
+    quint8 condition;
+    quint8 type;
+};
+constexpr Kind Kinds[6] = {
+    {1, UnitAlarms::MeterLowWarning}, {2, UnitAlarms::MeterHighWarning}, {4, UnitAlarms::MeterLowCritical},
+    {8, UnitAlarms::MeterHighCritical}, {16, UnitAlarms::StatusWarning}, {32, UnitAlarms::StatusCritical},
+};
+
+} // namespace
+
 UnitAlarms::UnitAlarms(int channels)
     : m_active(std::size_t(channels), 0)
+    , m_held(std::size_t(channels), std::array<double, 6>{})
 {
 }
 
-QList<UnitAlarms::Entry> UnitAlarms::evaluate(const UnitMemory &memory, const UnitChannels &channels, int groups)
+quint8 UnitAlarms::conditionsNow(const UnitMemory &memory, const UnitChannels &channels, int c)
 {
     const UnitVariant &v = memory.variant();
-    const bool alarmsOn = memory.byte(v.operationMode) & 0x08;
+    const quint8 enable = memory.byte(v.channelAlarm, c);
+    if (!(memory.byte(v.operationMode) & 0x08) || !(enable & 0x80))
+        return 0;
+    quint8 now = 0;
+    const float reading = channels.meter(c);
+    if ((enable & 0x01) && reading < memory.unitFloat(v.lowWarning, c))
+        now |= LowW;
+    if ((enable & 0x02) && reading > memory.unitFloat(v.highWarning, c))
+        now |= HighW;
+    if ((enable & 0x04) && reading < memory.unitFloat(v.lowCritical, c))
+        now |= LowC;
+    if ((enable & 0x08) && reading > memory.unitFloat(v.highCritical, c))
+        now |= HighC;
+    if ((enable & 0x10) && c < v.statusInputs && channels.led(c) == memory.channelBit(v.statusAlarmLevel, c))
+        now |= memory.channelBit(v.statusAlarmType, c) ? StatC : StatW;
+    return now;
+}
+
+QList<UnitAlarms::Entry> UnitAlarms::evaluate(const UnitMemory &memory, const UnitChannels &channels, int groups,
+                                              double elapsed)
+{
+    const double validation = memory.timer(memory.variant().alarmValidationTimer);
     const int present = std::min(groups * 8, int(m_active.size()));
     QList<Entry> raised;
     for (int c = 0; c < int(m_active.size()); ++c) {
-        quint8 now = 0;
-        const quint8 enable = memory.byte(v.channelAlarm, c);
-        if (alarmsOn && c < present && (enable & 0x80)) {
-            const float reading = channels.meter(c);
-            if ((enable & 0x01) && reading < memory.unitFloat(v.lowWarning, c))
-                now |= LowW;
-            if ((enable & 0x02) && reading > memory.unitFloat(v.highWarning, c))
-                now |= HighW;
-            if ((enable & 0x04) && reading < memory.unitFloat(v.lowCritical, c))
-                now |= LowC;
-            if ((enable & 0x08) && reading > memory.unitFloat(v.highCritical, c))
-                now |= HighC;
-            if ((enable & 0x10) && c < v.statusInputs
-                && channels.led(c) == memory.channelBit(v.statusAlarmLevel, c))
-                now |= memory.channelBit(v.statusAlarmType, c) ? StatC : StatW;
-        }
-        const quint8 begun = now & ~m_active[std::size_t(c)];
-        m_active[std::size_t(c)] = now;
-        static const std::pair<Condition, Type> kinds[] = {
-            {LowW, MeterLowWarning}, {HighW, MeterHighWarning}, {LowC, MeterLowCritical},
-            {HighC, MeterHighCritical}, {StatW, StatusWarning}, {StatC, StatusCritical},
-        };
-        for (const auto &[condition, type] : kinds) {
-            if (begun & condition) {
-                const Entry entry{quint8(c), type};
+        const quint8 now = c < present ? conditionsNow(memory, channels, c) : 0;
+        quint8 &active = m_active[std::size_t(c)];
+        for (int k = 0; k < 6; ++k) {
+            const Kind &kind = Kinds[k];
+            double &held = m_held[std::size_t(c)][std::size_t(k)];
+            const Entry entry{quint8(c), kind.type};
+            if (!(now & kind.condition)) {
+                held = 0;
+                if (active & kind.condition) {
+                    active &= quint8(~kind.condition);
+                    removeNew(entry);
+                }
+                continue;
+            }
+            held += elapsed;
+            if (!(active & kind.condition) && held >= validation) {
+                active |= kind.condition;
                 raise(entry);
                 raised.append(entry);
             }
         }
     }
     return raised;
+}
+
+void UnitAlarms::removeNew(Entry entry)
+{
+    const qsizetype before = m_new.size();
+    m_new.removeIf([&](const Entry &e) { return e.channel == entry.channel && e.type == entry.type; });
+    if (m_new.size() != before)
+        newStackChanged();
+}
+
+bool UnitAlarms::clearNew(int channel)
+{
+    const qsizetype before = m_new.size();
+    m_new.removeIf([&](const Entry &e) { return channel < 0 || e.channel == channel; });
+    if (m_new.size() == before)
+        return false;
+    newStackChanged();
+    return true;
 }
 
 void UnitAlarms::raise(Entry entry)

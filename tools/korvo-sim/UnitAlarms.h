@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <array>
 #include <vector>
 
 class UnitChannels;
@@ -9,6 +10,9 @@ class UnitMemory;
 
 // The unit's alarm keeping: which alarm conditions hold now, the new stack (alarms not yet
 // acknowledged) and the saved stack, and the counter that tells a poller the new stack changed.
+// A condition becomes an alarm once it has held for the unit's validation time; when it ends,
+// the alarm is no longer active and its entries leave the new stack unless someone has
+// acknowledged them already (the saved stack is history and keeps them).
 class UnitAlarms
 {
 public:
@@ -33,9 +37,10 @@ public:
 
     explicit UnitAlarms(int channels);
 
-    // Compares every channel present (group 0 to `groups` - 1) with its limits and pushes an
-    // entry for each condition that has just begun. Returns the entries pushed.
-    QList<Entry> evaluate(const UnitMemory &memory, const UnitChannels &channels, int groups);
+    // Compares every channel present (group 0 to `groups` - 1) with its limits, `elapsed` unit
+    // seconds after the last evaluation, and pushes an entry for each condition that has just
+    // held for the validation time. Returns the entries pushed.
+    QList<Entry> evaluate(const UnitMemory &memory, const UnitChannels &channels, int groups, double elapsed);
 
     // Pushes an alarm as the unit would on its own (also used by the console).
     void raise(Entry entry);
@@ -46,6 +51,12 @@ public:
     QByteArray savedStackText() const { return stackText(m_saved); }
     int newCount() const { return int(m_new.size()); }
     int savedCount() const { return int(m_saved.size()); }
+
+    const QList<Entry> &newStack() const { return m_new; }
+    const QList<Entry> &savedStack() const { return m_saved; }
+
+    // Removes the new entries of a channel (all channels for -1); false when there were none.
+    bool clearNew(int channel);
 
     bool moveToSaved(int index);
     bool deleteNew(int index);
@@ -63,12 +74,15 @@ private:
     enum Condition : quint8 { LowW = 1, HighW = 2, LowC = 4, HighC = 8, StatW = 16, StatC = 32 };
 
     static QByteArray stackText(const QList<Entry> &stack);
+    static quint8 conditionsNow(const UnitMemory &memory, const UnitChannels &channels, int channel);
+    void removeNew(Entry entry);
     static void push(QList<Entry> &stack, Entry entry);
     void newStackChanged();
 
     QList<Entry> m_new;
     QList<Entry> m_saved;
-    std::vector<quint8> m_active;  // Condition bits per channel
+    std::vector<quint8> m_active;  // validated Condition bits per channel
+    std::vector<std::array<double, 6>> m_held;  // how long each condition has held, per channel
     quint8 m_counter = 0;
     quint8 m_sequence = 0;
 };

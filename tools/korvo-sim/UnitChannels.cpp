@@ -2,7 +2,6 @@
 
 #include "UnitMemory.h"
 
-#include <algorithm>
 
 UnitChannels::UnitChannels(const UnitMemory &memory, quint32 seed)
     : m_memory(memory)
@@ -18,7 +17,7 @@ void UnitChannels::centre()
         const float low = m_memory.unitFloat(v.minScale, c);
         const float high = m_memory.unitFloat(v.maxScale, c);
         m_channels[std::size_t(c)].value = low + (high - low) * float(0.35 + 0.3 * m_random.generateDouble());
-        m_channels[std::size_t(c)].pinned = false;
+        m_channels[std::size_t(c)].wave = Waveform();
     }
 }
 
@@ -32,13 +31,27 @@ void UnitChannels::setMeter(int channel, float value)
     if (!valid(channel))
         return;
     m_channels[std::size_t(channel)].value = value;
-    m_channels[std::size_t(channel)].pinned = true;
+    m_channels[std::size_t(channel)].wave = Waveform::set(value);
 }
 
 void UnitChannels::releaseMeter(int channel)
 {
-    if (valid(channel))
-        m_channels[std::size_t(channel)].pinned = false;
+    setWaveform(channel, Waveform());
+}
+
+void UnitChannels::setWaveform(int channel, const Waveform &wave)
+{
+    if (!valid(channel))
+        return;
+    Channel &ch = m_channels[std::size_t(channel)];
+    ch.wave = wave;
+    if (wave.kind() != Waveform::Kind::Walk)
+        ch.value = wave.valueAt(m_time, ch.value, 0, 0, m_random);
+}
+
+Waveform UnitChannels::waveform(int channel) const
+{
+    return valid(channel) ? m_channels[std::size_t(channel)].wave : Waveform();
 }
 
 bool UnitChannels::led(int channel) const
@@ -51,8 +64,20 @@ bool UnitChannels::led(int channel) const
 
 void UnitChannels::setStatusInput(int channel, bool on)
 {
-    if (valid(channel))
-        m_channels[std::size_t(channel)].input = on;
+    if (!valid(channel))
+        return;
+    m_channels[std::size_t(channel)].input = on;
+    m_channels[std::size_t(channel)].schedule.reset();
+}
+
+void UnitChannels::setSchedule(int channel, std::optional<StatusSchedule> schedule)
+{
+    if (!valid(channel))
+        return;
+    Channel &ch = m_channels[std::size_t(channel)];
+    ch.schedule = schedule;
+    if (schedule)
+        ch.input = schedule->inputAt(m_time);
 }
 
 bool UnitChannels::raise(int channel) const
@@ -108,19 +133,15 @@ quint8 UnitChannels::lowerByte(int group) const
     return groupByte(group, [this](int c) { return lower(c); });
 }
 
-void UnitChannels::wander()
+void UnitChannels::advance(double seconds)
 {
+    m_time += seconds;
     const UnitVariant &v = m_memory.variant();
     for (int c = 0; c < count(); ++c) {
         Channel &ch = m_channels[std::size_t(c)];
-        if (ch.pinned)
-            continue;
-        float low = m_memory.unitFloat(v.minScale, c);
-        float high = m_memory.unitFloat(v.maxScale, c);
-        if (high < low)
-            std::swap(low, high);
-        const float span = high - low;
-        const float step = span * float(m_random.generateDouble() * 0.06 - 0.03);
-        ch.value = std::clamp(ch.value + step, low, high);
+        ch.value = ch.wave.valueAt(m_time, ch.value, m_memory.unitFloat(v.minScale, c),
+                                   m_memory.unitFloat(v.maxScale, c), m_random);
+        if (ch.schedule)
+            ch.input = ch.schedule->inputAt(m_time);
     }
 }

@@ -2,7 +2,23 @@
 
 QDateTime UnitClock::now() const
 {
-    return QDateTime::currentDateTime().addSecs(m_offsetSeconds);
+    return m_fixed ? *m_fixed : QDateTime::currentDateTime().addSecs(m_offsetSeconds);
+}
+
+void UnitClock::startAt(const QDateTime &start)
+{
+    m_fixed = start;
+    m_fraction = 0;
+}
+
+void UnitClock::advance(double seconds)
+{
+    if (!m_fixed || seconds <= 0)
+        return;
+    m_fraction += seconds;
+    const qint64 whole = qint64(m_fraction);
+    m_fraction -= double(whole);
+    *m_fixed = m_fixed->addSecs(whole);
 }
 
 bool UnitClock::setTime(int hours, int minutes, int seconds)
@@ -32,5 +48,8 @@ QByteArray UnitClock::text() const
 
 void UnitClock::moveTo(const QDateTime &target)
 {
-    m_offsetSeconds = QDateTime::currentDateTime().secsTo(target);
+    if (m_fixed)
+        m_fixed = target;
+    else
+        m_offsetSeconds = QDateTime::currentDateTime().secsTo(target);
 }

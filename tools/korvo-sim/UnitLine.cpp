@@ -6,7 +6,9 @@
 
 namespace {
 constexpr char BaudConfirm = 0x55;
-}
+// What a noisy line puts before an answer: no start flag among it.
+const QByteArray Noise("\x00\x13\x7f\xaa\x3c", 5);
+} // namespace
 
 UnitLine::UnitLine(SimUnit &unit, const Settings &settings, QObject *parent)
     : QObject(parent)
@@ -88,8 +90,12 @@ void UnitLine::dataByte(char byte)
 void UnitLine::handleFrame()
 {
     const SimUnit::Answer answer = m_unit.handle(m_decoder.body(), m_decoder.checksumOk());
+    if (answer.lineFault && answer.lineFault->kind == FaultPlan::Kind::Close) {
+        emit closeRequested();
+        return;
+    }
     if (!answer.body.isEmpty())
-        emit transmit(FrameEncoder::encode(answer.body, answer.corrupt ? 1 : 0));
+        send(FrameEncoder::encode(answer.body, answer.corrupt ? 1 : 0), answer.lineFault);
     switch (answer.then) {
     case SimUnit::Answer::Then::Nothing:
         break;
@@ -113,6 +119,31 @@ void UnitLine::handleFrame()
         emit baudChanged(BaudRate::Default);
         restart();
         break;
+    }
+}
+
+void UnitLine::send(const QByteArray &frame, const std::optional<FaultPlan::Fault> &fault)
+{
+    if (!fault) {
+        emit transmit(frame);
+        return;
+    }
+    switch (fault->kind) {
+    case FaultPlan::Kind::Split: {
+        const qsizetype half = frame.size() / 2;
+        emit transmit(frame.left(half));
+        QTimer::singleShot(fault->delayMs, this, [this, rest = frame.mid(half)] { emit transmit(rest); });
+        return;
+    }
+    case FaultPlan::Kind::Delay:
+        QTimer::singleShot(fault->delayMs, this, [this, frame] { emit transmit(frame); });
+        return;
+    case FaultPlan::Kind::Garbage:
+        emit transmit(Noise + frame);
+        return;
+    default:
+        emit transmit(frame);
+        return;
     }
 }
 
@@ -161,6 +192,8 @@ void UnitLine::loaderByte(char byte)
     if (!m_loader.finished())
         return;
     m_loaderIdle.stop();
+    m_unit.installFirmware(m_loader.flash(), m_loader.fuses());
+    m_recovery = false;
     // A new program starts with most settings erased; the access codes survive so that the
     // unit can still be reached.
     const MemoryPlace &codes = m_unit.memory().variant().computerCodes;
@@ -172,14 +205,18 @@ void UnitLine::loaderByte(char byte)
     restart();
 }
 
-void UnitLine::restart()
+void UnitLine::restart(bool recovery)
 {
     m_decoder.reset();
     m_quiet.stop();
     m_loaderIdle.stop();
     m_mode = Mode::Restarting;
+    m_recovery = recovery;
     m_unit.restart();
-    m_restart.start();
+    if (recovery)
+        m_restart.stop();
+    else
+        m_restart.start();
 }
 
 void UnitLine::restarted()
@@ -187,11 +224,22 @@ void UnitLine::restarted()
     m_mode = m_settings.modem && !m_modem.connected() ? Mode::Command : Mode::Data;
 }
 
-void UnitLine::powerCycle()
+void UnitLine::powerCycle(bool recovery)
 {
     m_modem.hangUp();
     m_dial.stop();
-    restart();
+    restart(recovery);
+}
+
+void UnitLine::dropCarrier()
+{
+    if (!m_modem.connected())
+        return;
+    m_modem.hangUp();
+    m_decoder.reset();
+    if (m_mode == Mode::Data || m_mode == Mode::Voice)
+        m_mode = Mode::Command;
+    emit transmit("\r\nNO CARRIER\r\n");
 }
 
 void UnitLine::quietTimeout()
@@ -206,7 +254,7 @@ void UnitLine::quietTimeout()
 void UnitLine::loaderTimeout()
 {
     if (m_mode == Mode::Loader)
-        restart();
+        restart(m_recovery);
 }
 
 void UnitLine::dialComplete()

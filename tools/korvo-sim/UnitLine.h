@@ -2,11 +2,12 @@
 
 #include "FirmwareLoader.h"
 #include "FrameDecoder.h"
+#include "FaultPlan.h"
 #include "ModemDialogue.h"
 
 #include <QObject>
 #include <QTimer>
-#include <memory>
+#include <optional>
 
 class SimUnit;
 
@@ -32,6 +33,7 @@ public:
     UnitLine(SimUnit &unit, const Settings &settings, QObject *parent = nullptr);
 
     Mode mode() const { return m_mode; }
+    bool inRecovery() const { return m_recovery; }
     // True while a request has begun on the line and not yet ended.
     bool midFrame() const { return m_decoder.inFrame(); }
     const FirmwareLoader &loader() const { return m_loader; }
@@ -40,7 +42,13 @@ public:
     void setLineBaud(int baud) { m_lineBaud = baud; }
 
     // Power off and on: the unit restarts, and during the restart its loader answers a greeting.
-    void powerCycle();
+    // In recovery only the loader listens, until a flash completes or the power cycles again.
+    void powerCycle(bool recovery = false);
+
+    // The modem's next calls connect, meet a busy line or find no carrier.
+    void setDialOutcome(ModemDialogue::Outcome outcome) { m_modem.setOutcome(outcome); }
+    // The far modem goes away in the middle of a call: "NO CARRIER", back to modem commands.
+    void dropCarrier();
 
 public slots:
     void receive(const QByteArray &bytes);
@@ -49,15 +57,18 @@ signals:
     void transmit(const QByteArray &bytes);
     // The unit has taken a new serial speed (after a baud change or a factory reset).
     void baudChanged(int baud);
+    // A fault asked for the device to go away instead of an answer.
+    void closeRequested();
 
 private:
     void receiveByte(char byte);
     void dataByte(char byte);
     void handleFrame();
+    void send(const QByteArray &frame, const std::optional<FaultPlan::Fault> &fault);
     void rawByte(char byte);
     void voiceByte(char byte);
     void loaderByte(char byte);
-    void restart();
+    void restart(bool recovery = false);
     void restarted();
     void quietTimeout();
     void loaderTimeout();
@@ -77,4 +88,5 @@ private:
     int m_voiceLength = 0;
     int m_voicePage = 0;
     int m_lineBaud = 0;
+    bool m_recovery = false;  // the program is broken: only the loader runs until a flash completes
 };

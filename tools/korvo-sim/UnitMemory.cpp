@@ -2,19 +2,6 @@
 
 #include "UnitFloat.h"
 
-#include <QDir>
-#include <QFile>
-#include <QSaveFile>
-
-namespace {
-
-const char *fileName(MemoryPlace::Memory memory)
-{
-    return memory == MemoryPlace::EEPROM ? "eeprom.bin" : "seeprom.bin";
-}
-
-} // namespace
-
 UnitMemory::UnitMemory(const UnitVariant &variant)
     : m_variant(&variant)
     , m_eeprom(EEPROMSize, char(0xFF))
@@ -103,6 +90,11 @@ void UnitMemory::setChannelBit(const MemoryPlace &place, int channel, bool on)
     setByte(place, channel / 8, on ? quint8(old | mask) : quint8(old & ~mask));
 }
 
+int UnitMemory::timer(const MemoryPlace &place) const
+{
+    return place.exists() ? byte(place, 0) + 256 * byte(place, 1) : 0;
+}
+
 QString UnitMemory::label(const MemoryPlace &place, int index, int length) const
 {
     QString text;
@@ -122,48 +114,4 @@ void UnitMemory::setLabel(const MemoryPlace &place, int index, int length, const
         field.append('\0');
     field.append(QByteArray(length - field.size(), char(0xFF)));
     write(place.memory, place.address + index * length, field);
-}
-
-bool UnitMemory::load(const QString &folder, QString *error)
-{
-    // Both files are checked before either replaces the memory, so a bad file changes nothing.
-    QByteArray loaded[2] = {m_eeprom, m_seeprom};
-    const MemoryPlace::Memory memories[2] = {MemoryPlace::EEPROM, MemoryPlace::SEEPROM};
-    for (int i = 0; i < 2; ++i) {
-        QFile file(QDir(folder).filePath(QLatin1String(fileName(memories[i]))));
-        if (!file.exists())
-            continue;
-        if (!file.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString());
-            return false;
-        }
-        const QByteArray data = file.read(size(memories[i]) + 1);
-        if (data.size() != size(memories[i])) {
-            *error = QStringLiteral("%1 holds %2 bytes, not %3")
-                         .arg(file.fileName())
-                         .arg(file.size())
-                         .arg(size(memories[i]));
-            return false;
-        }
-        loaded[i] = data;
-    }
-    m_eeprom = loaded[0];
-    m_seeprom = loaded[1];
-    return true;
-}
-
-bool UnitMemory::save(const QString &folder, QString *error) const
-{
-    if (!QDir().mkpath(folder)) {
-        *error = QStringLiteral("cannot create %1").arg(folder);
-        return false;
-    }
-    for (auto memory : {MemoryPlace::EEPROM, MemoryPlace::SEEPROM}) {
-        QSaveFile file(QDir(folder).filePath(QLatin1String(fileName(memory))));
-        if (!file.open(QIODevice::WriteOnly) || file.write(*bytes(memory)) != size(memory) || !file.commit()) {
-            *error = QStringLiteral("cannot write %1: %2").arg(file.fileName(), file.errorString());
-            return false;
-        }
-    }
-    return true;
 }

@@ -6,7 +6,6 @@
 #include <QString>
 
 // The unit's two non-volatile memories, whole, with typed access to the settings the unit acts on.
-// Optionally kept in a folder so that a unit remembers its configuration between runs.
 class UnitMemory
 {
 public:
@@ -26,6 +25,8 @@ public:
 
     quint8 byte(const MemoryPlace &place, int offset = 0) const;
     void setByte(const MemoryPlace &place, int offset, quint8 value);
+    // A 2-byte timer, low byte first; 0 when the item is absent.
+    int timer(const MemoryPlace &place) const;
     // The 4-byte unit float of `index` in an item of consecutive floats.
     float unitFloat(const MemoryPlace &place, int index) const;
     void setUnitFloat(const MemoryPlace &place, int index, float value);
@@ -35,11 +36,6 @@ public:
     // A label field: text up to the first 0 byte, bytes of 255 skipped.
     QString label(const MemoryPlace &place, int index, int length) const;
     void setLabel(const MemoryPlace &place, int index, int length, const QString &text);
-
-    // Memory folder: "eeprom.bin" and "seeprom.bin". A missing folder or file keeps what is in
-    // memory; a file of the wrong size is refused with a message.
-    bool load(const QString &folder, QString *error);
-    bool save(const QString &folder, QString *error) const;
 
 private:
     QByteArray *bytes(MemoryPlace::Memory memory);

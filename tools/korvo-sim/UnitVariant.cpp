@@ -45,6 +45,8 @@ UnitVariant makeKorvo()
     v.relayLabels = see(7466);
     v.statusColors = see(7994);
     v.dialOutList = see(1674);
+    v.alarmValidationTimer = ee(66);
+    v.eventArea = see(2330);
     return v;
 }
 
@@ -83,6 +85,8 @@ UnitVariant makeLm6()
     v.meterLabelLength = 16;
     v.statusLabels = see(2800);
     v.relayLabels = see(3000);
+    v.alarmValidationTimer = ee(20);
+    v.eventArea = see(0);
     return v;
 }
 

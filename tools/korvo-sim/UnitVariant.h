@@ -56,6 +56,9 @@ struct UnitVariant
     MemoryPlace relayLabels;
     MemoryPlace statusColors;
     MemoryPlace dialOutList;
+    MemoryPlace alarmValidationTimer;  // seconds an alarm condition must hold
+    MemoryPlace eventArea;             // the event schedule, eventAreaSize bytes
+    int eventAreaSize = 2576;
 
     static const UnitVariant &korvo();
     static const UnitVariant &lm6();
