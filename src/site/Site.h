@@ -115,6 +115,11 @@ public:
     void DownloadUnitInfo();
     void LoadUnitInformation(quint8 hardwareId, quint8 boardRevision);
     void SetBaudRate(const QString &baud);
+    // True when the site answers a ping or connects; with hold, every site's command timer is then
+    // held until the caller clears the global hold flag at the end of its exclusive work.
+    bool ConnectAndPrepareKorvo(bool hold);
+    // A meter calibration (command 194): data = channel, mode, unit index, reference channel.
+    void configureMeter(const QByteArray &data, const QString &valueText);
 
     QString ConnectionStatus() const { return m_connectionStatus; }
     quint8 GetHWID() const { return m_hwid; }

@@ -6,6 +6,9 @@
 #include "Dialogs.h"
 #include "ErrorTrap.h"
 #include "KorvoCommands.h"
+#include "MeterCommand.h"
+#include "UnitMemoryMap.h"
+#include "EEPromImage.h"
 #include "Program.h"
 #include "UnitClock.h"
 #include "modBinaryUtils.h"
@@ -78,6 +81,12 @@ void Site::commandTick()
     ErrorTrap::guard(m_program, [&] {
         if (record.tag == QLatin1String("UPDATEGUI"))
             emit displayRebuildRequested(255);
+        const auto webServer = UnitMemoryMap::eeprom(m_hwid).itemAt(record.addressValue());
+        if (record.cmdType != QueuedCommand::Poll && record.addressValue() != 0 && webServer
+            && webServer->id == ItemId::WebServer) {
+            const auto &ip = eeprom().WebServerIP;
+            log(QStringLiteral("Webserver obtained a new IP: %1.%2.%3.%4").arg(ip[0]).arg(ip[1]).arg(ip[2]).arg(ip[3]));
+        }
     });
 }
 
@@ -111,6 +120,9 @@ void Site::handleRecord(const QueuedCommand &r)
     case Q::OpenLatchedRelay:
     case Q::CloseLatchedRelay:
         handleRelayRecord(r);
+        break;
+    case Q::ConfigureMeter:
+        configureMeter(r.data, r.tag);
         break;
     case Q::Stop:
         m_stopCommands = true;
@@ -200,6 +212,17 @@ void Site::handleRecord(const QueuedCommand &r)
     default: // markers, and the alarm records that the alarm list handles
         break;
     }
+}
+
+void Site::configureMeter(const QByteArray &data, const QString &valueText)
+{
+    const auto params = MeterCommand::parameters(data, valueText);
+    if (!params) {
+        m_program.dialogs().message(QStringLiteral("Invalid Status Value."), siteLabel(), Dialogs::Icon::Critical);
+        return;
+    }
+    validateResponse(cmdKorvo(userAl, KorvoCmd::ConfigureMeter, *params),
+                     QStringLiteral("configure meter %1").arg(quint8(data.at(0)) + 1));
 }
 
 void Site::handleRelayRecord(const QueuedCommand &r)

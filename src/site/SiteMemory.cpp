@@ -75,15 +75,21 @@ void Site::storeDownloadedItem(const QueuedCommand &record, const QByteArray &by
     ProcessDownloadedData(m_program, m_siteIndex, scope, memory, bytes, record.addressValue());
 }
 
+bool Site::ConnectAndPrepareKorvo(bool hold)
+{
+    const bool ready = IsResponding() == KorvoCmd::Result::Success || Connect();
+    if (ready && hold)
+        m_program.globalHold = true;
+    return ready;
+}
+
 void Site::SetBaudRate(const QString &baud)
 {
-    const bool wasHeld = m_program.globalHold;
-    if (IsResponding() != KorvoCmd::Result::Success && !Connect()) {
+    if (!ConnectAndPrepareKorvo(true)) {
         log(QStringLiteral("In order to set baud rate, you must be successfully connected.  Default baud rate is 38400"));
-        m_program.globalHold = wasHeld;
+        m_program.globalHold = false;
         return;
     }
-    m_program.globalHold = true;
 
     // 0xFF at the serial-speed byte tells the unit to wait for a "U" at a new speed.
     const int address = TransferScope{m_hwid, CurExpanNum(), false}.variant().baudRateAddress();
