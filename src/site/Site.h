@@ -197,6 +197,8 @@ signals:
     void memoryItemDownloaded(int kind, int address, const QByteArray &bytes, const QString &tag);
     // A relay record's request was answered with this result code.
     void relayAnswered(int channel, quint8 code);
+    // The unit's relay restrictions for the Controller level, for the relay controls to apply.
+    void hardwareRelayRestrictions(const QByteArray &restrictions, quint8 flag);
     // The web server's relay restrictions for the Controller level ("lrest", "rrest").
     void webRelayRestrictions(const QString &lower, const QString &raise);
     // Window-side requests that logic cannot fulfil itself.
@@ -223,6 +225,7 @@ private:
                            const QString &empty);
     void applyPoll(quint8 group, const PollAnswer &answer);
     void pollFailed();
+    void connectionDropped();
     void showTemperature(const QByteArray &text);
     void log(const QString &text);
 

@@ -74,6 +74,9 @@ void Site::commandTick()
     if (!IsConnected()) {
         m_tmrCommands.stop();
         m_queue.clear();
+        // The line went away under a connected site, as in the poll timer.
+        if (m_connectionStatus == QLatin1String("Connect"))
+            connectionDropped();
         return;
     }
     const QueuedCommand record = m_queue.pop();

@@ -391,7 +391,17 @@ void Site::DownloadUnitInfo()
             m_pcbRev = quint8(rev.at(1));
     }
     LoadUnitInformation(m_hwid, m_pcbRev);
-    // The Controller level's relay restrictions are applied by the relay controls of the display.
+    if (userAl == 1) {
+        const QByteArray answer = cmdKorvo(userAl, KorvoCmd::ReadRelayRestrictions);
+        if (validateResponse(answer, QStringLiteral("read relay restrictions (controller)")) == KorvoCmd::Result::Success) {
+            const QByteArray data = answer.mid(1);
+            // One byte on the second model; four lower and four raise bytes on the main one.
+            if (m_hwid != 0)
+                emit hardwareRelayRestrictions(data.left(1) + QByteArray(1, '\0'), 0);
+            else
+                emit hardwareRelayRestrictions(data.left(4) + data.right(4), 255);
+        }
+    }
 }
 
 void Site::LoadUnitInformation(quint8 hardwareId, quint8 boardRevision)

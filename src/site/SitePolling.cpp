@@ -21,8 +21,13 @@ void Site::queueMetersTick()
     if (m_program.PopupMenuShowing)
         return;
     m_tmrQueMtrs.stop();
-    if (!IsConnected())
+    if (!IsConnected()) {
+        // The line went away under a connected site (an unplugged adapter): nothing would
+        // restart its polling or its clock check, so it is a lost connection like any other.
+        if (m_connectionStatus == QLatin1String("Connect"))
+            connectionDropped();
         return;
+    }
     addCommand(QueuedCommand::of(QueuedCommand::Poll, QByteArray(1, char(m_pollGroup))));
 
     // The board's temperature and silence sensors are read every tenth poll of group 0.
@@ -204,6 +209,11 @@ void Site::pollFailed()
         ChangeStatus(RefreshTimeouts);
         return;
     }
+    connectionDropped();
+}
+
+void Site::connectionDropped()
+{
     m_program.PrintMsg(siteLabel(), QStringLiteral("Connection lost on site ") + siteLabel());
     emit connectionLost();
     Disconnect();

@@ -224,6 +224,16 @@ private slots:
         QVERIFY(s->site->EEPROMWrite(3, 1, Site::addressBytes(0), "\x01"));
     }
 
+    void corruptedPollChangesNothing()
+    {
+        s->answers.push_back("k1,2,3");
+        s->site->readMeters(3, 0);
+        QCOMPARE(s->site->channel(0).value, 0.0);
+        QFile log(s->program().errorLogFile());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains("Error 513 (Custom: corrupted data packet/bad link) in procedure readMeters of User Control Site"));
+    }
+
     void otherConnectionTypesSendNothing()
     {
         s->site->setConnectionType(Site::ConnTCPIP);

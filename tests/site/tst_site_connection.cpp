@@ -184,6 +184,37 @@ private slots:
         QVERIFY(!s.site->reconnectTimerActive());
     }
 
+    void unpluggedUnitEndsTheConnectionAndIsFoundAgain()
+    {
+        SiteWithSim s;
+        s.record().ForceReconnect = true;
+        QVERIFY(s.site->Connect());
+        QSignalSpy lost(s.site.get(), &Site::connectionLost);
+        s.sim.console("unplug");
+        QVERIFY(s.waitFor([&] { return s.site->ConnectionStatus() == QLatin1String("Disconnect"); }, 20000));
+        QCOMPARE(lost.count(), 1);
+        QVERIFY(s.site->reconnectTimerActive());
+
+        s.sim.console("replug");
+        // The 30-second reconnect ticks, without waiting for them.
+        QVERIFY(s.waitFor([&] {
+            s.site->reconnectTick();
+            return s.site->ConnectionStatus() == QLatin1String("Connect");
+        }));
+    }
+
+    void controllerGetsTheUnitsRelayRestrictions()
+    {
+        SiteWithSim s({"--code", "1=3333"});
+        s.program().eepromImages[0].SERIALPW[1] = QString::fromLatin1(QByteArray("3333").toBase64());
+        s.site->userAl = 1;
+        QSignalSpy restrictions(s.site.get(), &Site::hardwareRelayRestrictions);
+        QVERIFY(s.site->Connect());
+        QCOMPARE(restrictions.count(), 1);
+        QCOMPARE(restrictions.at(0).at(0).toByteArray().size(), 8);
+        QCOMPARE(restrictions.at(0).at(1).toInt(), 255);
+    }
+
     void recordsAreRefusedWhenNotConnected()
     {
         SiteWithSim s;
