@@ -1,0 +1,44 @@
+#include "ProgramOptions.h"
+
+#include "AutoLogin.h"
+#include "Autostart.h"
+#include "IniFile.h"
+#include "Program.h"
+#include "UserSession.h"
+
+namespace {
+const QString Section = QStringLiteral("KorvoController");
+const QString LcdFontKey = QStringLiteral("LCDFont");
+} // namespace
+
+ProgramOptions::ProgramOptions(UserSession &session, const Autostart &autostart)
+    : m_session(session), m_autostart(autostart)
+{
+}
+
+ProgramOptions::Choices ProgramOptions::read() const
+{
+    const QString options = m_session.optionsFile();
+    Choices choices;
+    choices.startWithSystem = m_autostart.isOn();
+    choices.autoLoginLastUser = AutoLogin::isOn(options);
+    choices.lcdFont = ReadIniValue(Section, LcdFontKey, options).trimmed().toInt() == 1;
+    return choices;
+}
+
+void ProgramOptions::apply(const Choices &choices)
+{
+    if (choices.startWithSystem)
+        m_autostart.write();
+    else
+        m_autostart.remove();
+
+    Program &program = m_session.program();
+    const QString options = m_session.optionsFile();
+    WriteIniValue(Section, LcdFontKey, choices.lcdFont ? QStringLiteral("1") : QStringLiteral("0"), options);
+    program.DisplayFontName = choices.lcdFont ? QStringLiteral("LCD") : QStringLiteral("Arial");
+
+    if (!choices.autoLoginLastUser || !AutoLogin::remember(m_session.users(), program.currentUser, options))
+        AutoLogin::forget(m_session.users(), options);
+    m_session.saveUsers();
+}

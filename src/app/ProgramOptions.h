@@ -1,0 +1,28 @@
+#pragma once
+
+class Autostart;
+class UserSession;
+
+// The options window's check boxes as stored: the autostart entry, "LCDFont" and "LastUser"
+// of the options file.
+class ProgramOptions
+{
+public:
+    struct Choices
+    {
+        bool startWithSystem = false;
+        bool autoLoginLastUser = false;
+        bool lcdFont = false;
+    };
+
+    ProgramOptions(UserSession &session, const Autostart &autostart);
+
+    Choices read() const;
+    // Writes every choice and sets the display font; the automatic login is issued to the
+    // current user (or withdrawn) and the users file saved with it.
+    void apply(const Choices &choices);
+
+private:
+    UserSession &m_session;
+    const Autostart &m_autostart;
+};

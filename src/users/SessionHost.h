@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// What logging in and out needs from the windows around it: the sites window disconnects and
+// applies the user to its sites, the login window is shown, the configuration window closes.
+// The sites window implements it; a test records the calls.
+class SessionHost
+{
+public:
+    virtual ~SessionHost() = default;
+
+    virtual void disconnectAllSites() = 0;
+    // Every site's level, user label and relay restrictions follow the current user.
+    virtual void applyUserToSites(int level, const QString &userName) = 0;
+    // Shows the login window and returns once it has closed.
+    virtual void runLoginWindow() = 0;
+    virtual void closeConfigurationWindow() = 0;
+};

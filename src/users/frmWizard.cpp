@@ -1,0 +1,103 @@
+#include "frmWizard.h"
+
+#include "Clock.h"
+#include "Dialogs.h"
+#include "Program.h"
+#include "UserSession.h"
+#include "WindowPlacement.h"
+#include "WizardSetup.h"
+#include "vqUserColl.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+frmWizard::frmWizard(UserSession &session, PortLister ports, QWidget *parent)
+    : QDialog(parent), m_session(session), m_ports(std::move(ports)), m_txtUserName(new QLineEdit(this)),
+      m_txtPassword(new QLineEdit(this)), m_txtSecurity(new QLineEdit(this)), m_txtAccessCode(new QLineEdit(this)),
+      m_cmbPort(new QComboBox(this)), m_cmdFilter(new QPushButton(QStringLiteral("Filter"), this)),
+      m_cmdProceed(new QPushButton(QStringLiteral("Proceed"), this)),
+      m_cmdCancel(new QPushButton(QStringLiteral("Cancel"), this))
+{
+    setObjectName(QStringLiteral("frmWizard"));
+    setWindowTitle(QStringLiteral("Initial Setup"));
+    m_txtUserName->setObjectName(QStringLiteral("txtUserName"));
+    m_txtPassword->setObjectName(QStringLiteral("txtPassword"));
+    m_txtPassword->setEchoMode(QLineEdit::Password);
+    m_txtSecurity->setObjectName(QStringLiteral("txtSecurity"));
+    m_txtAccessCode->setObjectName(QStringLiteral("txtAccessCode"));
+    m_txtAccessCode->setText(WizardSetup::factoryAccessCode(session.optionsFile()));
+    m_cmbPort->setObjectName(QStringLiteral("cmbPort"));
+    m_cmdProceed->setDefault(true);
+
+    auto *fields = new QFormLayout;
+    fields->addRow(QStringLiteral("Username (SUPER Admin):"), m_txtUserName);
+    fields->addRow(QStringLiteral("Password (SUPER Admin):"), m_txtPassword);
+    fields->addRow(QStringLiteral("Site security code:"), m_txtSecurity);
+    fields->addRow(QStringLiteral("Access code (SUPER Admin):"), m_txtAccessCode);
+    auto *portRow = new QHBoxLayout;
+    portRow->addWidget(m_cmbPort, 1);
+    portRow->addWidget(m_cmdFilter);
+    fields->addRow(QStringLiteral("Serial port number:"), portRow);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_cmdProceed);
+    buttons->addWidget(m_cmdCancel);
+    auto *column = new QVBoxLayout(this);
+    column->addLayout(fields);
+    column->addLayout(buttons);
+
+    showPorts(m_ports ? m_ports(false) : QStringList());
+    connect(m_cmdFilter, &QPushButton::clicked, this, &frmWizard::filter);
+    connect(m_cmdProceed, &QPushButton::clicked, this, &frmWizard::proceed);
+    connect(m_cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmWizard::showEvent(QShowEvent *event)
+{
+    WindowPlacement::centreOnScreen(*this);
+    QDialog::showEvent(event);
+}
+
+void frmWizard::showPorts(const QStringList &ports)
+{
+    m_cmbPort->clear();
+    m_cmbPort->addItems(ports);
+}
+
+void frmWizard::filter()
+{
+    if (!m_ports)
+        return;
+    m_cmbPort->clear();
+    m_cmbPort->addItem(QStringLiteral("Scanning. Please wait..."));
+    m_cmdFilter->setEnabled(false);
+    QCoreApplication::processEvents();
+    showPorts(m_ports(true));
+    m_cmdFilter->setEnabled(true);
+}
+
+void frmWizard::proceed()
+{
+    Program &program = m_session.program();
+    const QString problem = WizardSetup::validate(m_txtUserName->text(), m_txtPassword->text(), m_txtSecurity->text());
+    if (!problem.isEmpty()) {
+        program.dialogs().message(problem, QString(), Dialogs::Icon::Information);
+        return;
+    }
+    const QString name = m_txtUserName->text().trimmed();
+    vqUserColl &users = m_session.users();
+    if (!WizardSetup::createSuperAdministrator(users, name, m_txtPassword->text(), m_txtSecurity->text(),
+                                               program.clock().now(), program.dialogs()))
+        return;
+    program.currentUser = users.userName(users.userExists(name));
+    m_session.saveUsers();
+    m_outcome.createdUser = program.currentUser;
+    m_outcome.portNumber = WizardSetup::portNumber(m_cmbPort->currentText());
+    m_outcome.accessCode = m_txtAccessCode->text();
+    accept();
+}

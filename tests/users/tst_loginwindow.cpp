@@ -1,0 +1,110 @@
+#include "AutoLogin.h"
+#include "Dialogs.h"
+#include "TestRegistry.h"
+#include "UsersHome.h"
+#include "frmLogin.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+class LoginWindowTest : public QObject
+{
+    Q_OBJECT
+
+    struct Fixture : UsersHome
+    {
+        Fixture()
+        {
+            add(QStringLiteral("Chief"), QStringLiteral("chief-pw"), 3);
+            add(QStringLiteral("Op_1"), QStringLiteral("operator"), 1);
+            window.show();
+        }
+        void type(const QString &name, const QString &password, bool doNotAsk = false)
+        {
+            window.userNameBox()->setText(name);
+            window.passwordBox()->setText(password);
+            window.doNotAskAgainBox()->setChecked(doNotAsk);
+            window.okButton()->click();
+        }
+        frmLogin window{session};
+    };
+
+private slots:
+    void refusesAndClearsTheFields_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("nameLeft");
+        QTest::newRow("unknown user") << "Nobody" << "operator" << "Invalid user name/password." << "";
+        QTest::newRow("wrong password") << "Op_1" << "Operator" << "Incorrect user name/password." << "Op_1";
+    }
+
+    void refusesAndClearsTheFields()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        QFETCH(QString, message);
+        QFETCH(QString, nameLeft);
+        Fixture f;
+        QVERIFY(f.program().globalHold);
+        f.type(name, password);
+        QCOMPARE(f.home.dialogs.lastText(), message);
+        QCOMPARE(f.home.dialogs.shown.back().icon, Dialogs::Icon::Critical);
+        QCOMPARE(f.window.userNameBox()->text(), nameLeft);
+        QVERIFY(f.window.passwordBox()->text().isEmpty());
+        QVERIFY(f.window.isVisible());
+        QVERIFY(f.program().currentUser.isEmpty());
+        QVERIFY(f.program().globalHold);
+    }
+
+    // "Do not ask again" remembers the user with a token kept in the saved users file, so the
+    // next start logs in from the files alone; logging in without it forgets the user again.
+    void acceptsAndRemembersTheUserWhenAsked()
+    {
+        Fixture f;
+        f.type(QStringLiteral("op_1"), QStringLiteral("operator"), true);
+        QVERIFY(!f.window.isVisible());
+        QCOMPARE(f.window.result(), int(QDialog::Accepted));
+        QCOMPARE(f.program().currentUser, QStringLiteral("Op_1"));
+        QVERIFY(!f.program().globalHold);
+        QCOMPARE(f.host.calls, QStringList{QStringLiteral("apply 1 Op_1")});
+        const QString options = f.session.optionsFile();
+        QCOMPARE(AutoLogin::userToLogIn(f.saved(), options), QStringLiteral("Op_1"));
+
+        frmLogin again(f.session);
+        again.show();
+        again.userNameBox()->setText(QStringLiteral("Chief"));
+        again.passwordBox()->setText(QStringLiteral("chief-pw"));
+        again.okButton()->click();
+        QCOMPARE(f.program().currentUser, QStringLiteral("Chief"));
+        QVERIFY(!AutoLogin::isOn(options));
+        QVERIFY(AutoLogin::userToLogIn(f.saved(), options).isEmpty());
+    }
+
+    void cancelLogsNobodyInAndEndsTheHold()
+    {
+        Fixture f;
+        f.program().currentUser = QStringLiteral("Chief");
+        QTest::keyClick(&f.window, Qt::Key_Escape);
+        QVERIFY(!f.window.isVisible());
+        QVERIFY(f.program().currentUser.isEmpty());
+        QVERIFY(!f.program().globalHold);
+    }
+
+    void logOutThenLogInGoesThroughTheSitesWindow()
+    {
+        UsersHome h;
+        h.add(QStringLiteral("Chief"), QStringLiteral("chief-pw"), 3);
+        h.program().currentUser = QStringLiteral("Chief");
+        h.session.LogOut();
+        QVERIFY(h.program().currentUser.isEmpty());
+        QCOMPARE(h.host.calls, (QStringList{QStringLiteral("apply 255 "), QStringLiteral("disconnect"),
+                                            QStringLiteral("login"), QStringLiteral("close config")}));
+    }
+};
+
+KORVO_TEST(LoginWindowTest)
+#include "tst_loginwindow.moc"
