@@ -1,0 +1,167 @@
+#include "RelayOperation.h"
+
+#include "EEPromImage.h"
+#include "ErrorTrap.h"
+#include "IvqINETComm.h"
+#include "LinkError.h"
+#include "Program.h"
+#include "QueuedCommand.h"
+#include "Site.h"
+#include "SiteRecord.h"
+#include "WebPages.h"
+#include "modWait.h"
+
+#include <algorithm>
+
+RelayOperation::RelayOperation(Program &program, Site &site, QObject *parent)
+    : QObject(parent), m_program(program), m_site(site)
+{
+}
+
+QString RelayOperation::protectionKeyName(int key)
+{
+    switch (key) {
+    case 1:
+        return QStringLiteral("Shift");
+    case 2:
+        return QStringLiteral("Control");
+    case 3:
+        return QStringLiteral("Control+Shift");
+    case 4:
+        return QStringLiteral("Alt");
+    default:
+        return QString::number(key);
+    }
+}
+
+void RelayOperation::log(const QString &text)
+{
+    m_program.PrintMsg(m_site.siteLabel(), text);
+}
+
+bool RelayOperation::accessAllowed()
+{
+    // Nobody logged in (255) operates nothing either: only Controllers and above may.
+    if (m_site.userAl >= 1 && m_site.userAl <= 3)
+        return true;
+    log(QStringLiteral("Relays disabled (Invalid Access Level)."));
+    return false;
+}
+
+void RelayOperation::press(int channel, int button, int shift, int latchState)
+{
+    if (channel < 0 || channel >= Site::ChannelCount)
+        return;
+    const int key = m_site.record().RelayProtect;
+    if (shift != key) {
+        if (key != 0)
+            log(QStringLiteral("Relay Protection is on.  ") + protectionKeyName(key)
+                + QStringLiteral(" must be pressed to override protection."));
+        return;
+    }
+    if (!accessAllowed())
+        return;
+    m_pressed = true;
+    send(channel, button, true, latchState);
+}
+
+void RelayOperation::release(int channel, int button)
+{
+    if (!m_pressed || channel < 0 || channel >= Site::ChannelCount)
+        return;
+    m_pressed = false;
+    if (!accessAllowed())
+        return;
+    send(channel, button, false, Momentary);
+}
+
+void RelayOperation::send(int channel, int button, bool closing, int latchState)
+{
+    const bool raise = button == RaiseButton;
+    if (m_site.connectionType() == Site::ConnWebServer) {
+        IvqINETComm &web = m_site.webLink();
+        const QString request = WebPages(web.SIDPW()).relay(channel, raise, closing);
+        ErrorTrap::guard(m_program, [&] { web.HTTPReq_GET(web.hostAddress(), web.portNum(), request, false); });
+        return;
+    }
+    QByteArray params(2, '\0');
+    params[0] = char(channel);
+    qint32 type = raise ? QueuedCommand::RaiseRelay : QueuedCommand::LowerRelay;
+    if (latchState == Momentary) {
+        params[1] = char(closing ? MomentaryHold : 0);
+    } else {
+        params[1] = char(raise ? 1 : 0);
+        type = latchState == 0 ? QueuedCommand::CloseLatchedRelay : QueuedCommand::OpenLatchedRelay;
+    }
+    m_site.addCommand(QueuedCommand::of(type, params));
+}
+
+void RelayOperation::operate(int cIndex, int button, double ts)
+{
+    if (cIndex < 1 || cIndex > shownChannels())
+        return;
+    // A script's press holds no modifier keys, so relay protection holds scripts back too.
+    press(cIndex - 1, button, 0, Momentary);
+    modWait::Wait(ts);
+    release(cIndex - 1, button);
+}
+
+int RelayOperation::shownChannels() const
+{
+    return std::min(Site::ChannelCount, 8 * (int(m_site.CurExpanNum()) + 1));
+}
+
+void RelayOperation::setRestrictions(int channel, const Restrictions &r)
+{
+    Restrictions &held = m_restrictions.at(size_t(channel));
+    if (held.swRaise == r.swRaise && held.swLower == r.swLower && held.hwRaise == r.hwRaise
+        && held.hwLower == r.hwLower)
+        return;
+    held = r;
+    emit restrictionsChanged(channel);
+}
+
+void RelayOperation::SetSWRelayRestriction(const QString &swRestStr)
+{
+    // A list cut short restricts the relays it does not reach.
+    const auto allows = [&](int at) { return at < swRestStr.size() && swRestStr.at(at) == QLatin1Char('1'); };
+    for (int c = 0; c < shownChannels(); ++c) {
+        Restrictions r = m_restrictions.at(size_t(c));
+        r.swRaise = !allows(2 * c);
+        r.swLower = !allows(2 * c + 1);
+        setRestrictions(c, r);
+    }
+}
+
+void RelayOperation::SetHWRelayRestriction()
+{
+    const bool controller = m_site.userAl == 1;
+    const EEPromImage &image = m_site.eeprom();
+    for (int c = 0; c < shownChannels(); ++c) {
+        Restrictions r = m_restrictions.at(size_t(c));
+        r.hwRaise = controller && image.RelayRestrictRaise.at(size_t(c));
+        r.hwLower = controller && image.RelayRestrictLower.at(size_t(c));
+        setRestrictions(c, r);
+    }
+}
+
+void RelayOperation::ProcessRelayRestrictions(EEPromImage &image, const QByteArray &lower, const QByteArray &raise,
+                                              int whichgroup)
+{
+    const auto store = [&](int group, quint8 lowerBits, quint8 raiseBits) {
+        for (int b = 0; b < 8; ++b) {
+            image.RelayRestrictLower.at(size_t(8 * group + b)) = (lowerBits >> b) & 1;
+            image.RelayRestrictRaise.at(size_t(8 * group + b)) = (raiseBits >> b) & 1;
+        }
+    };
+    if (whichgroup == 255) {
+        if (lower.size() != 4 || raise.size() != 4)
+            return;
+        for (int g = 0; g < 4; ++g)
+            store(g, quint8(lower.at(g)), quint8(raise.at(g)));
+        return;
+    }
+    if (whichgroup < 0 || whichgroup > 3 || lower.isEmpty() || raise.isEmpty())
+        return;
+    store(whichgroup, quint8(lower.at(0)), quint8(raise.at(0)));
+}
