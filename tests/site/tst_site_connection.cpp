@@ -243,7 +243,8 @@ private slots:
         SiteWithSim s;
         QVERIFY(s.site->Connect());
         std::optional<MemoryItem> label;
-        for (const MemoryItem &item : UnitMemoryMap::seeprom(0, 0).items())
+        const UnitMemoryMap map = UnitMemoryMap::seeprom(0, 0);
+        for (const MemoryItem &item : map.items())
             if (item.id == ItemId::SiteLabel)
                 label = item;
         QVERIFY(label);
