@@ -34,6 +34,15 @@ public:
     bool balloonShown() const { return m_balloonShown; }
 
 protected:
+    // Sets a shown value and redraws only when it changed.
+    template<typename T>
+    void change(T &field, const T &value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        refresh();
+    }
     // Draws the whole picture into `image`; the display state advances here.
     virtual void draw(QImage &image) = 0;
     // Places the child controls for the current size.

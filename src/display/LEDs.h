@@ -61,14 +61,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    template<typename T>
-    void change(T &field, const T &value)
-    {
-        if (field == value)
-            return;
-        field = value;
-        refresh();
-    }
     void showLamp();
 
     bool m_status = false;
