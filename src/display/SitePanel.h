@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <vector>
+
+class LEDs;
+class MeterDial;
+class Program;
+class QLabel;
+class QPushButton;
+class QTabBar;
+class RelayOperation;
+class Relays;
+class Site;
+class SiteFrame;
+
+// The panel that shows one site: channel tabs of eight with a dial, a relay pair and a status
+// lamp per channel, the connection and access texts, and the unit's clock, temperature and
+// silence indicators, all following the site's live state.
+class SitePanel : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int MaxExpansions = 3;
+    // Configuration editor tabs the click shortcuts open.
+    static constexpr int EditorSite = 0;
+    static constexpr int EditorChannels = 1;
+    static constexpr int SiteComm = 1;
+    static constexpr int SiteTimeDate = 6;
+    static constexpr int SiteOther = 8;
+    static constexpr int ChannelsTelemetry = 0;
+    static constexpr int ChannelsStatusAlarms = 2;
+    static constexpr int ChannelsRelays = 3;
+
+    SitePanel(Program &program, Site &site, QWidget *parent = nullptr);
+    ~SitePanel() override;
+
+    // Adds channel tabs until `count` expansion tabs exist; false while a removed tab asks for a restart.
+    bool addExt(int count);
+    // Removes the expansion tabs above `count`; a removed tab stays captioned "Removed" until a restart.
+    void removeExt(int count);
+    int CurExpanNum() const { return m_shownTabs - 1; }
+    int tabCount() const;
+    QString tabCaption(int t) const;
+    void SelectChannelsTab(int t);
+    int currentTab() const;
+
+    void SetGUIControls(bool online, bool retain);
+    // Copies the site's configuration into the panel (255: the whole site).
+    void UpdateKorvoGUI(int cIndex = 255);
+    void UpdateToolTips(int c);
+    void UpdateUserLabel(const QString &caption);
+
+    MeterDial &MeterObj(int c) const;
+    Relays &RelayObj(int c) const;
+    LEDs &LEDObj(int c) const;
+    const QLabel &accessLabel(int t) const;
+    const QLabel &connectLabel(int t) const;
+    const QLabel &connectTypeLabel(int t) const;
+    const QPushButton &connectButton(int t) const;
+    const QPushButton &logNowButton(int t) const;
+    const QLabel &unitTimeLabel() const { return *m_lblKorvoTime; }
+    const QLabel &temperatureLabel() const { return *m_lblTemperature[1]; }
+    const QLabel &silenceLabel() const { return *m_lblSilState; }
+    QColor silenceColour() const { return m_silColour; }
+    bool silenceShown() const;
+
+signals:
+    // Opens the configuration editor on a tab, sub-tab and channel.
+    void editorRequested(int mainTab, int subTab, int channel);
+    void meterWindowRequested(int channel);
+    void logNowClicked();
+    // The caption of the site's tab in the sites window.
+    void siteCaptionChanged(const QString &caption);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Tab;
+    void buildTab(int t);
+    void buildChannel(int c, QWidget *frame);
+    void buildInfoStrip();
+    void tabClicked(int t);
+    void layOut();
+    void placeInfoStrip();
+    void showSilenceColour(const QColor &colour);
+    void applyStatus();
+    void applyChannels(int group);
+    void fillChannel(int c);
+    void applyRestrictions(int c);
+    void requestEditor(int mainTab, int subTab, int channel);
+    void setLinkLook(QLabel *label, bool link);
+    bool hasTemperature() const;
+    int shownChannels() const { return m_shownTabs * 8; }
+    void log(const QString &text);
+
+    Program &m_program;
+    Site &m_site;
+    RelayOperation *m_relayOps;
+    QTabBar *m_tabs;
+    std::vector<Tab> m_tabPages;
+    int m_shownTabs = 0;
+    bool m_building = false;
+    // A removed tab cannot come back in the same run.
+    bool m_removedOnce = false;
+    bool m_wasOnline = false;
+    std::array<MeterDial *, 32> m_meters{};
+    std::array<Relays *, 32> m_relays{};
+    std::array<LEDs *, 32> m_leds{};
+    QWidget *m_picInfo;
+    std::array<QLabel *, 2> m_lblTemperature{};
+    QWidget *m_fraSilState;
+    QLabel *m_silState;
+    QLabel *m_lblSilState;
+    QLabel *m_lblKorvoTime;
+    QColor m_silColour;
+};
