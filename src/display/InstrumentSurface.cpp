@@ -93,6 +93,18 @@ void InstrumentSurface::mouseMoveEvent(QMouseEvent *event)
     QWidget::mouseMoveEvent(event);
 }
 
+void InstrumentSurface::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton)
+        emit RightClick();
+    QWidget::mouseReleaseEvent(event);
+}
+
+void InstrumentSurface::mouseDoubleClickEvent(QMouseEvent *)
+{
+    emit DoubleClick();
+}
+
 bool InstrumentSurface::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress) {

@@ -33,6 +33,12 @@ public:
     QString balloonText() const { return m_balloonText; }
     bool balloonShown() const { return m_balloonShown; }
 
+signals:
+    // A right click on the control (the site panel opens the matching editor page).
+    void RightClick();
+    // A double click (the site panel opens the channel's meter window).
+    void DoubleClick();
+
 protected:
     // Sets a shown value and redraws only when it changed.
     template<typename T>
@@ -60,6 +66,8 @@ protected:
     void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -147,18 +147,6 @@ void LEDs::draw(QImage &image)
                          InstrumentColours::Caption);
 }
 
-void LEDs::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::RightButton)
-        emit RightClick();
-    InstrumentSurface::mouseReleaseEvent(event);
-}
-
-void LEDs::mouseDoubleClickEvent(QMouseEvent *)
-{
-    emit DoubleClick();
-}
-
 bool LEDs::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_imgLed && event->type() == QEvent::MouseButtonDblClick)

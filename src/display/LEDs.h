@@ -47,17 +47,12 @@ public:
     const QLabel &indicator(int i) const { return *m_imgAlarms.at(size_t(i)); }
     int captionHeight() const { return m_captionHeight; }
 
-signals:
-    void RightClick();
-    void DoubleClick();
 
 protected:
     void draw(QImage &image) override;
     void arrange() override;
     QString tooltipTitle() const override { return m_caption; }
     QString tooltipBody() const override { return m_tooltip; }
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -304,18 +304,6 @@ void MeterDial::updateReadout()
     m_lblDigital->setPalette(pal);
 }
 
-void MeterDial::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::RightButton)
-        emit RightClick();
-    InstrumentSurface::mouseReleaseEvent(event);
-}
-
-void MeterDial::mouseDoubleClickEvent(QMouseEvent *)
-{
-    emit DoubleClick();
-}
-
 bool MeterDial::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_lblDigital) {

@@ -65,17 +65,12 @@ public:
     const DialLayout &layoutInfo() const { return m_layout; }
     const DialScale &scale() const { return m_scale; }
 
-signals:
-    void RightClick();
-    void DoubleClick();
 
 protected:
     void draw(QImage &image) override;
     void arrange() override;
     QString tooltipTitle() const override { return m_caption; }
     QString tooltipBody() const override { return m_tooltip; }
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

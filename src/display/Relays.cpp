@@ -232,15 +232,3 @@ bool Relays::eventFilter(QObject *watched, QEvent *event)
     }
     return InstrumentSurface::eventFilter(watched, event);
 }
-
-void Relays::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::RightButton)
-        emit RightClick();
-    InstrumentSurface::mouseReleaseEvent(event);
-}
-
-void Relays::mouseDoubleClickEvent(QMouseEvent *)
-{
-    emit DoubleClick();
-}

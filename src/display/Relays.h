@@ -67,8 +67,6 @@ public:
 
 signals:
     void LeftClick(int index);
-    void RightClick();
-    void DoubleClick();
     void MouseDown(int bIndex, int shift, int latchState);
     void MouseUp(int bIndex);
 
@@ -77,8 +75,6 @@ protected:
     void arrange() override;
     QString tooltipTitle() const override { return QString(); }
     QString tooltipBody() const override { return QString(); }
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
