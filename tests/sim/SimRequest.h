@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FactoryImage.h"
 #include "FrameEncoder.h"
 
 #include <QByteArray>
@@ -8,6 +9,15 @@
 namespace SimRequest {
 
 inline const QByteArray MasterCode = "40617395";
+
+// A unit as it leaves the factory with the Master code above and `expansions` chassis.
+inline FactorySettings factory(int expansions = 0)
+{
+    FactorySettings f;
+    f.computerCodes[3] = QString::fromLatin1(MasterCode);
+    f.expansions = expansions;
+    return f;
+}
 
 inline QByteArray body(const QByteArray &code, quint8 command, const QByteArray &params = {})
 {

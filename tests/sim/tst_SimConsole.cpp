@@ -11,6 +11,7 @@
 
 using namespace KorvoCmd;
 using SimRequest::MasterCode;
+using SimRequest::factory;
 
 namespace {
 
@@ -21,12 +22,6 @@ struct Desk
         , line(unit, {})
         , console(unit, line)
     {
-    }
-    static FactorySettings factory()
-    {
-        FactorySettings f;
-        f.computerCodes[3] = QString::fromLatin1(MasterCode);
-        return f;
     }
     QByteArray ask(const QByteArray &code, quint8 command)
     {

@@ -19,15 +19,9 @@
 using namespace KorvoCmd;
 using SimRequest::bytes;
 using SimRequest::MasterCode;
+using SimRequest::factory;
 
 namespace {
-
-FactorySettings factory()
-{
-    FactorySettings f;
-    f.computerCodes[3] = QString::fromLatin1(MasterCode);
-    return f;
-}
 
 // The bodies of the good frames in `bytes`.
 QList<QByteArray> frames(const QByteArray &bytes)

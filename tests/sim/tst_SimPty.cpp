@@ -14,17 +14,7 @@
 using namespace KorvoCmd;
 using SimRequest::bytes;
 using SimRequest::MasterCode;
-
-namespace {
-
-FactorySettings factory()
-{
-    FactorySettings f;
-    f.computerCodes[3] = QString::fromLatin1(MasterCode);
-    return f;
-}
-
-} // namespace
+using SimRequest::factory;
 
 class TestSimPty : public QObject
 {

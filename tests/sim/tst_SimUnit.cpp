@@ -10,16 +10,9 @@
 using namespace KorvoCmd;
 using SimRequest::bytes;
 using SimRequest::MasterCode;
+using SimRequest::factory;
 
 namespace {
-
-FactorySettings factory(int expansions = 0)
-{
-    FactorySettings f;
-    f.computerCodes[3] = QString::fromLatin1(MasterCode);
-    f.expansions = expansions;
-    return f;
-}
 
 // A unit with a code for every level: "reader", "controller", "admin" and the Master code.
 struct Fixture

@@ -16,10 +16,8 @@ namespace {
 
 FactorySettings factory()
 {
-    FactorySettings f;
-    f.computerCodes[3] = QString::fromLatin1(MasterCode);
+    FactorySettings f = SimRequest::factory(2);
     f.computerCodes[0] = QStringLiteral("reader");
-    f.expansions = 2;
     return f;
 }
 

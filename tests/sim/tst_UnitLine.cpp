@@ -13,6 +13,7 @@
 using namespace KorvoCmd;
 using SimRequest::bytes;
 using SimRequest::MasterCode;
+using SimRequest::factory;
 
 namespace {
 
@@ -26,12 +27,6 @@ struct Bench
         QObject::connect(&line, &UnitLine::transmit, [this](const QByteArray &b) { sent += b; });
     }
 
-    static FactorySettings factory()
-    {
-        FactorySettings f;
-        f.computerCodes[3] = QString::fromLatin1(MasterCode);
-        return f;
-    }
     static UnitLine::Settings quick()
     {
         UnitLine::Settings s;
