@@ -22,8 +22,13 @@ ProgramOptions::Choices ProgramOptions::read() const
     Choices choices;
     choices.startWithSystem = m_autostart.isOn();
     choices.autoLoginLastUser = AutoLogin::isOn(options);
-    choices.lcdFont = ReadIniValue(Section, LcdFontKey, options).trimmed().toInt() == 1;
+    choices.lcdFont = lcdFontChosen(options);
     return choices;
+}
+
+bool ProgramOptions::lcdFontChosen(const QString &optionsFile)
+{
+    return ReadIniValue(Section, LcdFontKey, optionsFile).trimmed().toInt() == 1;
 }
 
 void ProgramOptions::apply(const Choices &choices)

@@ -18,6 +18,8 @@ public:
     ProgramOptions(UserSession &session, const Autostart &autostart);
 
     Choices read() const;
+    // Whether the options file asks for the LCD-like display font ("LCDFont" reads as 1).
+    static bool lcdFontChosen(const QString &optionsFile);
     // Writes every choice and sets the display font; the automatic login is issued to the
     // current user (or withdrawn) and the users file saved with it.
     void apply(const Choices &choices);

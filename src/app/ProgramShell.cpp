@@ -1,33 +1,158 @@
 #include "ProgramShell.h"
 
+#include "Dialogs.h"
+#include "ModalUserWindows.h"
+#include "PortList.h"
 #include "Program.h"
+#include "ProgramOptions.h"
+#include "Site.h"
+#include "SitePanel.h"
+#include "SitesWorkspace.h"
+#include "StartupUsers.h"
+#include "UserSession.h"
+#include "UsersFile.h"
 #include "frmDebug.h"
+#include "frmKorvo.h"
 #include "frmMain.h"
+#include "frmSplash.h"
 #include "modMain.h"
+#include "vqComm.h"
+#include "IvqSerialComm.h"
 
-ProgramShell::ProgramShell(Program &program, Dialogs &dialogs, QObject *parent)
-    : QObject(parent), m_program(program), m_dialogs(dialogs), m_shutdown(program, [this] { processShutDown(); })
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+
+// The wizard's port list: the site's own way of finding ports, through the port map.
+QStringList listPorts(Program &program, bool scan)
 {
+    std::unique_ptr<IvqSerialComm> tester = vqComm::Create<IvqSerialComm>(QString::fromLatin1(vqComm::SerialCommClass));
+    if (!tester)
+        return {};
+    tester->setPortMapDirectory(program.portMapDirectory());
+    return PortList::PopulatePorts(scan, *tester);
+}
+
+} // namespace
+
+ProgramShell::ProgramShell(Program &program, Dialogs &dialogs, StartupWindowsFactory startupWindows, QObject *parent)
+    : QObject(parent), m_program(program), m_dialogs(dialogs), m_startupWindows(std::move(startupWindows)),
+      m_shutdown(program, [this] { processShutDown(); })
+{
+    if (!m_startupWindows) {
+        m_startupWindows = [this](UserSession &session) -> std::unique_ptr<StartupWindows> {
+            return std::make_unique<ModalUserWindows>(session, [this](bool scan) { return listPorts(m_program, scan); });
+        };
+    }
+    m_session = std::make_unique<UserSession>(program, m_users);
+    fillShutdownHooks();
+}
+
+ProgramShell::~ProgramShell()
+{
+    // The sites window lives in the main window; the workspace refers to both.
+    m_workspace.reset();
+    m_main.reset();
+}
+
+bool ProgramShell::start()
+{
+    if (m_program.debugMode) {
+        m_debug = std::make_unique<frmDebug>(m_program.debugTrace(), m_dialogs);
+        m_debug->show();
+    }
+    loadUsers();
+    m_main = std::make_unique<frmMain>(m_program);
+    connect(m_main.get(), &frmMain::closeRequested, &m_shutdown, &ShutdownSequence::start);
+
+    const std::unique_ptr<StartupWindows> windows = m_startupWindows(*m_session);
+    const StartupUsers::Outcome users = StartupUsers::run(*m_session, *windows);
+    if (!users.proceed) {
+        m_main->unload();
+        if (m_debug)
+            m_debug->unload();
+        emit finished();
+        return false;
+    }
+    m_program.DisplayFontName =
+        ProgramOptions::lcdFontChosen(m_session->optionsFile()) ? QStringLiteral("LCD") : QStringLiteral("Arial");
+
+    frmSplash splash;
+    splash.show();
+    QCoreApplication::processEvents();
+    m_program.loading = true;
+    m_program.PrintMsg(QStringLiteral("Main"), QStringLiteral("Loading KorvoController software..."));
+    m_program.PrintMsg(QStringLiteral("Main"), QStringLiteral("Loading workspace..."));
+    loadSitesWindow();
+    m_program.loading = false;
+    m_workspace->loadAtStart();
+    m_main->show();
+    QCoreApplication::processEvents();
+
+    if (!users.wizard.createdUser.isEmpty())
+        startWizardConnection(users.wizard);
+    splash.close();
+    m_sites->layOut();
+    m_program.PrintMsg(QStringLiteral("Main"), QStringLiteral("Finished loading"));
+    return true;
+}
+
+void ProgramShell::loadUsers()
+{
+    const UsersFile::Contents contents = UsersFile::loadUserData(m_session->usersFile());
+    if (contents.status != UsersFile::Status::Ok) {
+        // The file stays as it is: saving copies a file that could not be read aside first.
+        m_dialogs.message(contents.problem, QString::fromLatin1(Program::Title), Dialogs::Icon::Critical);
+        return;
+    }
+    m_users = contents.users;
+}
+
+void ProgramShell::loadSitesWindow()
+{
+    auto *sites = new frmKorvo(m_program, *m_session, *m_main);
+    QMdiSubWindow *child = m_main->mdiArea()->addSubWindow(sites, Qt::FramelessWindowHint);
+    child->showMaximized();
+    m_sites = sites;
+    m_workspace = std::make_unique<SitesWorkspace>(m_program, *m_session, *m_sites, *m_main);
+    m_sites->setWorkspace(m_workspace.get());
+    connect(m_sites, &frmKorvo::closeRequested, &m_shutdown, &ShutdownSequence::start);
+    m_shutdown.setParticipantSource([this] { return m_sites->shutdownParticipants(); });
+}
+
+void ProgramShell::startWizardConnection(const WizardOutcome &wizard)
+{
+    m_program.PrintMsg(QStringLiteral("Main"), QStringLiteral("No data found, starting connection wizard..."));
+    m_program.siteRecords[0].Ser.PortNum = quint8(wizard.portNumber);
+    m_program.eepromImages[0].SERIALPW[3] = QString::fromLatin1(wizard.accessCode.toLatin1().toBase64());
+    m_sites->panel(0).UpdateKorvoGUI(255);
+    m_sites->runCommand(QStringLiteral("&Connect"));
+}
+
+void ProgramShell::fillShutdownHooks()
+{
+    m_hooks.saveWorkspace = [this] {
+        if (m_workspace)
+            m_workspace->saveCurrent();
+    };
+    m_hooks.saveUsers = [this] { m_session->saveUsers(); };
+    m_hooks.removeSiteTabs = [this] {
+        if (!m_sites)
+            return;
+        for (int i = m_sites->siteCount() - 1; i >= 1; --i) {
+            m_sites->removeSite(i, false);
+            QCoreApplication::processEvents();
+        }
+    };
     m_hooks.unloadWindows = [this] {
         if (m_debug)
             m_debug->unload();
         if (m_main)
             m_main->unload();
     };
-}
-
-ProgramShell::~ProgramShell() = default;
-
-void ProgramShell::start()
-{
-    if (m_program.debugMode) {
-        m_debug = std::make_unique<frmDebug>(m_program.debugTrace(), m_dialogs);
-        m_debug->show();
-    }
-    m_main = std::make_unique<frmMain>(m_program);
-    connect(m_main.get(), &frmMain::closeRequested, &m_shutdown, &ShutdownSequence::start);
-    m_program.PrintMsg(QStringLiteral("Main"), QStringLiteral("Loading KorvoController software..."));
-    m_main->show();
 }
 
 void ProgramShell::processShutDown()

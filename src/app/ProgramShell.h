@@ -2,29 +2,45 @@
 
 #include "ShutdownHooks.h"
 #include "ShutdownSequence.h"
+#include "StartupWindows.h"
+#include "vqUserColl.h"
 
 #include <QObject>
+#include <functional>
 #include <memory>
 
 class Dialogs;
 class Program;
+class QWidget;
+class SitesWorkspace;
+class UserSession;
 class frmDebug;
+class frmKorvo;
 class frmMain;
 
-// The running program's windows from start to end: the debug window when debugging, the main
-// window, and the shutdown that the main window's close button starts.
+// The running program from start to end: the users and login, the main window with the sites
+// window and the workspace, the debug window when debugging, and the shutdown that the main
+// window's close button starts.
 class ProgramShell : public QObject
 {
     Q_OBJECT
 public:
-    ProgramShell(Program &program, Dialogs &dialogs, QObject *parent = nullptr);
+    // Start-up's user windows (wizard, login, user window) for the session; the program shows
+    // the real ones modally, a test answers them.
+    using StartupWindowsFactory = std::function<std::unique_ptr<StartupWindows>(UserSession &)>;
+
+    ProgramShell(Program &program, Dialogs &dialogs, StartupWindowsFactory startupWindows = {},
+                 QObject *parent = nullptr);
     ~ProgramShell() override;
 
-    // Shows the windows and logs the start.
-    void start();
+    // Runs the start: false when nobody logged in (finished has then been emitted).
+    bool start();
 
     frmMain *mainWindow() const { return m_main.get(); }
     frmDebug *debugWindow() const { return m_debug.get(); }
+    frmKorvo *sitesWindow() const { return m_sites; }
+    SitesWorkspace *workspace() const { return m_workspace.get(); }
+    UserSession &session() const { return *m_session; }
     ShutdownSequence &shutdown() { return m_shutdown; }
     // The save and unload steps of the end; each part of the program fills its own.
     ShutdownHooks &shutdownHooks() { return m_hooks; }
@@ -34,12 +50,21 @@ signals:
     void finished();
 
 private:
+    void loadUsers();
+    void loadSitesWindow();
+    void startWizardConnection(const WizardOutcome &wizard);
+    void fillShutdownHooks();
     void processShutDown();
 
     Program &m_program;
     Dialogs &m_dialogs;
+    StartupWindowsFactory m_startupWindows;
+    vqUserColl m_users;
+    std::unique_ptr<UserSession> m_session;
     std::unique_ptr<frmDebug> m_debug;
     std::unique_ptr<frmMain> m_main;
+    frmKorvo *m_sites = nullptr;
+    std::unique_ptr<SitesWorkspace> m_workspace;
     ShutdownHooks m_hooks;
     ShutdownSequence m_shutdown;
 };

@@ -36,7 +36,8 @@ int runProgram(QApplication &app, Program &program, Dialogs &dialogs)
 {
     ProgramShell shell(program, dialogs);
     QObject::connect(&shell, &ProgramShell::finished, &app, &QApplication::quit);
-    shell.start();
+    if (!shell.start())
+        return 0;
     return app.exec();
 }
 

@@ -9,6 +9,17 @@ class Dialogs
 public:
     enum class Icon { Information, Exclamation, Critical, Question };
 
+    // What a file dialog shows. The filter is "Description|pattern|Description|pattern...".
+    struct FileRequest
+    {
+        QString title;
+        QString filter;
+        QString fileName;
+        QString defaultExtension;
+        int filterIndex = 1;
+        QString folder;
+    };
+
     virtual ~Dialogs() = default;
 
     // A message box with an OK button.
@@ -17,6 +28,10 @@ public:
     virtual bool question(const QString &text, const QString &title) = 0;
     // Opens a file or folder with the platform's default program.
     virtual void openWithDefaultProgram(const QString &path) = 0;
+    // The chosen path, or "" when the dialog was cancelled. The save dialog asks before it
+    // overwrites a file.
+    virtual QString saveFileName(const FileRequest &request) = 0;
+    virtual QString openFileName(const FileRequest &request) = 0;
 };
 
 // Answers every question with No and shows nothing; for headless callers such as korvoctl.
@@ -26,4 +41,6 @@ public:
     void message(const QString &, const QString &, Icon) override {}
     bool question(const QString &, const QString &) override { return false; }
     void openWithDefaultProgram(const QString &) override {}
+    QString saveFileName(const FileRequest &) override { return {}; }
+    QString openFileName(const FileRequest &) override { return {}; }
 };

@@ -90,12 +90,34 @@ SitePanel::SitePanel(Program &program, Site &site, QWidget *parent)
     connect(&m_site, &Site::channelsUpdated, this, &SitePanel::applyChannels);
     connect(&m_site, &Site::displayRebuildRequested, this, [this](int) { UpdateKorvoGUI(255); });
     connect(m_relayOps, &RelayOperation::restrictionsChanged, this, &SitePanel::applyRestrictions);
+    connect(&m_site, &Site::hardwareRelayRestrictions, this, &SitePanel::storeUnitRestrictions);
+    connect(&m_site, &Site::webRelayRestrictions, this, &SitePanel::storeWebRestrictions);
     SetGUIControls(false, false);
     SelectChannelsTab(0);
     applyStatus();
 }
 
 SitePanel::~SitePanel() = default;
+
+void SitePanel::storeUnitRestrictions(const QByteArray &restrictions, quint8 flag)
+{
+    const qsizetype half = restrictions.size() / 2;
+    RelayOperation::ProcessRelayRestrictions(m_site.eeprom(), restrictions.left(half), restrictions.mid(half), flag);
+    m_relayOps->SetHWRelayRestriction();
+}
+
+void SitePanel::storeWebRestrictions(int group, const QString &lower, const QString &raise)
+{
+    // The page gives each group's restriction byte as a decimal number; anything else is not one.
+    bool lowerOk = false;
+    bool raiseOk = false;
+    const uint lowerBits = lower.toUInt(&lowerOk);
+    const uint raiseBits = raise.toUInt(&raiseOk);
+    if (lowerOk && raiseOk && lowerBits <= 255 && raiseBits <= 255 && group >= 0 && group <= MaxExpansions)
+        RelayOperation::ProcessRelayRestrictions(m_site.eeprom(), QByteArray(1, char(lowerBits)),
+                                                 QByteArray(1, char(raiseBits)), group);
+    m_relayOps->SetHWRelayRestriction();
+}
 
 void SitePanel::buildChannel(int c, QWidget *frame)
 {
@@ -211,6 +233,7 @@ bool SitePanel::addExt(int count)
     }
     m_building = true;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    m_site.pauseTimers();
     const bool online = m_site.IsConnected();
     while (CurExpanNum() < count && CurExpanNum() < MaxExpansions) {
         const int b = m_shownTabs;
@@ -220,6 +243,7 @@ bool SitePanel::addExt(int count)
         m_tabs->setTabText(b, tabCaptionFor(b));
     }
     m_building = false;
+    m_site.resumePolling();
     QGuiApplication::restoreOverrideCursor();
     SetGUIControls(online, true);
     applyStatus();
@@ -230,6 +254,7 @@ bool SitePanel::addExt(int count)
 void SitePanel::removeExt(int count)
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    m_site.pauseTimers();
     m_building = true;
     for (int t = m_shownTabs - 1; t > count && t > 0; --t) {
         m_tabs->setTabEnabled(t, false);
@@ -248,6 +273,7 @@ void SitePanel::removeExt(int count)
     }
     m_building = false;
     QGuiApplication::restoreOverrideCursor();
+    m_site.resumePolling();
     tabClicked(currentTab());
 }
 

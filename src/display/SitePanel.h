@@ -55,6 +55,7 @@ public:
     MeterDial &MeterObj(int c) const;
     Relays &RelayObj(int c) const;
     LEDs &LEDObj(int c) const;
+    RelayOperation &relayOperation() const { return *m_relayOps; }
     const QLabel &accessLabel(int t) const;
     const QLabel &connectLabel(int t) const;
     const QLabel &connectTypeLabel(int t) const;
@@ -92,6 +93,8 @@ private:
     void applyChannels(int group);
     void fillChannel(int c);
     void applyRestrictions(int c);
+    void storeUnitRestrictions(const QByteArray &restrictions, quint8 flag);
+    void storeWebRestrictions(int group, const QString &lower, const QString &raise);
     void requestEditor(int mainTab, int subTab, int channel);
     void setLinkLook(QLabel *label, bool link);
     bool hasTemperature() const;

@@ -148,6 +148,10 @@ public:
     bool commandTimerActive() const { return m_tmrCommands.isActive(); }
     // Runs one tick of the command timer (the timer calls it every 10 ms while records wait).
     void commandTick();
+    // While the panel adds or removes channel tabs no command runs and no poll is queued.
+    void pauseTimers();
+    // Polling goes on when connected; the command timer starts with the next queued command.
+    void resumePolling();
 
     // --- Polling ----------------------------------------------------------------------------
     int pollInterval() const { return m_tmrQueMtrs.interval(); }
@@ -200,7 +204,7 @@ signals:
     // The unit's relay restrictions for the Controller level, for the relay controls to apply.
     void hardwareRelayRestrictions(const QByteArray &restrictions, quint8 flag);
     // The web server's relay restrictions for the Controller level ("lrest", "rrest").
-    void webRelayRestrictions(const QString &lower, const QString &raise);
+    void webRelayRestrictions(int group, const QString &lower, const QString &raise);
     // Window-side requests that logic cannot fulfil itself.
     void loginRequested();
     void configurePortRequested();

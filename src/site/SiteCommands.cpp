@@ -59,6 +59,18 @@ void Site::addCommand(const QueuedCommand &record)
     m_tmrCommands.start();
 }
 
+void Site::pauseTimers()
+{
+    m_tmrCommands.stop();
+    m_tmrQueMtrs.stop();
+}
+
+void Site::resumePolling()
+{
+    if (m_connectionStatus == QLatin1String("Connect"))
+        m_tmrQueMtrs.start();
+}
+
 void Site::commandTick()
 {
     if (m_stopCommands) {

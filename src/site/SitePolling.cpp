@@ -108,7 +108,7 @@ QByteArray Site::readMeters_INET(quint8 group, quint8 nextGroup)
     const QList<WebMetersPage::Channel> channels = m_page.channels();
     if (m_webGroup >= 0 && m_labelMode)
         applyWebLabels(m_webGroup, channels);
-    emit webRelayRestrictions(m_page.text(QStringLiteral("lrest")), m_page.text(QStringLiteral("rrest")));
+    emit webRelayRestrictions(m_webGroup, m_page.text(QStringLiteral("lrest")), m_page.text(QStringLiteral("rrest")));
 
     const QByteArray answer =
         m_page.toPollAnswer(m_program.clock().now().toString(QStringLiteral("HH:mm:ss MM/dd/yy")).toLatin1());

@@ -27,3 +27,18 @@ int ScriptedDialogs::count(const QString &kind) const
         n += s.kind == kind ? 1 : 0;
     return n;
 }
+
+QString ScriptedDialogs::saveFileName(const FileRequest &request)
+{
+    fileDialogs.push_back(request);
+    if (files.empty())
+        return {};
+    const QString path = files.front();
+    files.pop_front();
+    return path;
+}
+
+QString ScriptedDialogs::openFileName(const FileRequest &request)
+{
+    return saveFileName(request);
+}

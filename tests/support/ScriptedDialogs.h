@@ -23,9 +23,16 @@ public:
     bool question(const QString &text, const QString &title) override;
     void openWithDefaultProgram(const QString &path) override;
 
+    QString saveFileName(const FileRequest &request) override;
+    QString openFileName(const FileRequest &request) override;
+
     void answerNext(bool yes) { answers.push_back(yes); }
+    // The next file dialog returns this path ("" stands for Cancel).
+    void chooseFileNext(const QString &path) { files.push_back(path); }
 
     std::deque<bool> answers;
+    std::deque<QString> files;
+    std::vector<FileRequest> fileDialogs;
     std::vector<Shown> shown;
     QStringList opened;
 

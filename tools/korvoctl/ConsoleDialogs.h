@@ -18,4 +18,7 @@ public:
         return false;
     }
     void openWithDefaultProgram(const QString &) override {}
+    // Files are named on the command line; a dialog would be cancelled.
+    QString saveFileName(const FileRequest &) override { return {}; }
+    QString openFileName(const FileRequest &) override { return {}; }
 };

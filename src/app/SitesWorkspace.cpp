@@ -1,0 +1,296 @@
+#include "SitesWorkspace.h"
+
+#include "Autostart.h"
+#include "Dialogs.h"
+#include "FileDialogKind.h"
+#include "MainToolBar.h"
+#include "Program.h"
+#include "ProgramOptions.h"
+#include "Site.h"
+#include "SitePanel.h"
+#include "SitesMenus.h"
+#include "UserSession.h"
+#include "frmKorvo.h"
+#include "frmMain.h"
+#include "frmProgOptions.h"
+#include "vqUserColl.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+constexpr double TwipsPerPixel = 15;
+
+Dialogs::FileRequest request(const FileDialogKind &kind)
+{
+    return {kind.title, kind.filter, kind.fileName, kind.defaultExtension, kind.filterIndex, kind.folder};
+}
+
+QSize screenSize()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry().size() : QSize(1024, 768);
+}
+
+} // namespace
+
+SitesWorkspace::SitesWorkspace(Program &program, UserSession &session, frmKorvo &sites, frmMain &main, QObject *parent)
+    : QObject(parent), m_program(program), m_session(session), m_sites(sites), m_main(main), m_options(program),
+      m_file(program, m_options, *this), m_export(program), m_siteFile(program, m_export)
+{
+    m_options.initialise();
+    connect(&m_export, &SiteExport::siteImported, this, [this](int site) {
+        if (site >= 0 && site < m_sites.siteCount())
+            m_sites.panel(site).UpdateKorvoGUI(255);
+    });
+    m_main.setSaveInProgressCheck([this] { return saveInProgress(); });
+}
+
+QString SitesWorkspace::securityKey() const
+{
+    return m_session.users().securityKey;
+}
+
+void SitesWorkspace::loadAtStart()
+{
+    m_options.LoadWSO();
+    m_file.LoadWorkspace(QString());
+}
+
+void SitesWorkspace::newWorkspace()
+{
+    saveCurrent();
+    m_sites.resetSites();
+    m_options.setWSOCurKWSFile(QString());
+    m_file.LoadWorkspace(QString());
+}
+
+void SitesWorkspace::loadChosenWorkspace()
+{
+    const QString path = m_file.getLoadFileName(FileDialogKind::Workspace);
+    if (path.isEmpty())
+        return;
+    m_file.LoadWorkspace(path);
+}
+
+void SitesWorkspace::saveCurrent()
+{
+    m_file.saveWorkspace(m_options.WSOCurKWSFile());
+}
+
+void SitesWorkspace::saveAs()
+{
+    m_file.saveWorkspace(QString());
+}
+
+void SitesWorkspace::reloadCurrent()
+{
+    m_file.LoadWorkspace(m_options.WSOCurKWSFile());
+}
+
+void SitesWorkspace::showOptionsWindow()
+{
+    const Autostart autostart(QString::fromLatin1(Autostart::SystemDirectory), QCoreApplication::applicationFilePath());
+    ProgramOptions options(m_session, autostart);
+    frmProgOptions window(options, *this, &m_main);
+    window.exec();
+}
+
+void SitesWorkspace::saveSite(int site, bool overWrite)
+{
+    QString path = m_program.siteRecords[size_t(site)].SiteFile;
+    if (SiteFile::needsSaveDialog(m_program.siteRecords[size_t(site)], overWrite))
+        path = m_file.GetSaveFileName(FileDialogKind::Site, m_siteFile.proposedSaveName(site));
+    if (path.isEmpty())
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    m_siteFile.SaveSite(site, path, securityKey());
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void SitesWorkspace::saveSiteFile(int site)
+{
+    saveSite(site, true);
+}
+
+void SitesWorkspace::saveSiteFileAs(int site)
+{
+    saveSite(site, false);
+}
+
+void SitesWorkspace::importSite(int site)
+{
+    const QString path = m_file.getLoadFileName(FileDialogKind::Export);
+    if (path.isEmpty())
+        return;
+    if (!m_export.ImportSite(false, path, site, false))
+        m_program.dialogs().message(QStringLiteral("Unable to import."), QString::fromLatin1(Program::Title),
+                                    Dialogs::Icon::Critical);
+}
+
+void SitesWorkspace::exportSite(int site)
+{
+    const QString proposed = SiteExport::proposedExportName(m_program.seepromImages[size_t(site)].SiteLabel);
+    const QString path = m_file.GetSaveFileName(FileDialogKind::Export, proposed);
+    if (path.isEmpty())
+        return;
+    QFile::remove(path);
+    m_export.ExportSite(false, path, site, false);
+}
+
+int SitesWorkspace::siteCount() const
+{
+    return m_sites.siteCount();
+}
+
+void SitesWorkspace::addSite()
+{
+    m_sites.addSite(false);
+}
+
+void SitesWorkspace::removeLastSite()
+{
+    m_sites.removeSite(m_sites.siteCount() - 1, false);
+}
+
+QString SitesWorkspace::siteFilePath(int site) const
+{
+    return m_program.siteRecords[size_t(site)].SiteFile;
+}
+
+void SitesWorkspace::setSiteFilePath(int site, const QString &path)
+{
+    m_program.siteRecords[size_t(site)].SiteFile = path;
+}
+
+void SitesWorkspace::loadSiteFile(int site, const QString &path)
+{
+    const QString chosen = path.isEmpty() ? m_file.getLoadFileName(FileDialogKind::Site) : path;
+    if (chosen.isEmpty())
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const SiteFile::LoadResult result = m_siteFile.LoadSite(site, chosen, securityKey());
+    QGuiApplication::restoreOverrideCursor();
+    if (result != SiteFile::LoadResult::Loaded)
+        return;
+    m_sites.panel(site).UpdateKorvoGUI(255);
+    if (m_program.siteRecords[size_t(site)].AutoConnect)
+        m_sites.site(site).Connect();
+}
+
+int SitesWorkspace::activeSite() const
+{
+    return m_sites.selectedSite();
+}
+
+void SitesWorkspace::setActiveSite(int site)
+{
+    m_sites.selectSite(site);
+}
+
+int SitesWorkspace::channelCount(int site) const
+{
+    return 8 * m_sites.panel(site).CurExpanNum() + 8;
+}
+
+std::optional<QRectF> SitesWorkspace::meterWindow(int, int) const
+{
+    return std::nullopt;
+}
+
+void SitesWorkspace::showMeterWindow(int, int, const QRectF &)
+{
+}
+
+// Virtual meters come with their own windows; until then a workspace names none.
+std::optional<QRectF> SitesWorkspace::virtualMeterWindow(int, int) const
+{
+    return std::nullopt;
+}
+
+void SitesWorkspace::showVirtualMeterWindow(int, int, const QRectF &)
+{
+}
+
+WindowPlacement SitesWorkspace::mainWindow() const
+{
+    const QRect normal = m_main.normalGeometry().isValid() ? m_main.normalGeometry() : m_main.geometry();
+    WindowPlacement placement;
+    placement.left = normal.x() * TwipsPerPixel;
+    placement.top = normal.y() * TwipsPerPixel;
+    placement.width = normal.width() * TwipsPerPixel;
+    placement.height = normal.height() * TwipsPerPixel;
+    placement.state = m_main.isMinimized()   ? WindowPlacement::Minimized
+                      : m_main.isMaximized() ? WindowPlacement::Maximized
+                                             : WindowPlacement::Normal;
+    return placement;
+}
+
+void SitesWorkspace::placeMainWindow(const WindowPlacement &placement)
+{
+    m_main.setGeometry(int(placement.left / TwipsPerPixel), int(placement.top / TwipsPerPixel),
+                       int(placement.width / TwipsPerPixel), int(placement.height / TwipsPerPixel));
+    if (placement.state == WindowPlacement::Maximized)
+        m_main.setWindowState(Qt::WindowMaximized);
+}
+
+double SitesWorkspace::screenWidth() const
+{
+    return screenSize().width() * TwipsPerPixel;
+}
+
+double SitesWorkspace::screenHeight() const
+{
+    return screenSize().height() * TwipsPerPixel;
+}
+
+std::optional<WindowPlacement> SitesWorkspace::multiView(bool &) const
+{
+    return std::nullopt;
+}
+
+void SitesWorkspace::showMultiView(bool, const std::optional<WindowPlacement> &)
+{
+}
+
+void SitesWorkspace::workspaceRenamed(const QString &path)
+{
+    m_main.setWorkspaceCaption(path);
+}
+
+void SitesWorkspace::setWorkspaceCommandsEnabled(bool enabled)
+{
+    for (const char *key : {"new", "load", "save", "saveas"}) {
+        if (QAction *button = m_main.toolBar()->button(QString::fromLatin1(key)))
+            button->setEnabled(enabled);
+    }
+    for (const char *entry : {"&New Workspace", "&Load Workspace", "&Save Workspace", "S&ave Workspace As..."}) {
+        if (QAction *action = m_sites.menus().entry(QString::fromLatin1(entry)))
+            action->setEnabled(enabled);
+    }
+}
+
+QString SitesWorkspace::chooseSaveFile(const FileDialogKind &dialog)
+{
+    return m_program.dialogs().saveFileName(request(dialog));
+}
+
+QString SitesWorkspace::chooseOpenFile(const FileDialogKind &dialog)
+{
+    return m_program.dialogs().openFileName(request(dialog));
+}
+
+QString SitesWorkspace::chooseWorkspaceFile()
+{
+    return m_file.getLoadFileName(FileDialogKind::Workspace);
+}
+
+void SitesWorkspace::refreshAllSites()
+{
+    for (int i = 0; i < m_sites.siteCount(); ++i)
+        m_sites.panel(i).UpdateKorvoGUI(255);
+}

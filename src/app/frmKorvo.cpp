@@ -1,0 +1,479 @@
+#include "frmKorvo.h"
+
+#include "ErrorTrap.h"
+#include "LocalUserAccounts.h"
+#include "MainToolBar.h"
+#include "Program.h"
+#include "RelayOperation.h"
+#include "Site.h"
+#include "SitePanel.h"
+#include "SitesMenus.h"
+#include "SitesWindowRights.h"
+#include "SitesWorkspace.h"
+#include "ToolbarButtons.h"
+#include "UserRestrictions.h"
+#include "UserSession.h"
+#include "frmAbout.h"
+#include "frmLocalUser.h"
+#include "frmLogin.h"
+#include "frmMain.h"
+#include "modWait.h"
+#include "vqUserColl.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QTabBar>
+
+namespace {
+
+// Everything "1" allows every relay; everything "0" bars them all.
+QString relayRights(QChar c)
+{
+    return QString(1024, c);
+}
+
+QString levelCaption(int level)
+{
+    switch (level) {
+    case 0:
+        return QStringLiteral("Reader Access");
+    case 1:
+        return QStringLiteral("Controller Access");
+    case 2:
+        return QStringLiteral("Administrator Access");
+    case 3:
+        return QStringLiteral("Super Administrator Access");
+    default:
+        return QStringLiteral("Not Logged in");
+    }
+}
+
+} // namespace
+
+struct frmKorvo::SiteSlot
+{
+    std::unique_ptr<Site> site;
+    std::unique_ptr<SitePanel> panel;
+};
+
+frmKorvo::frmKorvo(Program &program, UserSession &session, frmMain &main, QWidget *parent)
+    : QWidget(parent), m_program(program), m_session(session), m_main(main), m_siteTab(new QTabBar(this)),
+      m_menus(new SitesMenus(this))
+{
+    setObjectName(QStringLiteral("frmKorvo"));
+    setFont(QFont(QStringLiteral("Arial"), 9));
+    m_siteTab->setExpanding(false);
+    m_siteTab->setDocumentMode(true);
+    buildCommands();
+    connect(m_menus, &SitesMenus::commandTriggered, this, &frmKorvo::runCommand);
+    connect(&m_main, &frmMain::commandTriggered, this, &frmKorvo::runCommand);
+    connect(&m_main, &frmMain::connectEntriesEnabled, this, [this](bool connectEnabled, bool disconnectEnabled) {
+        m_menus->entry(QStringLiteral("&Connect"))->setEnabled(connectEnabled);
+        m_menus->entry(QStringLiteral("&Disconnect"))->setEnabled(disconnectEnabled);
+    });
+    connect(m_siteTab, &QTabBar::tabBarClicked, this, &frmKorvo::tabClicked);
+    connect(m_siteTab, &QTabBar::currentChanged, this, &frmKorvo::tabClicked);
+    // A double click on the strip opens the configuration editor as "C&onfigure..." does.
+    connect(m_siteTab, &QTabBar::tabBarDoubleClicked, this, [this] { runCommand(QStringLiteral("C&onfigure...")); });
+    m_session.setHost(this);
+
+    m_siteTab->addTab(QString());
+    createSite(0);
+    addSite(true);
+}
+
+frmKorvo::~frmKorvo()
+{
+    m_session.setHost(nullptr);
+}
+
+void frmKorvo::buildCommands()
+{
+    const auto selected = [this]() -> Site & { return site(selectedSite()); };
+    m_commands = {
+        {QStringLiteral("&Connect"), [selected] { selected().Connect(); }},
+        {QStringLiteral("&Disconnect"), [selected] { selected().Disconnect(); }},
+        {QStringLiteral("Work Offline"), [this] { workOffline(); }},
+        {QStringLiteral("Add Site"), [this] { addSite(false); }},
+        {QStringLiteral("Delete Site"), [this] { deleteSelectedSite(); }},
+        {QStringLiteral("Alarms"), [this] { showAlarms(); }},
+        {QStringLiteral("&Log In"), [this] { m_session.LogIn(); }},
+        {QStringLiteral("Log &Out"), [this] { m_session.LogOut(); }},
+        {QStringLiteral("&Manage Users..."),
+         [this] {
+             LocalUserAccounts accounts(m_session, &m_program.siteRecords[size_t(selectedSite())], [this] {
+                 if (m_workspace)
+                     m_workspace->saveCurrent();
+             });
+             frmLocalUser window(accounts, &m_main);
+             window.exec();
+         }},
+        {QStringLiteral("About"),
+         [this] {
+             const EEPromImage &unit = m_program.eepromImages[size_t(selectedSite())];
+             frmAbout about(unit.FirmWareVersionMajor, unit.FirmWareVersionMinor, &m_main);
+             about.exec();
+         }},
+        {QStringLiteral("E&xit"), [this] { requestClose(); }},
+    };
+    const auto workspace = [this](void (SitesWorkspace::*command)()) {
+        return [this, command] {
+            if (m_workspace)
+                (m_workspace->*command)();
+        };
+    };
+    const auto siteFile = [this](void (SitesWorkspace::*command)(int)) {
+        return [this, command] {
+            if (m_workspace)
+                (m_workspace->*command)(selectedSite());
+        };
+    };
+    m_commands.insert(QStringLiteral("&New Workspace"), workspace(&SitesWorkspace::newWorkspace));
+    m_commands.insert(QStringLiteral("&Load Workspace"), workspace(&SitesWorkspace::loadChosenWorkspace));
+    m_commands.insert(QStringLiteral("&Save Workspace"), workspace(&SitesWorkspace::saveCurrent));
+    m_commands.insert(QStringLiteral("S&ave Workspace As..."), workspace(&SitesWorkspace::saveAs));
+    m_commands.insert(QStringLiteral("&Program Options"), workspace(&SitesWorkspace::showOptionsWindow));
+    m_commands.insert(QStringLiteral("&Load Sitefile"), [this] {
+        site(selectedSite()).Disconnect();
+        if (m_workspace)
+            m_workspace->loadSiteFile(selectedSite(), QString());
+    });
+    m_commands.insert(QStringLiteral("&Save Sitefile"), siteFile(&SitesWorkspace::saveSiteFile));
+    m_commands.insert(QStringLiteral("S&ave Sitefile As..."), siteFile(&SitesWorkspace::saveSiteFileAs));
+    m_commands.insert(QStringLiteral("Import Sitefile"), siteFile(&SitesWorkspace::importSite));
+    m_commands.insert(QStringLiteral("Export Sitefile"), siteFile(&SitesWorkspace::exportSite));
+}
+
+void frmKorvo::runCommand(const QString &command)
+{
+    if (!SitesWindowRights::mayRun(command, m_session.currentLevel()))
+        return;
+    const auto found = m_commands.constFind(command);
+    if (found == m_commands.constEnd())
+        return;
+    ErrorTrap::guard(m_program, *found);
+}
+
+void frmKorvo::createSite(int index)
+{
+    auto slot = std::make_unique<SiteSlot>();
+    slot->site = std::make_unique<Site>(m_program, index);
+    slot->panel = std::make_unique<SitePanel>(m_program, *slot->site, this);
+    m_sites.push_back(std::move(slot));
+    wireSite(index);
+    SitePanel &created = panel(index);
+    if (index > 0)
+        created.setGeometry(panel(0).geometry());
+    created.setVisible(index == selectedSite());
+}
+
+void frmKorvo::wireSite(int index)
+{
+    Site &s = site(index);
+    SitePanel &p = panel(index);
+    connect(&p, &SitePanel::siteCaptionChanged, this, [this, &s](const QString &caption) {
+        m_siteTab->setTabText(s.SiteIndex(), caption);
+    });
+    connect(&s, &Site::statusChanged, this, [this, &s] { showTabPicture(s.SiteIndex()); });
+    connect(&s, &Site::connectButtonState, this, [this, &s](bool showDisconnect) {
+        if (s.SiteIndex() == selectedSite())
+            showConnectButton(showDisconnect);
+    });
+    connect(&s, &Site::loginRequested, this, [this] { m_session.LogIn(); });
+}
+
+Site &frmKorvo::site(int index) const
+{
+    return *m_sites.at(size_t(index))->site;
+}
+
+SitePanel &frmKorvo::panel(int index) const
+{
+    return *m_sites.at(size_t(index))->panel;
+}
+
+int frmKorvo::selectedSite() const
+{
+    return qMax(0, m_siteTab->currentIndex());
+}
+
+void frmKorvo::selectSite(int index)
+{
+    if (index >= 0 && index < siteCount())
+        m_siteTab->setCurrentIndex(index);
+}
+
+std::vector<ShutdownParticipant *> frmKorvo::shutdownParticipants() const
+{
+    std::vector<ShutdownParticipant *> participants;
+    for (const auto &slot : m_sites)
+        participants.push_back(slot->site.get());
+    return participants;
+}
+
+void frmKorvo::setAddRemoveEnabled(bool enabled)
+{
+    for (const char *key : {"addsite", "removesite"}) {
+        if (QAction *button = m_main.toolBar()->button(QString::fromLatin1(key)))
+            button->setEnabled(enabled);
+    }
+    m_menus->entry(QStringLiteral("Add Site"))->setEnabled(enabled);
+    m_menus->entry(QStringLiteral("Delete Site"))->setEnabled(enabled);
+}
+
+bool frmKorvo::addSite(bool setDefault)
+{
+    m_siteChanging = true;
+    setAddRemoveEnabled(false);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!setDefault) {
+        const int tab = m_siteTab->addTab(QStringLiteral(" Loading..."));
+        QCoreApplication::processEvents();
+        createSite(tab);
+    }
+    const int n = m_siteTab->count() - 1;
+    ErrorTrap::guard(m_program, [&] {
+        showTabPicture(n);
+        // A site re-initialised as the only one starts from nothing: the tables are made anew.
+        if (n == 0)
+            m_program.resizeSiteTables(0);
+        m_program.resizeSiteTables(n + 1);
+        m_program.setSiteDefaults(n);
+    });
+    ErrorTrap::guard(m_program, [&] { UpdateUser(); });
+    ErrorTrap::guard(m_program, [&] { panel(n).UpdateKorvoGUI(255); });
+    m_siteChanging = false;
+    if (!setDefault)
+        layOut();
+    QGuiApplication::restoreOverrideCursor();
+    setAddRemoveEnabled(true);
+    return true;
+}
+
+void frmKorvo::removeSite(int siteIndex, bool isDelete)
+{
+    if (siteIndex < 0 || siteIndex >= siteCount())
+        return;
+    m_siteChanging = true;
+    setAddRemoveEnabled(false);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    ErrorTrap::guard(m_program, [&] { site(siteIndex).Disconnect(); });
+    const bool last = siteIndex == siteCount() - 1;
+    if (last) {
+        m_siteTab->setTabText(siteIndex, QStringLiteral(" Unloading..."));
+        if (siteIndex != 0) {
+            ErrorTrap::guard(m_program, [&] {
+                // An exchange of the site may still be waiting further up the stack: the
+                // objects go once control is back in the event loop.
+                m_sites.back()->panel.release()->deleteLater();
+                m_sites.back()->site.release()->deleteLater();
+                m_sites.pop_back();
+                m_program.resizeSiteTables(siteIndex);
+                m_siteTab->setCurrentIndex(0);
+                m_siteTab->removeTab(siteIndex);
+            });
+        }
+    } else if (m_workspace) {
+        // The sites after it move down one place: the workspace is saved without it and rebuilt.
+        if (isDelete)
+            m_program.siteRecords[size_t(siteIndex)].SiteFile = QStringLiteral("DONOTSAVE");
+        m_workspace->saveCurrent();
+        m_siteChanging = false;
+        resetSites();
+        m_workspace->reloadCurrent();
+        m_siteChanging = true;
+    }
+    m_siteChanging = false;
+    setAddRemoveEnabled(true);
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void frmKorvo::resetSites()
+{
+    for (int i = siteCount() - 1; i >= 1; --i)
+        removeSite(i, false);
+    ErrorTrap::guard(m_program, [&] { site(0).Disconnect(); });
+    addSite(true);
+    QCoreApplication::processEvents();
+}
+
+void frmKorvo::deleteSelectedSite()
+{
+    if (siteCount() < 2)
+        return;
+    const int index = selectedSite();
+    const QString label = m_program.seepromImages[size_t(index)].SiteLabel;
+    if (m_program.dialogs().question(QStringLiteral("Remove ") + label + QStringLiteral("?"),
+                                     QStringLiteral("Removing site...")))
+        removeSite(index, true);
+}
+
+void frmKorvo::showAlarms()
+{
+    const int index = selectedSite();
+    if (!site(index).IsFWVerValid()) {
+        m_program.dialogs().message(QStringLiteral("Undetermined unit hardware/firmware version.  Please connect first."),
+                                    m_program.seepromImages[size_t(index)].SiteLabel, Dialogs::Icon::Exclamation);
+    }
+    // The alarm window itself comes with the alarms.
+}
+
+void frmKorvo::workOffline()
+{
+    // The entry's own check mark may already have flipped on the click; the state is kept here.
+    m_offlineChecked = !m_offlineChecked;
+    m_menus->entry(QStringLiteral("Work Offline"))->setChecked(m_offlineChecked);
+    site(selectedSite()).SetOfflineMode(m_offlineChecked);
+}
+
+void frmKorvo::tabClicked(int index)
+{
+    if (m_siteChanging || index < 0 || index >= siteCount())
+        return;
+    ErrorTrap::guard(m_program, [&] {
+        Site &s = site(index);
+        if (s.ConnectionStatus() == QLatin1String("Connect"))
+            s.ChangeStatus(Site::Connected);
+        else if (s.ConnectionStatus() == QLatin1String("Disconnect"))
+            s.ChangeStatus(Site::Disconnected);
+    });
+    ErrorTrap::guard(m_program, [&] {
+        for (int i = 0; i < siteCount(); ++i)
+            site(i).setDrawEnableAll(i == index);
+    });
+    layOut();
+}
+
+void frmKorvo::SelectSiteAndGroup(const QString &tag)
+{
+    const QStringList parts = tag.split(QLatin1Char(':'));
+    const int siteIndex = parts.value(0).trimmed().toInt();
+    const int group = parts.value(1).trimmed().toInt();
+    m_main.show();
+    show();
+    if (siteIndex < 0 || siteIndex >= siteCount())
+        return;
+    m_siteTab->setCurrentIndex(siteIndex);
+    tabClicked(siteIndex);
+    panel(siteIndex).SelectChannelsTab(group);
+    if (isVisible())
+        activateWindow();
+}
+
+void frmKorvo::UpdateUser()
+{
+    const int level = m_session.currentLevel();
+    applyUserToSites(level, m_program.currentUser);
+}
+
+void frmKorvo::applyUserToSites(int level, const QString &userName)
+{
+    for (int i = 0; i < siteCount(); ++i) {
+        site(i).userAl = level;
+        panel(i).UpdateUserLabel(levelCaption(level));
+    }
+    m_main.setUserName(userName);
+    SetUserRestrictions(true);
+}
+
+void frmKorvo::SetUserRestrictions(bool directLink)
+{
+    if (m_siteChanging)
+        return;
+    const int level = m_session.currentLevel();
+    // A site reached through the unit's web server offers fewer functions.
+    const bool direct = directLink && !connectedThroughWebServer(selectedSite());
+    const SitesWindowRights::State state = SitesWindowRights::forUser(level, direct);
+    for (auto it = state.entryShown.cbegin(); it != state.entryShown.cend(); ++it)
+        m_menus->entry(it.key())->setVisible(it.value());
+    for (auto it = state.separatorShown.cbegin(); it != state.separatorShown.cend(); ++it)
+        m_menus->separatorAbove(it.key())->setVisible(it.value());
+    for (auto it = state.buttonEnabled.cbegin(); it != state.buttonEnabled.cend(); ++it) {
+        if (QAction *button = m_main.toolBar()->button(it.key()))
+            button->setEnabled(it.value());
+    }
+    for (int i = 0; i < siteCount(); ++i) {
+        QString rights = relayRights(QLatin1Char('0'));
+        if (SitesWindowRights::isAdministrator(level))
+            rights = relayRights(QLatin1Char('1'));
+        else if (level == 1)
+            rights = UserRestrictions::effectiveRestriction(level, m_program.currentUser, m_program.siteRecords[size_t(i)]);
+        panel(i).relayOperation().SetSWRelayRestriction(rights);
+    }
+}
+
+bool frmKorvo::connectedThroughWebServer(int index) const
+{
+    return index < siteCount() && site(index).connectionType() == Site::ConnWebServer && site(index).IsConnected();
+}
+
+void frmKorvo::disconnectAllSites()
+{
+    for (int i = 0; i < siteCount(); ++i)
+        ErrorTrap::guard(m_program, [&] { site(i).Disconnect(); });
+}
+
+void frmKorvo::runLoginWindow()
+{
+    frmLogin login(m_session, &m_main);
+    login.exec();
+}
+
+void frmKorvo::showTabPicture(int index)
+{
+    if (index < 0 || index >= m_siteTab->count())
+        return;
+    const QString picture = index < siteCount() ? site(index).tabPicture() : QString();
+    m_siteTab->setTabIcon(index, QIcon(m_main.statusImages().image(picture.isEmpty() ? QStringLiteral("black") : picture)));
+}
+
+void frmKorvo::showConnectButton(bool showDisconnect)
+{
+    const QString tooltip = showDisconnect ? QStringLiteral("Disconnect") : QStringLiteral("Connect");
+    m_main.updateConnectButton(QString::fromLatin1(ToolbarButtons::ConnectKey), tooltip,
+                               showDisconnect ? QStringLiteral("disconnect") : QStringLiteral("connect"));
+}
+
+void frmKorvo::requestClose()
+{
+    if (m_workspace && m_workspace->saveInProgress()) {
+        m_program.PrintMsg(QStringLiteral("Main"), QStringLiteral("Save in progress. Please wait ..."));
+        for (int i = 0; i < 6 && m_workspace->saveInProgress(); ++i) {
+            m_program.PrintMsg(QStringLiteral("Main"),
+                               QStringLiteral("Save in progress. Please wait [") + QString::number(i) + QStringLiteral("]..."),
+                               true);
+            modWait::Wait(1000);
+        }
+    }
+    emit closeRequested();
+}
+
+void frmKorvo::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+void frmKorvo::layOut()
+{
+    if (isMinimized() || m_sites.empty())
+        return;
+    // Twips of the original layout, as pixels.
+    const int stripWidth = qMax(0, width() - 60 / 15);
+    const int stripHeight = qMax(0, height() - 120 / 15);
+    const int tabHeight = m_siteTab->sizeHint().height();
+    m_siteTab->setGeometry(0, 0, stripWidth, tabHeight);
+    const int selected = selectedSite();
+    for (int i = 0; i < siteCount(); ++i) {
+        SitePanel &p = panel(i);
+        if (i != selected) {
+            p.hide();
+            continue;
+        }
+        p.setGeometry(0, tabHeight, qMax(0, stripWidth - 65 / 15), qMax(0, stripHeight - tabHeight));
+        p.show();
+        p.raise();
+    }
+}

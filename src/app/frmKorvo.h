@@ -1,0 +1,96 @@
+#pragma once
+
+#include "SessionHost.h"
+#include "ShutdownParticipant.h"
+#include "SiteDirectory.h"
+
+#include <QHash>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class Program;
+class QTabBar;
+class Site;
+class SitePanel;
+class SitesMenus;
+class SitesWorkspace;
+class UserSession;
+class frmMain;
+
+// The sites window: one tab per site, each holding the site's panel, and the menus whose
+// commands the main toolbar runs too. It adds and removes sites, applies the logged-in user's
+// rights to menus, toolbar and relays, and asks for the shutdown.
+class frmKorvo : public QWidget, public SiteDirectory, public SessionHost
+{
+    Q_OBJECT
+public:
+    frmKorvo(Program &program, UserSession &session, frmMain &main, QWidget *parent = nullptr);
+    ~frmKorvo() override;
+
+    // The workspace and site-file commands; until it is set they do nothing.
+    void setWorkspace(SitesWorkspace *workspace) { m_workspace = workspace; }
+
+    // setDefault: re-initialise the last tab (the only one at start) instead of adding one.
+    bool addSite(bool setDefault);
+    void removeSite(int siteIndex, bool isDelete);
+    void resetSites();
+    void UpdateUser();
+    void SetUserRestrictions(bool directLink);
+    void runCommand(const QString &command);
+    void layOut();
+    // "E&xit": waits for a running site-file save (at most six seconds), then asks for the shutdown.
+    void requestClose();
+
+    int selectedSite() const;
+    void selectSite(int index);
+    bool siteChanging() const { return m_siteChanging; }
+    const SitesMenus &menus() const { return *m_menus; }
+    QTabBar &siteTabs() const { return *m_siteTab; }
+    std::vector<ShutdownParticipant *> shutdownParticipants() const;
+
+    // SiteDirectory
+    int siteCount() const override { return int(m_sites.size()); }
+    Site &site(int index) const override;
+    SitePanel &panel(int index) const override;
+    void SelectSiteAndGroup(const QString &tag) override;
+
+    // SessionHost
+    void disconnectAllSites() override;
+    void applyUserToSites(int level, const QString &userName) override;
+    void runLoginWindow() override;
+    void closeConfigurationWindow() override {}
+
+signals:
+    // The close request has waited for saves: start the shutdown.
+    void closeRequested();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct SiteSlot;
+    void createSite(int index);
+    void wireSite(int index);
+    void tabClicked(int index);
+    void setAddRemoveEnabled(bool enabled);
+    void showTabPicture(int index);
+    void showConnectButton(bool showDisconnect);
+    void deleteSelectedSite();
+    void showAlarms();
+    void workOffline();
+    bool connectedThroughWebServer(int index) const;
+    void buildCommands();
+
+    Program &m_program;
+    UserSession &m_session;
+    frmMain &m_main;
+    SitesWorkspace *m_workspace = nullptr;
+    QTabBar *m_siteTab;
+    SitesMenus *m_menus;
+    std::vector<std::unique_ptr<SiteSlot>> m_sites;
+    QHash<QString, std::function<void()>> m_commands;
+    bool m_siteChanging = false;
+    bool m_offlineChecked = false;
+};
