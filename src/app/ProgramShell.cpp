@@ -147,6 +147,10 @@ void ProgramShell::fillShutdownHooks()
             QCoreApplication::processEvents();
         }
     };
+    m_hooks.closeMeterWindows = [this] {
+        if (m_sites)
+            m_sites->closeMeterWindows();
+    };
     m_hooks.unloadWindows = [this] {
         if (m_debug)
             m_debug->unload();

@@ -12,6 +12,8 @@
 #include "UserSession.h"
 #include "frmKorvo.h"
 #include "frmMain.h"
+#include "frmMeter.h"
+#include "frmMultiView.h"
 #include "frmProgOptions.h"
 #include "vqUserColl.h"
 
@@ -28,6 +30,29 @@ constexpr double TwipsPerPixel = 15;
 Dialogs::FileRequest request(const FileDialogKind &kind)
 {
     return {kind.title, kind.filter, kind.fileName, kind.defaultExtension, kind.filterIndex, kind.folder};
+}
+
+// A window's place in twips; a minimized or maximized window gives its normal rectangle.
+WindowPlacement placementOf(const QWidget &window)
+{
+    const QRect g = window.normalGeometry().isValid() ? window.normalGeometry() : window.geometry();
+    WindowPlacement placement;
+    placement.left = g.x() * TwipsPerPixel;
+    placement.top = g.y() * TwipsPerPixel;
+    placement.width = g.width() * TwipsPerPixel;
+    placement.height = g.height() * TwipsPerPixel;
+    placement.state = window.isMinimized()   ? WindowPlacement::Minimized
+                      : window.isMaximized() ? WindowPlacement::Maximized
+                                             : WindowPlacement::Normal;
+    return placement;
+}
+
+void place(QWidget &window, const WindowPlacement &placement)
+{
+    window.setGeometry(int(placement.left / TwipsPerPixel), int(placement.top / TwipsPerPixel),
+                       int(placement.width / TwipsPerPixel), int(placement.height / TwipsPerPixel));
+    if (placement.state == WindowPlacement::Maximized)
+        window.setWindowState(Qt::WindowMaximized);
 }
 
 QSize screenSize()
@@ -74,6 +99,7 @@ void SitesWorkspace::loadChosenWorkspace()
     const QString path = m_file.getLoadFileName(FileDialogKind::Workspace);
     if (path.isEmpty())
         return;
+    m_sites.panel(m_sites.selectedSite()).DestroyAllDLGs();
     m_file.LoadWorkspace(path);
 }
 
@@ -197,13 +223,19 @@ int SitesWorkspace::channelCount(int site) const
     return 8 * m_sites.panel(site).CurExpanNum() + 8;
 }
 
-std::optional<QRectF> SitesWorkspace::meterWindow(int, int) const
+std::optional<QRectF> SitesWorkspace::meterWindow(int site, int channel) const
 {
-    return std::nullopt;
+    const frmMeter *window = m_sites.panel(site).dlgMeterObj(channel);
+    if (!window)
+        return std::nullopt;
+    const QRect g = window->geometry();
+    return QRectF(g.x() * TwipsPerPixel, g.y() * TwipsPerPixel, g.width() * TwipsPerPixel, g.height() * TwipsPerPixel);
 }
 
-void SitesWorkspace::showMeterWindow(int, int, const QRectF &)
+void SitesWorkspace::showMeterWindow(int site, int channel, const QRectF &rect)
 {
+    m_sites.panel(site).CreateMeterDLG(channel, true, int(rect.left()), int(rect.top()), int(rect.width()),
+                                       int(rect.height()));
 }
 
 // Virtual meters come with their own windows; until then a workspace names none.
@@ -218,24 +250,12 @@ void SitesWorkspace::showVirtualMeterWindow(int, int, const QRectF &)
 
 WindowPlacement SitesWorkspace::mainWindow() const
 {
-    const QRect normal = m_main.normalGeometry().isValid() ? m_main.normalGeometry() : m_main.geometry();
-    WindowPlacement placement;
-    placement.left = normal.x() * TwipsPerPixel;
-    placement.top = normal.y() * TwipsPerPixel;
-    placement.width = normal.width() * TwipsPerPixel;
-    placement.height = normal.height() * TwipsPerPixel;
-    placement.state = m_main.isMinimized()   ? WindowPlacement::Minimized
-                      : m_main.isMaximized() ? WindowPlacement::Maximized
-                                             : WindowPlacement::Normal;
-    return placement;
+    return placementOf(m_main);
 }
 
 void SitesWorkspace::placeMainWindow(const WindowPlacement &placement)
 {
-    m_main.setGeometry(int(placement.left / TwipsPerPixel), int(placement.top / TwipsPerPixel),
-                       int(placement.width / TwipsPerPixel), int(placement.height / TwipsPerPixel));
-    if (placement.state == WindowPlacement::Maximized)
-        m_main.setWindowState(Qt::WindowMaximized);
+    place(m_main, placement);
 }
 
 double SitesWorkspace::screenWidth() const
@@ -248,13 +268,22 @@ double SitesWorkspace::screenHeight() const
     return screenSize().height() * TwipsPerPixel;
 }
 
-std::optional<WindowPlacement> SitesWorkspace::multiView(bool &) const
+std::optional<WindowPlacement> SitesWorkspace::multiView(bool &sitePerRow) const
 {
-    return std::nullopt;
+    const frmMultiView *view = m_sites.multiView();
+    if (!view || !view->isVisible())
+        return std::nullopt;
+    sitePerRow = view->displayStyle() == MultiViewTable::Style::SitePerRow;
+    return placementOf(*view);
 }
 
-void SitesWorkspace::showMultiView(bool, const std::optional<WindowPlacement> &)
+void SitesWorkspace::showMultiView(bool sitePerRow, const std::optional<WindowPlacement> &placement)
 {
+    m_sites.showMultiView();
+    frmMultiView *view = m_sites.multiView();
+    view->setDisplayStyle(sitePerRow ? MultiViewTable::Style::SitePerRow : MultiViewTable::Style::ChannelPerRow);
+    if (placement)
+        place(*view, *placement);
 }
 
 void SitesWorkspace::workspaceRenamed(const QString &path)

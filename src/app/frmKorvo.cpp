@@ -17,6 +17,7 @@
 #include "frmLocalUser.h"
 #include "frmLogin.h"
 #include "frmMain.h"
+#include "frmMultiView.h"
 #include "modWait.h"
 #include "vqUserColl.h"
 
@@ -117,6 +118,7 @@ void frmKorvo::buildCommands()
              about.exec();
          }},
         {QStringLiteral("E&xit"), [this] { requestClose(); }},
+        {QStringLiteral("Multi Viewer"), [this] { showMultiView(); }},
     };
     const auto workspace = [this](void (SitesWorkspace::*command)()) {
         return [this, command] {
@@ -244,6 +246,8 @@ bool frmKorvo::addSite(bool setDefault)
     });
     ErrorTrap::guard(m_program, [&] { UpdateUser(); });
     ErrorTrap::guard(m_program, [&] { panel(n).UpdateKorvoGUI(255); });
+    if (m_multiView)
+        m_multiView->setChangeDisplay();
     m_siteChanging = false;
     if (!setDefault)
         layOut();
@@ -260,6 +264,7 @@ void frmKorvo::removeSite(int siteIndex, bool isDelete)
     setAddRemoveEnabled(false);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     ErrorTrap::guard(m_program, [&] { site(siteIndex).Disconnect(); });
+    ErrorTrap::guard(m_program, [&] { panel(siteIndex).DestroyAllDLGs(); });
     const bool last = siteIndex == siteCount() - 1;
     if (last) {
         m_siteTab->setTabText(siteIndex, QStringLiteral(" Unloading..."));
@@ -285,6 +290,8 @@ void frmKorvo::removeSite(int siteIndex, bool isDelete)
         m_workspace->reloadCurrent();
         m_siteChanging = true;
     }
+    if (m_multiView)
+        m_multiView->setChangeDisplay();
     m_siteChanging = false;
     setAddRemoveEnabled(true);
     QGuiApplication::restoreOverrideCursor();
@@ -297,6 +304,25 @@ void frmKorvo::resetSites()
     ErrorTrap::guard(m_program, [&] { site(0).Disconnect(); });
     addSite(true);
     QCoreApplication::processEvents();
+}
+
+void frmKorvo::showMultiView()
+{
+    if (!m_multiView) {
+        m_multiView = new frmMultiView(m_program, *this, [this](const QString &key) {
+            return m_main.statusImages().image(key);
+        }, &m_main);
+        m_multiView->setWindowFlag(Qt::Window);
+    }
+    m_multiView->show();
+    m_multiView->raise();
+    m_multiView->activateWindow();
+}
+
+void frmKorvo::closeMeterWindows()
+{
+    for (int i = 0; i < siteCount(); ++i)
+        panel(i).DestroyAllDLGs();
 }
 
 void frmKorvo::deleteSelectedSite()

@@ -18,6 +18,7 @@ class SitesMenus;
 class SitesWorkspace;
 class UserSession;
 class frmMain;
+class frmMultiView;
 
 // The sites window: one tab per site, each holding the site's panel, and the menus whose
 // commands the main toolbar runs too. It adds and removes sites, applies the logged-in user's
@@ -47,6 +48,11 @@ public:
     void selectSite(int index);
     bool siteChanging() const { return m_siteChanging; }
     const SitesMenus &menus() const { return *m_menus; }
+    // The multi-meter view: null while it was never opened.
+    frmMultiView *multiView() const { return m_multiView; }
+    void showMultiView();
+    // Closes every site's meter windows (the end of the program).
+    void closeMeterWindows();
     QTabBar &siteTabs() const { return *m_siteTab; }
     std::vector<ShutdownParticipant *> shutdownParticipants() const;
 
@@ -91,6 +97,7 @@ private:
     SitesMenus *m_menus;
     std::vector<std::unique_ptr<SiteSlot>> m_sites;
     QHash<QString, std::function<void()>> m_commands;
+    frmMultiView *m_multiView = nullptr;
     bool m_siteChanging = false;
     bool m_offlineChecked = false;
 };

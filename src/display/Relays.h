@@ -50,6 +50,8 @@ public:
     void setRelayLowerHWRestrict(bool v) { setRestriction(Lower, v, true); }
     bool RelayRaiseSWRestrict() const { return m_items[Raise].swRestrict; }
     bool RelayRaiseHWRestrict() const { return m_items[Raise].hwRestrict; }
+    bool RelayLowerSWRestrict() const { return m_items[Lower].swRestrict; }
+    bool RelayLowerHWRestrict() const { return m_items[Lower].hwRestrict; }
     void ShowLEDState(int index, bool newvalue);
     void setOnline(bool v);
     bool online() const { return m_online; }

@@ -5,6 +5,7 @@
 #include "InstrumentVisibility.h"
 #include "LEDs.h"
 #include "MeterDial.h"
+#include "MeterWindows.h"
 #include "Program.h"
 #include "RelayOperation.h"
 #include "Relays.h"
@@ -14,6 +15,7 @@
 #include "SitePanelLayout.h"
 #include "SiteRecord.h"
 #include "SiteToolTips.h"
+#include "frmMeter.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -74,6 +76,7 @@ SitePanel::SitePanel(Program &program, Site &site, QWidget *parent)
       m_program(program),
       m_site(site),
       m_relayOps(new RelayOperation(program, site, this)),
+      m_meterWindows(new MeterWindows(program, *this, *m_relayOps)),
       m_tabs(new QTabBar(this))
 {
     setMouseTracking(true);
@@ -92,6 +95,7 @@ SitePanel::SitePanel(Program &program, Site &site, QWidget *parent)
     connect(m_relayOps, &RelayOperation::restrictionsChanged, this, &SitePanel::applyRestrictions);
     connect(&m_site, &Site::hardwareRelayRestrictions, this, &SitePanel::storeUnitRestrictions);
     connect(&m_site, &Site::webRelayRestrictions, this, &SitePanel::storeWebRestrictions);
+    connect(this, &SitePanel::meterWindowRequested, this, [this](int c) { CreateMeterDLG(c, true); });
     SetGUIControls(false, false);
     SelectChannelsTab(0);
     applyStatus();
@@ -260,6 +264,7 @@ void SitePanel::removeExt(int count)
         m_tabs->setTabEnabled(t, false);
         m_tabs->setTabText(t, RemovedCaption);
         for (int c = 8 * t + 7; c >= 8 * t; --c) {
+            DestroyDlgFRM(c);
             m_meters[size_t(c)] = nullptr;
             m_relays[size_t(c)] = nullptr;
             m_leds[size_t(c)] = nullptr;
@@ -368,27 +373,8 @@ void SitePanel::SetGUIControls(bool online, bool retain)
 {
     const int hwid = m_site.GetHWID();
     for (int c = 0; c < shownChannels(); ++c) {
-        MeterDial *meter = m_meters[size_t(c)];
-        Relays *relays = m_relays[size_t(c)];
-        LEDs *led = m_leds[size_t(c)];
-        relays->setVisible(InstrumentVisibility::relayControlShown(hwid, c));
-        relays->setRelayRaiseVisible(InstrumentVisibility::raiseButtonShown(hwid, c));
-        led->setVisible(InstrumentVisibility::statusShown(hwid, c));
-        if (!online && !retain) {
-            m_program.DrawingPaused = true;
-            relays->setRelayRaiseState(false);
-            relays->setRelayLowerState(false);
-            led->setLEDStatus(false);
-            led->setLedActiveAlarm(Site::NoAlarm);
-            led->setLedTriggerAlarm(Site::NoAlarm);
-            meter->setMtrActiveAlarm(Site::NoAlarm);
-            meter->setMtrTriggerAlarm(Site::NoAlarm);
-            m_program.DrawingPaused = false;
-            meter->setMeterValue(0);
-        }
-        meter->setOnline(online);
-        led->setOnline(online);
-        relays->setOnline(online);
+        for (const Instruments &in : instrumentsOf(c))
+            setChannelLook(c, in, online, retain);
     }
     const SiteRecord &rec = m_site.record();
     if (rec.onBoardTemperatureOn) {
@@ -410,7 +396,40 @@ void SitePanel::SetGUIControls(bool online, bool retain)
     layOut();
 }
 
-void SitePanel::fillChannel(int c)
+void SitePanel::setChannelLook(int c, const Instruments &in, bool online, bool retain)
+{
+    const int hwid = m_site.GetHWID();
+    in.relays->setVisible(InstrumentVisibility::relayControlShown(hwid, c));
+    in.relays->setRelayRaiseVisible(InstrumentVisibility::raiseButtonShown(hwid, c));
+    in.led->setVisible(InstrumentVisibility::statusShown(hwid, c));
+    if (!online && !retain) {
+        m_program.DrawingPaused = true;
+        in.relays->setRelayRaiseState(false);
+        in.relays->setRelayLowerState(false);
+        in.led->setLEDStatus(false);
+        in.led->setLedActiveAlarm(Site::NoAlarm);
+        in.led->setLedTriggerAlarm(Site::NoAlarm);
+        in.meter->setMtrActiveAlarm(Site::NoAlarm);
+        in.meter->setMtrTriggerAlarm(Site::NoAlarm);
+        m_program.DrawingPaused = false;
+        in.meter->setMeterValue(0);
+    }
+    in.meter->setOnline(online);
+    in.led->setOnline(online);
+    in.relays->setOnline(online);
+}
+
+QVarLengthArray<SitePanel::Instruments, 2> SitePanel::instrumentsOf(int c, Sets sets) const
+{
+    QVarLengthArray<Instruments, 2> all;
+    if (sets == Sets::PanelAndWindow)
+        all.append({m_meters[size_t(c)], m_relays[size_t(c)], m_leds[size_t(c)]});
+    if (frmMeter *w = dlgMeterObj(c))
+        all.append({&w->MeterObj(), &w->RelayObj(), &w->LEDObj()});
+    return all;
+}
+
+void SitePanel::fillChannel(int c, Sets sets)
 {
     const size_t i = size_t(c);
     const EEPromImage &ee = m_site.eeprom();
@@ -418,39 +437,68 @@ void SitePanel::fillChannel(int c)
     const SiteRecord &rec = m_site.record();
     const int group = c / 8;
     const int hwid = m_site.GetHWID();
-    MeterDial *meter = m_meters[i];
-    meter->setAllFields(see.MeterLabels[i], see.MeterUnitLabels[i], ee.MeterUnitIndex[i], ee.MeterMode[i],
-                        ee.MeterMultChannel[i], see.MeterMinScale[i], see.MeterMaxScale[i], ee.LowAlarmC[i],
-                        ee.HighAlarmC[i], ee.LowAlarmNC[i], ee.HighAlarmNC[i], rec.AlarmDisplay.InMeters[i],
-                        rec.AlarmDisplay.FlashC[i], rec.AlarmDisplay.FlashNC[i], rec.MeterFormat[i], ee.ChannelAlarm[i]);
-    Relays *relays = m_relays[i];
-    relays->setRelayCaption(see.RelayControlLabels[i]);
-    relays->setRelayLowerCaption(see.LowerRelayLabels[i]);
-    relays->setRelayRaiseCaption(see.RaiseRelayLabels[i]);
-    relays->setRelaysTied(ee.TiedRelayEnabled[size_t(group)] & (1 << (c % 8)));
     const bool latching = hwid == 8 || (hwid == 0 && c % 8 >= 6);
-    if (latching) {
-        relays->setLatchedRelayRaiseONLabel(see.LatchedRelayRaiseONLabels[i]);
-        relays->setLatchedRelayRaiseOFFLabel(see.LatchedRelayRaiseOFFLabels[i]);
-        relays->setLatchedRelayLowerONLabel(see.LatchedRelayLowerONLabels[i]);
-        relays->setLatchedRelayLowerOFFLabel(see.LatchedRelayLowerOFFLabels[i]);
-        relays->setRelayLatchLower(ee.LatchedRelayEnabledLower[i]);
-        relays->setRelayLatchRaise(ee.LatchedRelayEnabledRaise[i]);
+    for (const Instruments &in : instrumentsOf(c, sets)) {
+        in.meter->setAllFields(see.MeterLabels[i], see.MeterUnitLabels[i], ee.MeterUnitIndex[i], ee.MeterMode[i],
+                               ee.MeterMultChannel[i], see.MeterMinScale[i], see.MeterMaxScale[i], ee.LowAlarmC[i],
+                               ee.HighAlarmC[i], ee.LowAlarmNC[i], ee.HighAlarmNC[i], rec.AlarmDisplay.InMeters[i],
+                               rec.AlarmDisplay.FlashC[i], rec.AlarmDisplay.FlashNC[i], rec.MeterFormat[i],
+                               ee.ChannelAlarm[i]);
+        Relays *relays = in.relays;
+        relays->setRelayCaption(see.RelayControlLabels[i]);
+        relays->setRelayLowerCaption(see.LowerRelayLabels[i]);
+        relays->setRelayRaiseCaption(see.RaiseRelayLabels[i]);
+        relays->setRelaysTied(ee.TiedRelayEnabled[size_t(group)] & (1 << (c % 8)));
+        if (latching) {
+            relays->setLatchedRelayRaiseONLabel(see.LatchedRelayRaiseONLabels[i]);
+            relays->setLatchedRelayRaiseOFFLabel(see.LatchedRelayRaiseOFFLabels[i]);
+            relays->setLatchedRelayLowerONLabel(see.LatchedRelayLowerONLabels[i]);
+            relays->setLatchedRelayLowerOFFLabel(see.LatchedRelayLowerOFFLabels[i]);
+            relays->setRelayLatchLower(ee.LatchedRelayEnabledLower[i]);
+            relays->setRelayLatchRaise(ee.LatchedRelayEnabledRaise[i]);
+        }
+        LEDs *led = in.led;
+        led->setLEDCaption(see.StatusLabels[i]);
+        led->setONLabel(see.StatusONLabels[i]);
+        led->setOFFLabel(see.StatusOFFLabels[i]);
+        led->setONColor(see.StatusColors[i] >> 4);
+        led->setOFFColor(see.StatusColors[i] & 15);
+        led->setLEDAlarms(ee.ChannelAlarm[i], ee.StatusAlarmLvl[i] ? 1 : 0, rec.AlarmDisplay.FlashC[i],
+                          rec.AlarmDisplay.FlashNC[i]);
     }
-    LEDs *led = m_leds[i];
-    led->setLEDCaption(see.StatusLabels[i]);
-    led->setONLabel(see.StatusONLabels[i]);
-    led->setOFFLabel(see.StatusOFFLabels[i]);
-    led->setONColor(see.StatusColors[i] >> 4);
-    led->setOFFColor(see.StatusColors[i] & 15);
-    led->setLEDAlarms(ee.ChannelAlarm[i], ee.StatusAlarmLvl[i] ? 1 : 0, rec.AlarmDisplay.FlashC[i],
-                      rec.AlarmDisplay.FlashNC[i]);
+    if (frmMeter *w = dlgMeterObj(c)) {
+        w->setWindowTitle(m_site.siteLabel() + QStringLiteral(" (") + see.MeterLabels[i] + QStringLiteral(")"));
+        w->MeterObj().setMtrTriggerAlarm(m_meters[i]->mtrTriggerAlarm());
+        w->MeterObj().setMtrActiveAlarm(m_meters[i]->mtrActiveAlarm());
+        w->LEDObj().setLedTriggerAlarm(m_leds[i]->ledTriggerAlarm());
+        w->LEDObj().setLedActiveAlarm(m_leds[i]->ledActiveAlarm());
+    }
+}
+
+void SitePanel::fillMeterWindows()
+{
+    for (int c = 0; c < shownChannels(); ++c) {
+        if (!dlgMeterObj(c))
+            continue;
+        fillChannel(c, Sets::WindowOnly);
+        const size_t i = size_t(c);
+        for (const Instruments &in : instrumentsOf(c, Sets::WindowOnly)) {
+            setChannelLook(c, in, m_meters[i]->online(), true);
+            // The window shows what the panel shows now; the polls keep both in step.
+            in.meter->setMeterValue(m_meters[i]->MeterValue());
+            in.led->setLEDStatus(m_leds[i]->LEDStatus());
+            in.relays->setRelayRaiseState(m_relays[i]->RelayRaiseState());
+            in.relays->setRelayLowerState(m_relays[i]->RelayLowerState());
+        }
+    }
 }
 
 void SitePanel::UpdateKorvoGUI(int cIndex)
 {
-    if (cIndex != 255)
-        return; // meter windows take their fields when they exist
+    if (cIndex != 255) {
+        fillMeterWindows();
+        return;
+    }
     const int wanted = m_site.CurExpanNum();
     if (CurExpanNum() < wanted) {
         if (!addExt(wanted))
@@ -460,7 +508,7 @@ void SitePanel::UpdateKorvoGUI(int cIndex)
     }
     m_site.SetConnectionParams();
     for (int c = 0; c < shownChannels(); ++c) {
-        fillChannel(c);
+        fillChannel(c, Sets::PanelAndWindow);
         UpdateToolTips(c);
         applyRestrictions(c);
     }
@@ -492,11 +540,12 @@ void SitePanel::applyRestrictions(int c)
     if (c < 0 || c >= shownChannels())
         return;
     const RelayOperation::Restrictions &r = m_relayOps->restrictions(c);
-    Relays *relays = m_relays[size_t(c)];
-    relays->setRelayRaiseSWRestrict(r.swRaise);
-    relays->setRelayLowerSWRestrict(r.swLower);
-    relays->setRelayRaiseHWRestrict(r.hwRaise);
-    relays->setRelayLowerHWRestrict(r.hwLower);
+    for (const Instruments &in : instrumentsOf(c)) {
+        in.relays->setRelayRaiseSWRestrict(r.swRaise);
+        in.relays->setRelayLowerSWRestrict(r.swLower);
+        in.relays->setRelayRaiseHWRestrict(r.hwRaise);
+        in.relays->setRelayLowerHWRestrict(r.hwLower);
+    }
 }
 
 void SitePanel::applyChannels(int group)
@@ -507,12 +556,14 @@ void SitePanel::applyChannels(int group)
         if (group != 255 && c / 8 != group)
             continue;
         const Site::Channel &ch = m_site.channel(c);
-        m_meters[size_t(c)]->setMeterValue(float(ch.value));
-        m_meters[size_t(c)]->setMtrTriggerAlarm(ch.meterAlarmTrigger);
-        m_leds[size_t(c)]->setLEDStatus(ch.ledOn);
-        m_leds[size_t(c)]->setLedTriggerAlarm(ch.ledAlarmTrigger);
-        m_relays[size_t(c)]->setRelayRaiseState(ch.raiseOn);
-        m_relays[size_t(c)]->setRelayLowerState(ch.lowerOn);
+        for (const Instruments &in : instrumentsOf(c)) {
+            in.meter->setMeterValue(float(ch.value));
+            in.meter->setMtrTriggerAlarm(ch.meterAlarmTrigger);
+            in.led->setLEDStatus(ch.ledOn);
+            in.led->setLedTriggerAlarm(ch.ledAlarmTrigger);
+            in.relays->setRelayRaiseState(ch.raiseOn);
+            in.relays->setRelayLowerState(ch.lowerOn);
+        }
     }
 }
 
@@ -611,6 +662,26 @@ bool SitePanel::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+frmMeter *SitePanel::dlgMeterObj(int c) const
+{
+    return m_meterWindows->window(c);
+}
+
+void SitePanel::CreateMeterDLG(int cIndex, bool createIfAbsent, int rLeft, int rTop, int rWidth, int rHeight)
+{
+    m_meterWindows->CreateMeterDLG(cIndex, createIfAbsent, rLeft, rTop, rWidth, rHeight);
+}
+
+void SitePanel::DestroyDlgFRM(int cIndex)
+{
+    m_meterWindows->DestroyDlgFRM(cIndex);
+}
+
+void SitePanel::DestroyAllDLGs()
+{
+    m_meterWindows->DestroyAllDLGs();
 }
 
 MeterDial &SitePanel::MeterObj(int c) const

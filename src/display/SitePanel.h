@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QVarLengthArray>
 #include <QWidget>
 #include <array>
 #include <vector>
 
 class LEDs;
 class MeterDial;
+class MeterWindows;
 class Program;
 class QLabel;
 class QPushButton;
@@ -14,6 +16,7 @@ class RelayOperation;
 class Relays;
 class Site;
 class SiteFrame;
+class frmMeter;
 
 // The panel that shows one site: channel tabs of eight with a dial, a relay pair and a status
 // lamp per channel, the connection and access texts, and the unit's clock, temperature and
@@ -47,10 +50,21 @@ public:
     int currentTab() const;
 
     void SetGUIControls(bool online, bool retain);
-    // Copies the site's configuration into the panel (255: the whole site).
+    // Copies the site's configuration into the panel and its open meter windows (255: the whole
+    // site; any other channel: only the open meter windows, as after one was made).
     void UpdateKorvoGUI(int cIndex = 255);
     void UpdateToolTips(int c);
     void UpdateUserLabel(const QString &caption);
+
+    Site &site() const { return m_site; }
+
+    // The channel's meter window: null until it is opened. CreateMeterDLG shows it (creating it
+    // when createIfAbsent), placed by a rectangle in twips when rWidth is not 0.
+    frmMeter *dlgMeterObj(int c) const;
+    void CreateMeterDLG(int cIndex, bool createIfAbsent, int rLeft = 0, int rTop = 0, int rWidth = 0,
+                        int rHeight = 0);
+    void DestroyDlgFRM(int cIndex);
+    void DestroyAllDLGs();
 
     MeterDial &MeterObj(int c) const;
     Relays &RelayObj(int c) const;
@@ -82,6 +96,17 @@ protected:
 
 private:
     struct Tab;
+    // One set of a channel's instruments: the panel's own or those of its meter window.
+    struct Instruments
+    {
+        MeterDial *meter;
+        Relays *relays;
+        LEDs *led;
+    };
+    enum class Sets { PanelAndWindow, WindowOnly };
+    // Every write of a channel's instruments goes to all the sets this returns, so an open
+    // meter window always shows what the panel shows.
+    QVarLengthArray<Instruments, 2> instrumentsOf(int c, Sets sets = Sets::PanelAndWindow) const;
     void buildTab(int t);
     void buildChannel(int c, QWidget *frame);
     void buildInfoStrip();
@@ -91,7 +116,9 @@ private:
     void showSilenceColour(const QColor &colour);
     void applyStatus();
     void applyChannels(int group);
-    void fillChannel(int c);
+    void setChannelLook(int c, const Instruments &in, bool online, bool retain);
+    void fillChannel(int c, Sets sets);
+    void fillMeterWindows();
     void applyRestrictions(int c);
     void storeUnitRestrictions(const QByteArray &restrictions, quint8 flag);
     void storeWebRestrictions(int group, const QString &lower, const QString &raise);
@@ -104,6 +131,7 @@ private:
     Program &m_program;
     Site &m_site;
     RelayOperation *m_relayOps;
+    MeterWindows *m_meterWindows;
     QTabBar *m_tabs;
     std::vector<Tab> m_tabPages;
     int m_shownTabs = 0;

@@ -8,6 +8,7 @@
 #include "SiteExport.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -39,6 +40,47 @@ void SiteFile::setInProgress(bool inProgress)
     emit MD5ENC_InProgressChanged(inProgress);
 }
 
+bool SiteFile::writeContainer(const QByteArray &text, QIODevice &target, const QString &securityKey,
+                              const QDateTime &savedAt, const modMD5Shell::Progress &progress)
+{
+    QByteArray plainText = text;
+    QBuffer plain(&plainText);
+    plain.open(QIODevice::ReadOnly);
+
+    ContainerHeader header;
+    header.texts[Title] = HeaderTitle;
+    header.texts[SavedAt] = QLocale::system().toString(savedAt, QLocale::ShortFormat).toLatin1();
+    header.texts[Identification] = (Program::versionText() + QStringLiteral(" site file")).toLatin1();
+    header.texts[Notice] = "Enciphered site settings; open them with KorvoController only.";
+    header.texts[KeyVerifier] = SecurityKeyVerifier::make(securityKey);
+    ContainerVersion version;
+    version.signature = Signature;
+    return modMD5Shell::WriteContainer(plain, target, securityKey.toLatin1(), header, version, modMD5Shell::NewSeed(),
+                                       progress);
+}
+
+SiteFile::ContainerResult SiteFile::readContainer(QIODevice &source, const QString &securityKey, QByteArray &text,
+                                                  const modMD5Shell::Progress &progress)
+{
+    const qint64 start = source.pos();
+    ContainerHeader header;
+    ContainerVersion version;
+    if (!header.read(source) || !version.read(source) || version.signature != Signature)
+        return ContainerResult::NotSiteFile;
+    if (!SecurityKeyVerifier::matches(header.texts[KeyVerifier], securityKey))
+        return ContainerResult::WrongKey;
+
+    QByteArray deciphered;
+    QBuffer plain(&deciphered);
+    plain.open(QIODevice::WriteOnly);
+    if (!source.seek(start)
+        || modMD5Shell::ReadContainer(source, plain, securityKey.toLatin1(), nullptr, nullptr, progress)
+               != modMD5Shell::ReadResult::Ok)
+        return ContainerResult::Damaged;
+    text = deciphered;
+    return ContainerResult::Ok;
+}
+
 bool SiteFile::SaveSite(int siteIndex, const QString &path, const QString &securityKey,
                         const modMD5Shell::Progress &progress)
 {
@@ -46,23 +88,11 @@ bool SiteFile::SaveSite(int siteIndex, const QString &path, const QString &secur
         return false;
     setInProgress(true);
     m_program.siteRecords[size_t(siteIndex)].SiteFile = path;
-    QByteArray text = m_exporter.exportText(true, siteIndex, false);
-    QBuffer plain(&text);
-    plain.open(QIODevice::ReadOnly);
-
-    ContainerHeader header;
-    header.texts[Title] = HeaderTitle;
-    header.texts[SavedAt] = QLocale::system().toString(m_program.clock().now(), QLocale::ShortFormat).toLatin1();
-    header.texts[Identification] = (Program::versionText() + QStringLiteral(" site file")).toLatin1();
-    header.texts[Notice] = "Enciphered site settings; open them with KorvoController only.";
-    header.texts[KeyVerifier] = SecurityKeyVerifier::make(securityKey);
-    ContainerVersion version;
-    version.signature = Signature;
+    const QByteArray text = m_exporter.exportText(true, siteIndex, false);
 
     QSaveFile file(path);
     const bool saved = file.open(QIODevice::WriteOnly)
-                       && modMD5Shell::WriteContainer(plain, file, securityKey.toLatin1(), header, version,
-                                                      modMD5Shell::NewSeed(), progress)
+                       && writeContainer(text, file, securityKey, m_program.clock().now(), progress)
                        && file.commit();
     if (!saved) {
         ErrorTrap::report(m_program, 75, QStringLiteral("Unable to save ") + path + QStringLiteral(": ") + file.errorString());
@@ -90,26 +120,20 @@ SiteFile::LoadResult SiteFile::LoadSite(int siteIndex, const QString &filename, 
         return LoadResult::ImportFailed;
     }
 
-    ContainerHeader header;
-    ContainerVersion version;
-    if (!header.read(file) || !version.read(file) || version.signature != Signature) {
+    QByteArray text;
+    const ContainerResult read = readContainer(file, securityKey, text, progress);
+    if (read == ContainerResult::NotSiteFile) {
         m_program.PrintMsg(QStringLiteral("Main"), QStringLiteral("Not a valid Site Configuration File"));
         return LoadResult::NotSiteFile;
     }
-    if (!SecurityKeyVerifier::matches(header.texts[KeyVerifier], securityKey)) {
+    if (read == ContainerResult::WrongKey) {
         m_program.dialogs().message(
             QStringLiteral("Invalid security key.  Contact the administrator.  Switching to defaults."),
             QString::fromLatin1(Program::Title), Dialogs::Icon::Critical);
         return LoadResult::WrongKey;
     }
 
-    QByteArray text;
-    QBuffer plain(&text);
-    plain.open(QIODevice::WriteOnly);
-    file.seek(0);
-    const bool imported = modMD5Shell::ReadContainer(file, plain, securityKey.toLatin1(), nullptr, nullptr, progress)
-                              == modMD5Shell::ReadResult::Ok
-                          && m_exporter.importText(true, text, siteIndex, false);
+    const bool imported = read == ContainerResult::Ok && m_exporter.importText(true, text, siteIndex, false);
     removeStalePlainTexts(QFileInfo(filename).absolutePath());
     if (!imported) {
         unableToImport(filename);

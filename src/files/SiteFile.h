@@ -6,6 +6,8 @@
 #include <QString>
 
 class Program;
+class QDateTime;
+class QIODevice;
 class SiteExport;
 struct SiteRecord;
 
@@ -35,7 +37,23 @@ public:
         Loaded,
     };
 
+    // What reading the container of a site file found.
+    enum class ContainerResult {
+        Ok,
+        NotSiteFile, // no complete header, or the header of another kind of file
+        WrongKey,    // the header's verifier was made from another key
+        Damaged,     // the key fits but the check value does not, or the file ends inside it
+    };
+
     SiteFile(Program &program, SiteExport &exporter, QObject *parent = nullptr);
+
+    // The container alone, around an export text already in memory; the save and the load
+    // below and the command-line client all go through these two.
+    static bool writeContainer(const QByteArray &text, QIODevice &target, const QString &securityKey,
+                               const QDateTime &savedAt, const modMD5Shell::Progress &progress = {});
+    // `text` is filled only when the result is Ok.
+    static ContainerResult readContainer(QIODevice &source, const QString &securityKey, QByteArray &text,
+                                         const modMD5Shell::Progress &progress = {});
 
     // Saving writes to the site's own path only when asked to overwrite and that file exists.
     static bool needsSaveDialog(const SiteRecord &record, bool overWrite);

@@ -1,5 +1,6 @@
 #include "Program.h"
 #include "ProgramShell.h"
+#include "ShellFixture.h"
 #include "TempHome.h"
 #include "TestRegistry.h"
 #include "frmDebug.h"
@@ -18,14 +19,16 @@ private slots:
         TempHome home;
         Program &p = *home.program;
         p.debugMode = true;
-        ProgramShell shell(p, home.dialogs);
+        QStringList shown;
+        home.dialogs.answerNext(true); // run the wizard
+        ProgramShell shell(p, home.dialogs, scriptedWindows(shown));
         bool mainShownWhileSaving = false;
         shell.shutdownHooks().saveWorkspace = [&] { mainShownWhileSaving = shell.mainWindow()->isVisible(); };
-        shell.start();
+        QVERIFY(shell.start());
 
         QVERIFY(shell.debugWindow()->isVisible());
         QVERIFY(shell.mainWindow()->isVisible());
-        QCOMPARE(p.messageLog().rows().back().message, QStringLiteral("Loading KorvoController software..."));
+        QCOMPARE(p.messageLog().rows().back().message, QStringLiteral("Finished loading"));
         QCOMPARE(p.messageLog().rows().back().source, QStringLiteral("Main"));
         QVERIFY(p.debugTrace().text().contains(QStringLiteral("Loading KorvoController software...")));
 
@@ -44,10 +47,25 @@ private slots:
     void noDebugWindowInStandardMode()
     {
         TempHome home;
-        ProgramShell shell(*home.program, home.dialogs);
-        shell.start();
+        QStringList shown;
+        home.dialogs.answerNext(true);
+        ProgramShell shell(*home.program, home.dialogs, scriptedWindows(shown));
+        QVERIFY(shell.start());
         QVERIFY(!shell.debugWindow());
         QVERIFY(home.program->debugTrace().text().isEmpty());
+    }
+
+    void withoutASuperAdministratorTheProgramEnds()
+    {
+        TempHome home;
+        QStringList shown;
+        home.dialogs.answerNext(false); // no wizard: the user window opens and nobody is made
+        ProgramShell shell(*home.program, home.dialogs, scriptedWindows(shown));
+        QSignalSpy finished(&shell, &ProgramShell::finished);
+        QVERIFY(!shell.start());
+        QCOMPARE(shown, QStringList{QStringLiteral("users")});
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(!shell.mainWindow()->isVisible());
     }
 };
 

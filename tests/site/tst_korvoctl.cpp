@@ -1,11 +1,34 @@
 #include "SimProcess.h"
+#include "SiteExport.h"
+#include "SiteFile.h"
+#include "TempHome.h"
 #include "TestRegistry.h"
+#include "UsersFile.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+} // namespace
 
 // korvoctl as a black box against the simulated unit: its output lines and exit status.
 class TestKorvoCtl : public QObject
@@ -31,6 +54,13 @@ class TestKorvoCtl : public QObject
             return {-1, {}, QStringLiteral("timed out")};
         return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
                 QString::fromLocal8Bit(p.readAllStandardError())};
+    }
+
+    // The simulator's state, memories in hex. The dump ends without "ok", so the console is
+    // asked with a short wait.
+    QJsonObject simMemory()
+    {
+        return QJsonDocument::fromJson(sim.console(QStringLiteral("dump"), 1000).toUtf8()).object();
     }
 
     QStringList base() const
@@ -142,6 +172,187 @@ private slots:
             QCOMPARE(m.captured(4).size(), 2 * m.captured(3).toInt());
         }
         QVERIFY(lines.contains(QStringLiteral("EEPROM 0 4 ffffffff")) || lines.size() > 50);
+    }
+
+    // A site file saved by the program deciphers to the text it was built from, enciphers back
+    // to a file the program loads, and the round trip keeps the text.
+    void siteFileRoundTrip()
+    {
+        TempHome program;
+        program.program->resizeSiteTables(2);
+        SiteExport exporter(*program.program);
+        SiteFile files(*program.program, exporter);
+        program.program->seepromImages[0].SiteLabel = QStringLiteral("Pump Station");
+        program.program->seepromImages[0].MeterLabels[4] = QStringLiteral("Flow");
+        const QString key = QStringLiteral("Install-Key-7");
+        const QString saved = home.filePath(QStringLiteral("saved.ste"));
+        QVERIFY(files.SaveSite(0, saved, key));
+
+        const QString text = home.filePath(QStringLiteral("saved.txt"));
+        Run r = korvoctl({"site-file", "decode", saved, "--key", key, "--to", text});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        QCOMPARE(readAll(text), exporter.exportText(true, 0, false));
+
+        const QString encoded = home.filePath(QStringLiteral("encoded.ste"));
+        r = korvoctl({"site-file", "encode", text, "--key", key, "--to", encoded});
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        QVERIFY(QRegularExpression(QStringLiteral("^bytes=\\d+\n$")).match(r.out).hasMatch());
+        QVERIFY(!readAll(encoded).contains("Pump Station"));
+
+        // The key may come from standard input instead of the command line.
+        const QString again = home.filePath(QStringLiteral("again.txt"));
+        QProcess p;
+        p.start(qEnvironmentVariable("KORVOCTL"), {"site-file", "decode", encoded, "--key", "-", "--to", again});
+        p.write(key.toLatin1() + "\n");
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(readAll(again), readAll(text));
+
+        QCOMPARE(files.LoadSite(1, encoded, key), SiteFile::LoadResult::Loaded);
+        QCOMPARE(program.program->seepromImages[1].SiteLabel, QStringLiteral("Pump Station"));
+        QCOMPARE(program.program->seepromImages[1].MeterLabels[4], QStringLiteral("Flow"));
+    }
+
+    // Every refusal says why, exits with 1 and leaves no output file behind.
+    void siteFileRefusals()
+    {
+        TempHome program;
+        SiteExport exporter(*program.program);
+        SiteFile files(*program.program, exporter);
+        const QString key = QStringLiteral("Install-Key-7");
+        const QString saved = home.filePath(QStringLiteral("refused.ste"));
+        QVERIFY(files.SaveSite(0, saved, key));
+        const QByteArray whole = readAll(saved);
+        const QByteArray text = exporter.exportText(true, 0, false);
+        QVERIFY(whole.size() > 200);
+
+        struct Case
+        {
+            const char *name;
+            QByteArray bytes;
+            QString verb;
+            QString key;
+            QString why;
+        };
+        const QList<Case> cases = {
+            {"wrong key", whole, "decode", "Other-Key", "security key does not open"},
+            {"cut in the body", whole.left(whole.size() - 7), "decode", key, "cut short"},
+            {"cut in the header", whole.left(40), "decode", key, "not a site file"},
+            {"empty", QByteArray(), "decode", key, "not a site file"},
+            {"export text, not a site file", text, "decode", key, "not a site file"},
+            {"damaged check value", [&] {
+                 // The first byte of the check value, after header, version record and seed.
+                 QByteArray b = whole;
+                 QBuffer device(&b);
+                 device.open(QIODevice::ReadOnly);
+                 ContainerHeader header;
+                 header.read(device);
+                 const qsizetype check = device.pos() + ContainerVersion::Size + 4;
+                 b[check] = char(b[check] ^ 0x55);
+                 return b;
+             }(), "decode", key, "damaged"},
+            {"cut export text", text.left(text.size() - 3), "encode", key, "not a whole site export"},
+        };
+        for (const Case &c : cases) {
+            const QString source = home.filePath(QStringLiteral("source.bin"));
+            const QString target = home.filePath(QStringLiteral("target.out"));
+            QFile::remove(target);
+            QVERIFY(writeFile(source, c.bytes));
+            const Run r = korvoctl({"site-file", c.verb, source, "--key", c.key, "--to", target});
+            QVERIFY2(r.status == 1, c.name);
+            QVERIFY2(r.err.contains(c.why), qPrintable(QString::fromLatin1(c.name) + ": " + r.err));
+            QVERIFY2(!QFile::exists(target), c.name);
+        }
+
+        const Run missing = korvoctl({"site-file", "decode", home.filePath("nothing.ste"), "--key", key, "--to", "x"});
+        QCOMPARE(missing.status, 1);
+        for (const QStringList &bad : {QStringList{"site-file", "decode", saved, "--to", "x"},
+                                       QStringList{"site-file", "frobnicate", saved, "--key", key, "--to", "x"},
+                                       QStringList{"site-file", "encode", saved, "--key", key},
+                                       QStringList{"users", "list"}}) {
+            const Run r = korvoctl(bad);
+            QVERIFY2(r.status == 2, qPrintable(bad.join(' ')));
+            QVERIFY(r.err.contains(QLatin1String("usage: korvoctl")));
+        }
+    }
+
+    // Export from the unit, change a label in the text, import: the unit's memory holds the
+    // new label. A text that does not read to its end changes nothing.
+    void exportThenImport()
+    {
+        const QString exported = home.filePath(QStringLiteral("unit.txt"));
+        Run r = korvoctl(base() + QStringList{"export", exported});
+        QVERIFY2(r.status == 0, qPrintable(r.out + r.err));
+        QVERIFY(QRegularExpression(QStringLiteral("^items=\\d+\n$")).match(r.out).hasMatch());
+
+        TempHome program;
+        SiteExport exporter(*program.program);
+        QVERIFY(exporter.importText(false, readAll(exported), 0, false));
+        QVERIFY(program.program->seepromImages[0].MeterLabels[1] != QStringLiteral("Tank Level"));
+        program.program->seepromImages[0].MeterLabels[1] = QStringLiteral("Tank Level");
+        const QString edited = home.filePath(QStringLiteral("edited.txt"));
+        QVERIFY(writeFile(edited, exporter.exportText(false, 0, false)));
+
+        r = korvoctl(base() + QStringList{"import", edited});
+        QVERIFY2(r.status == 0, qPrintable(r.out + r.err));
+        QCOMPARE(r.out, QStringLiteral("written=1 items\n"));
+        // Meter labels of the first chassis: 16 bytes each from serial-EEPROM address 4906.
+        const QString seeprom = simMemory().value(QStringLiteral("seeprom")).toString();
+        QCOMPARE(seeprom.mid(2 * (4906 + 16), 22), QString::fromLatin1(QByteArray("Tank Level\0", 11).toHex()));
+
+        // Importing the same text again finds nothing left to write.
+        QCOMPARE(korvoctl(base() + QStringList{"import", edited}).out, QStringLiteral("written=0 items\n"));
+
+        program.program->seepromImages[0].MeterLabels[1] = QStringLiteral("Other");
+        program.program->seepromImages[0].SiteLabel = QStringLiteral("Elsewhere");
+        const QByteArray text = exporter.exportText(false, 0, false);
+        QVERIFY(writeFile(edited, text.left(text.size() - 3)));
+        const QJsonObject before = simMemory();
+        r = korvoctl(base() + QStringList{"import", edited});
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.out, QStringLiteral("written=0 items\n"));
+        const QJsonObject after = simMemory();
+        QVERIFY(!after.value(QStringLiteral("seeprom")).toString().isEmpty());
+        QCOMPARE(after.value(QStringLiteral("seeprom")), before.value(QStringLiteral("seeprom")));
+        QCOMPARE(after.value(QStringLiteral("eeprom")), before.value(QStringLiteral("eeprom")));
+
+        QCOMPARE(korvoctl(base() + QStringList{"import"}).status, 2);
+        QCOMPARE(korvoctl(base() + QStringList{"export", exported, "--fast"}).status, 2);
+    }
+
+    // The accounts of a users file, never their passwords; a file of another kind is refused.
+    void usersList()
+    {
+        vqUserColl users;
+        ScriptedDialogs dialogs;
+        users.securityKey = QStringLiteral("Install-Key-7");
+        const QDateTime made(QDate(2026, 3, 14), QTime(9, 30));
+        QVERIFY(users.UpdateUser({"Chief", "chief-secret-pw", 3, "Initial Install", made}, dialogs));
+        QVERIFY(users.UpdateUser({"Op_1", "operator-pw", 1, "Chief %1", made.addDays(1)}, dialogs));
+        const QString path = home.filePath(QStringLiteral("users.kus"));
+        QCOMPARE(UsersFile::saveUserData(users, path, made), QString());
+
+        Run r = korvoctl({"users", "list", path});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QStringLiteral("name=Chief level=3 level-text=Super Administrator created=2026-03-14 "
+                                       "creator=Initial Install\n"
+                                       "name=Op_1 level=1 level-text=Controller created=2026-03-15 creator=Chief %1\n"));
+        for (const char *secret : {"chief-secret-pw", "operator-pw", "argon", "Install-Key-7"})
+            QVERIFY(!(r.out + r.err).contains(QLatin1String(secret)));
+
+        const QString foreign = home.filePath(QStringLiteral("foreign.kus"));
+        QVERIFY(writeFile(foreign, "[Settings]\nname=value\n"));
+        r = korvoctl({"users", "list", foreign});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains(QLatin1String("not a users file")), qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+
+        QVERIFY(writeFile(foreign, readAll(path).left(readAll(path).size() - 5)));
+        r = korvoctl({"users", "list", foreign});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains(QLatin1String("was not loaded")), qPrintable(r.err));
+        QCOMPARE(korvoctl({"users", "list", home.filePath("absent.kus")}).status, 1);
     }
 
     void deviceByPath()

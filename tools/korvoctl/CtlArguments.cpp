@@ -9,7 +9,8 @@ const QSet<QString> knownCommands = {
     QStringLiteral("eeprom-write"), QStringLiteral("seeprom-write"), QStringLiteral("send"), QStringLiteral("identify"),
     QStringLiteral("poll"),   QStringLiteral("watch"),   QStringLiteral("relay"),       QStringLiteral("latch"),
     QStringLiteral("clock"),  QStringLiteral("special"), QStringLiteral("hwlog"),       QStringLiteral("errlog"),
-    QStringLiteral("reboot"), QStringLiteral("baud"),    QStringLiteral("dump-config"),
+    QStringLiteral("reboot"), QStringLiteral("baud"),    QStringLiteral("dump-config"), QStringLiteral("export"),
+    QStringLiteral("import"), QStringLiteral("site-file"), QStringLiteral("users"),
 };
 
 // Commands that only exchange frames on the line; the others connect the site first.
@@ -19,6 +20,11 @@ const QSet<QString> lineCommands = {QStringLiteral("ping"),         QStringLiter
                                     QStringLiteral("send")};
 
 } // namespace
+
+bool CtlArguments::isFileCommand(const QString &command)
+{
+    return command == QLatin1String("site-file") || command == QLatin1String("users");
+}
 
 QString CtlArguments::usage()
 {
@@ -30,7 +36,10 @@ QString CtlArguments::usage()
         "site commands:  identify | poll GROUP | watch [--groups all] [--count N] |\n"
         "                relay CH raise|lower press|release|pulse MS | latch CH raise|lower open|close |\n"
         "                clock [set] | special N | hwlog FILE | errlog FILE | reboot | baud RATE |\n"
-        "                dump-config FILE");
+        "                dump-config FILE | export FILE [--full] [--events-only] |\n"
+        "                import FILE [--full] [--events-only]\n"
+        "file commands:  site-file decode FILE --key KEY --to FILE | site-file encode FILE --key KEY --to FILE |\n"
+        "                users list FILE");
 }
 
 std::optional<long> CtlArguments::number(const QString &text)
@@ -122,6 +131,9 @@ std::optional<CtlArguments> CtlArguments::parse(const QStringList &arguments, QS
         error = a.command.isEmpty() ? QStringLiteral("no command") : QStringLiteral("unknown command ") + a.command;
         return std::nullopt;
     }
+    // Files need no unit: whatever connection the line names is not used.
+    if (isFileCommand(a.command))
+        return a;
     if (a.via == Via::Web) {
         if (a.host.isEmpty()) {
             error = QStringLiteral("--via web needs --host");

@@ -27,6 +27,8 @@ struct CtlArguments
     // nullopt with `error` set when the line is not usable.
     static std::optional<CtlArguments> parse(const QStringList &arguments, QString &error);
     static QString usage();
+    // Commands on files alone, run without a unit or a connection.
+    static bool isFileCommand(const QString &command);
 
     // Decimal, or hexadecimal with a 0x prefix.
     static std::optional<long> number(const QString &text);

@@ -4,15 +4,16 @@
 
 #include <QTextStream>
 
-class Site;
 class KorvoCtl;
+class Program;
+class Site;
 
 // The site commands of korvoctl: they connect the site as the program does (identifying the
 // unit, polling through its queue) and then report what the site sees or does.
 class CtlSiteCommands
 {
 public:
-    CtlSiteCommands(const CtlArguments &arguments, Site &site, KorvoCtl &line, QTextStream &out);
+    CtlSiteCommands(const CtlArguments &arguments, Program &program, Site &site, KorvoCtl &line, QTextStream &out);
 
     int run();
 
@@ -28,12 +29,24 @@ private:
     int reboot();
     int baud();
     int dumpConfig();
+    int exportSite();
+    int importSite();
+
+    struct TransferFile
+    {
+        QString path;
+        bool full = false;
+        bool eventsOnly = false;
+    };
+    // FILE [--full] [--events-only] of export and import.
+    std::optional<TransferFile> transferFile() const;
 
     // Runs the event loop until the site's queue is empty and no exchange is in progress.
     void drainQueue();
     void printGroup(int group);
 
     const CtlArguments &m_args;
+    Program &m_program;
     Site &m_site;
     KorvoCtl &m_line;
     QTextStream &m_out;

@@ -34,7 +34,12 @@ int KorvoCtl::run()
 
 int KorvoCtl::badArguments(const QString &why)
 {
-    m_err << "korvoctl: " << why << "\n" << CtlArguments::usage() << "\n";
+    return badArguments(m_err, why);
+}
+
+int KorvoCtl::badArguments(QTextStream &err, const QString &why)
+{
+    err << "korvoctl: " << why << "\n" << CtlArguments::usage() << "\n";
     return ExitBadArguments;
 }
 

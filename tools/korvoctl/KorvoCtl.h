@@ -24,6 +24,7 @@ public:
     int run();
 
     int badArguments(const QString &why);
+    static int badArguments(QTextStream &err, const QString &why);
     int printCode(quint8 code);
 
 private:

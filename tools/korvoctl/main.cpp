@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "ConsoleDialogs.h"
 #include "CtlArguments.h"
+#include "CtlFileCommands.h"
 #include "CtlSiteCommands.h"
 #include "IvqSerialComm.h"
 #include "KorvoCtl.h"
@@ -59,6 +60,12 @@ int main(int argc, char **argv)
         err << "korvoctl: " << error << "\n" << CtlArguments::usage() << "\n";
         return KorvoCtl::ExitBadArguments;
     }
+    if (CtlArguments::isFileCommand(args->command)) {
+        QTextStream in(stdin);
+        const int status = CtlFileCommands(*args, in, out, err).run();
+        out.flush();
+        return status;
+    }
 
     ConsoleDialogs dialogs;
     SystemClock clock;
@@ -101,7 +108,7 @@ int main(int argc, char **argv)
         status = line.run();
         link.vqcDisconnect();
     } else {
-        CtlSiteCommands siteCommands(*args, site, line, out);
+        CtlSiteCommands siteCommands(*args, program, site, line, out);
         status = siteCommands.run();
         out.flush();
         if (site.IsConnected())
