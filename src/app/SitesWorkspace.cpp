@@ -103,9 +103,9 @@ void SitesWorkspace::loadChosenWorkspace()
     m_file.LoadWorkspace(path);
 }
 
-void SitesWorkspace::saveCurrent()
+bool SitesWorkspace::saveCurrent()
 {
-    m_file.saveWorkspace(m_options.WSOCurKWSFile());
+    return m_file.saveWorkspace(m_options.WSOCurKWSFile());
 }
 
 void SitesWorkspace::saveAs()

@@ -32,7 +32,8 @@ public:
     // The workspace commands of the sites window.
     void newWorkspace();
     void loadChosenWorkspace();
-    void saveCurrent();
+    // False when nothing was saved (the name dialog was cancelled or the file not written).
+    bool saveCurrent();
     void saveAs();
     void reloadCurrent();
     void showOptionsWindow();

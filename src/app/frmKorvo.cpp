@@ -13,6 +13,7 @@
 #include "ToolbarButtons.h"
 #include "UserRestrictions.h"
 #include "UserSession.h"
+#include "WorkspaceFile.h"
 #include "frmAbout.h"
 #include "frmLocalUser.h"
 #include "frmLogin.h"
@@ -122,19 +123,24 @@ void frmKorvo::buildCommands()
     };
     const auto workspace = [this](void (SitesWorkspace::*command)()) {
         return [this, command] {
-            if (m_workspace)
-                (m_workspace->*command)();
+            // Called through a local: GCC 12's UBSan reports `m_workspace->*command` as a member
+            // access on a wrong object and aborts.
+            if (SitesWorkspace *files = m_workspace)
+                (files->*command)();
         };
     };
     const auto siteFile = [this](void (SitesWorkspace::*command)(int)) {
         return [this, command] {
-            if (m_workspace)
-                (m_workspace->*command)(selectedSite());
+            if (SitesWorkspace *files = m_workspace)
+                (files->*command)(selectedSite());
         };
     };
     m_commands.insert(QStringLiteral("&New Workspace"), workspace(&SitesWorkspace::newWorkspace));
     m_commands.insert(QStringLiteral("&Load Workspace"), workspace(&SitesWorkspace::loadChosenWorkspace));
-    m_commands.insert(QStringLiteral("&Save Workspace"), workspace(&SitesWorkspace::saveCurrent));
+    m_commands.insert(QStringLiteral("&Save Workspace"), [this] {
+        if (m_workspace)
+            m_workspace->saveCurrent();
+    });
     m_commands.insert(QStringLiteral("S&ave Workspace As..."), workspace(&SitesWorkspace::saveAs));
     m_commands.insert(QStringLiteral("&Program Options"), workspace(&SitesWorkspace::showOptionsWindow));
     m_commands.insert(QStringLiteral("&Load Sitefile"), [this] {
@@ -233,6 +239,8 @@ bool frmKorvo::addSite(bool setDefault)
     if (!setDefault) {
         const int tab = m_siteTab->addTab(QStringLiteral(" Loading..."));
         QCoreApplication::processEvents();
+        // The new site's panel reads the site's entry while it is built.
+        m_program.resizeSiteTables(tab + 1);
         createSite(tab);
     }
     const int n = m_siteTab->count() - 1;
@@ -282,13 +290,19 @@ void frmKorvo::removeSite(int siteIndex, bool isDelete)
         }
     } else if (m_workspace) {
         // The sites after it move down one place: the workspace is saved without it and rebuilt.
+        // Without a saved workspace there is nothing to rebuild from, so every site stays.
+        SiteRecord &record = m_program.siteRecords[size_t(siteIndex)];
+        const QString siteFile = record.SiteFile;
         if (isDelete)
-            m_program.siteRecords[size_t(siteIndex)].SiteFile = QStringLiteral("DONOTSAVE");
-        m_workspace->saveCurrent();
-        m_siteChanging = false;
-        resetSites();
-        m_workspace->reloadCurrent();
-        m_siteChanging = true;
+            record.SiteFile = QString::fromLatin1(WorkspaceFile::DoNotSave);
+        if (m_workspace->saveCurrent()) {
+            m_siteChanging = false;
+            resetSites();
+            m_workspace->reloadCurrent();
+            m_siteChanging = true;
+        } else {
+            record.SiteFile = siteFile;
+        }
     }
     if (m_multiView)
         m_multiView->setChangeDisplay();

@@ -268,6 +268,16 @@ bool WorkspaceFile::saveWorkspace(const QString &filename)
     return written;
 }
 
+bool WorkspaceFile::writeSiteList(const QString &filename, const QStringList &siteFiles)
+{
+    IniBatch batch(filename, IniBatch::Start::Empty);
+    batch.set(SectionWorkspace, QStringLiteral("Sites"), QString::number(siteFiles.size()));
+    batch.set(SectionWorkspace, QStringLiteral("Active"), QStringLiteral("0"));
+    for (qsizetype s = 0; s < siteFiles.size(); ++s)
+        batch.set(SectionSites, siteKey(int(s) + 1), siteFiles.at(s));
+    return batch.commit();
+}
+
 bool WorkspaceFile::write(const QString &filename)
 {
     QList<int> saved;

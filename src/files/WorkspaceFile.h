@@ -3,6 +3,7 @@
 #include "WindowPlacement.h"
 
 #include <QString>
+#include <QStringList>
 
 class Program;
 class WorkspaceHost;
@@ -26,6 +27,10 @@ public:
     void LoadWorkspace(const QString &filename);
     // An empty name, or a file that does not exist, asks for one. False when nothing was saved.
     bool saveWorkspace(const QString &filename);
+
+    // Writes a workspace of these site files and nothing more, for a home prepared outside the
+    // program; false when it could not be written.
+    static bool writeSiteList(const QString &filename, const QStringList &siteFiles);
 
     // The file dialogs of every kind: the chosen path or "", and for opening only a path that exists.
     QString GetSaveFileName(int dType, const QString &sfile);

@@ -1,0 +1,462 @@
+#include "IniFile.h"
+#include "MainToolBar.h"
+#include "Program.h"
+#include "RelayOperation.h"
+#include "Site.h"
+#include "SitePanel.h"
+#include "SitesMenus.h"
+#include "SitesWindowRights.h"
+#include "SitesWorkspace.h"
+#include "TempHome.h"
+#include "TestRegistry.h"
+#include "UserSession.h"
+#include "frmKorvo.h"
+#include "frmMain.h"
+#include "vqUserColl.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// The sites window inside its main window with its workspace, put together as the program
+// does it, over accounts the test makes.
+struct SitesHome
+{
+    SitesHome()
+    {
+        sites = new frmKorvo(*home.program, session, main);
+        main.mdiArea()->addSubWindow(sites, Qt::FramelessWindowHint)->showMaximized();
+        workspace = std::make_unique<SitesWorkspace>(*home.program, session, *sites, main);
+        sites->setWorkspace(workspace.get());
+    }
+
+    ~SitesHome()
+    {
+        workspace.reset();
+        // Removed sites go with the next pass of the event loop; let it come before the end.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    Program &program() const { return *home.program; }
+
+    void logIn(const QString &name, int level)
+    {
+        UserAccount account;
+        account.userName = name;
+        account.AccessLevel = qint16(level);
+        users.AddUserToCollection(account);
+        home.program->currentUser = name;
+        sites->UpdateUser();
+    }
+
+    // Gives the site a label of its own and shows it on its tab.
+    void label(int index, const QString &text)
+    {
+        home.program->seepromImages[size_t(index)].SiteLabel = text;
+        sites->panel(index).UpdateKorvoGUI(255);
+    }
+
+    QStringList tabTexts() const
+    {
+        QStringList texts;
+        for (int i = 0; i < sites->siteTabs().count(); ++i)
+            texts << sites->siteTabs().tabText(i);
+        return texts;
+    }
+
+    TempHome home;
+    vqUserColl users;
+    UserSession session{*home.program, users};
+    frmMain main{*home.program};
+    frmKorvo *sites = nullptr;
+    std::unique_ptr<SitesWorkspace> workspace;
+};
+
+QStringList granted(const QHash<QString, bool> &rights)
+{
+    QStringList keys;
+    for (auto it = rights.cbegin(); it != rights.cend(); ++it) {
+        if (it.value())
+            keys << it.key();
+    }
+    keys.sort();
+    return keys;
+}
+
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+QStringList without(QStringList list, const QStringList &removed)
+{
+    for (const QString &r : removed)
+        list.removeAll(r);
+    return list;
+}
+
+const QStringList AllEntries{
+    "&Save Sitefile",      "S&ave Sitefile As...", "Update Firmware",  "Export Sitefile",
+    "Add Site",            "Delete Site",          "Voice Control",    "Event Scheduler",
+    "Master Phone List",   "Master Email List",    "C&onfigure...",    "&Program Options",
+    "&Manage Users...",    "X10 Control",          "Virtual Meters",   "Advanced Site Control (Scripting)",
+};
+const QStringList AllSeparators{"&Program Options", "Alarms",   "C&onfigure...",  "Update Firmware",
+                                "&Manage Users...", "Add Site", "Import Sitefile"};
+const QStringList AllButtons{"vctrl", "events", "phonelist", "emaillist", "configuration", "options",
+                             "userConfig", "x10", "vm", "scripts", "addsite", "removesite"};
+// What the unit's web server does not offer.
+const QStringList DirectOnlyEntries{"Voice Control", "Event Scheduler", "Master Phone List", "X10 Control"};
+const QStringList DirectOnlyButtons{"vctrl", "events", "phonelist", "x10"};
+
+// Answers the program options window that naming a new workspace shows.
+struct OptionsWindowCloser
+{
+    OptionsWindowCloser()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [] {
+            if (auto *window = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                window->reject();
+        });
+        timer.start(100);
+    }
+    QTimer timer;
+};
+
+bool anyWorkspaceFileUnder(const QString &folder)
+{
+    QDirIterator it(folder, {QStringLiteral("*.kws")}, QDir::Files, QDirIterator::Subdirectories);
+    return it.hasNext();
+}
+
+} // namespace
+
+// The sites window: what each level may see and run, adding and removing sites, the user's
+// level and relay rights on every site, the close request and selecting a site's channel tab.
+class SitesWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rightsFollowLevelAndLink_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("directLink");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QStringList>("separators");
+        QTest::addColumn<QStringList>("buttons");
+
+        const QStringList controllerEntries{"&Save Sitefile", "S&ave Sitefile As...", "X10 Control", "Virtual Meters"};
+        const QStringList controllerButtons{"addsite", "removesite", "x10", "vm"};
+        const QStringList controllerSeparators{"Add Site", "Import Sitefile"};
+        for (const bool direct : {true, false}) {
+            const QStringList notOverWeb = direct ? QStringList{} : DirectOnlyEntries;
+            const QStringList buttonsNotOverWeb = direct ? QStringList{} : DirectOnlyButtons;
+            const char *link = direct ? "direct" : "web server";
+            QTest::addRow("nobody, %s", link) << 255 << direct << QStringList{} << QStringList{} << QStringList{};
+            QTest::addRow("reader, %s", link) << 0 << direct << QStringList{} << QStringList{} << QStringList{};
+            QTest::addRow("controller, %s", link) << 1 << direct << without(controllerEntries, notOverWeb)
+                                                  << controllerSeparators
+                                                  << without(controllerButtons, buttonsNotOverWeb);
+            for (const int admin : {2, 3}) {
+                QTest::addRow("level %d, %s", admin, link) << admin << direct << without(AllEntries, notOverWeb)
+                                                           << AllSeparators << without(AllButtons, buttonsNotOverWeb);
+            }
+        }
+    }
+
+    void rightsFollowLevelAndLink()
+    {
+        QFETCH(int, level);
+        QFETCH(bool, directLink);
+        QFETCH(QStringList, entries);
+        QFETCH(QStringList, separators);
+        QFETCH(QStringList, buttons);
+
+        const SitesWindowRights::State state = SitesWindowRights::forUser(level, directLink);
+        // Every element is decided, shown or not.
+        QCOMPARE(sorted(state.entryShown.keys()), sorted(AllEntries));
+        QCOMPARE(sorted(state.separatorShown.keys()), sorted(AllSeparators));
+        QCOMPARE(sorted(state.buttonEnabled.keys()), sorted(AllButtons));
+
+        QCOMPARE(granted(state.entryShown), sorted(entries));
+        QCOMPARE(granted(state.separatorShown), sorted(separators));
+        QCOMPARE(granted(state.buttonEnabled), sorted(buttons));
+    }
+
+    void commandsRunForTheirLevels_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("runs");
+
+        // The toolbar's add and remove buttons are enabled for a Controller, yet only an
+        // Administrator adds or removes sites.
+        QTest::newRow("add, controller") << "Add Site" << 1 << false;
+        QTest::newRow("add, administrator") << "Add Site" << 2 << true;
+        QTest::newRow("add, super administrator") << "Add Site" << 3 << true;
+        QTest::newRow("delete, controller") << "Delete Site" << 1 << false;
+        QTest::newRow("save site, controller") << "&Save Sitefile" << 1 << false;
+        QTest::newRow("save site, administrator") << "&Save Sitefile" << 2 << true;
+        QTest::newRow("options, controller") << "&Program Options" << 1 << false;
+        QTest::newRow("x10, controller") << "X10 Control" << 1 << true;
+        QTest::newRow("x10, reader") << "X10 Control" << 0 << false;
+        QTest::newRow("x10, nobody") << "X10 Control" << 255 << false;
+        QTest::newRow("multi viewer, nobody") << "Multi Viewer" << 255 << true;
+    }
+
+    void commandsRunForTheirLevels()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, level);
+        QFETCH(bool, runs);
+        QCOMPARE(SitesWindowRights::mayRun(command, level), runs);
+    }
+
+    void aNewThirdSiteGetsItsDefaultsAndTheOthersKeepTheirs()
+    {
+        SitesHome f;
+        Program &p = f.program();
+        f.label(0, QStringLiteral("Harbour"));
+        p.siteRecords[0].Ser.PortNum = 4;
+
+        QVERIFY(f.sites->addSite(false));
+        QVERIFY(f.sites->addSite(false));
+
+        QCOMPARE(f.sites->siteCount(), 3);
+        QCOMPARE(p.siteRecords.size(), size_t(3));
+        QCOMPARE(p.eepromImages.size(), size_t(3));
+        QCOMPARE(p.seepromImages.size(), size_t(3));
+        QCOMPARE(f.tabTexts(), (QStringList{"Harbour ", "Site_2 ", "Site_3 "}));
+        QCOMPARE(p.seepromImages[2].SiteLabel, QStringLiteral("Site_3"));
+        for (int c = 0; c < 32; ++c)
+            QCOMPARE(p.seepromImages[2].MeterLabels[size_t(c)], QStringLiteral("Meter %1").arg(c + 1));
+        QCOMPARE(p.siteRecords[0].Ser.PortNum, 4);
+        QCOMPARE(p.siteRecords[2].Ser.PortNum, 0);
+        QVERIFY(!f.sites->siteChanging());
+        QVERIFY(f.main.toolBar()->button(QStringLiteral("addsite"))->isEnabled());
+    }
+
+    void theAddButtonAddsForAnAdministratorOnly()
+    {
+        SitesHome f;
+        QAction *add = f.main.toolBar()->button(QStringLiteral("addsite"));
+
+        f.logIn(QStringLiteral("ctl"), 1);
+        const SitesMenus &menus = f.sites->menus();
+        QVERIFY(menus.entry(QStringLiteral("&Save Sitefile"))->isVisible());
+        QVERIFY(!menus.entry(QStringLiteral("Add Site"))->isVisible());
+        QVERIFY(menus.separatorAbove(QStringLiteral("Add Site"))->isVisible());
+        QVERIFY(!menus.separatorAbove(QStringLiteral("Alarms"))->isVisible());
+        QVERIFY(add->isEnabled());
+        add->trigger();
+        QCOMPARE(f.sites->siteCount(), 1);
+
+        f.logIn(QStringLiteral("adm"), 2);
+        QVERIFY(menus.entry(QStringLiteral("Add Site"))->isVisible());
+        add->trigger();
+        QCOMPARE(f.sites->siteCount(), 2);
+    }
+
+    void deleteWithOneTabAsksNothing()
+    {
+        SitesHome f;
+        f.logIn(QStringLiteral("adm"), 2);
+        f.home.dialogs.answerNext(true);
+        f.sites->runCommand(QStringLiteral("Delete Site"));
+        QCOMPARE(f.sites->siteCount(), 1);
+        QCOMPARE(f.home.dialogs.count(QStringLiteral("question")), 0);
+    }
+
+    void deletingTheLastTabLeavesTheWorkspaceAlone()
+    {
+        SitesHome f;
+        Program &p = f.program();
+        f.logIn(QStringLiteral("adm"), 2);
+        f.sites->addSite(false);
+        f.sites->addSite(false);
+        f.sites->selectSite(2);
+
+        f.home.dialogs.answerNext(false);
+        f.sites->runCommand(QStringLiteral("Delete Site"));
+        QCOMPARE(f.sites->siteCount(), 3);
+
+        f.home.dialogs.answerNext(true);
+        f.sites->runCommand(QStringLiteral("Delete Site"));
+        const ScriptedDialogs::Shown &asked = f.home.dialogs.shown.back();
+        QCOMPARE(asked.kind, QStringLiteral("question"));
+        QCOMPARE(asked.text, QStringLiteral("Remove Site_3?"));
+        QCOMPARE(asked.title, QStringLiteral("Removing site..."));
+
+        QCOMPARE(f.sites->siteCount(), 2);
+        QCOMPARE(f.tabTexts(), (QStringList{"Site_1 ", "Site_2 "}));
+        QCOMPARE(p.siteRecords.size(), size_t(2));
+        QCOMPARE(p.seepromImages.size(), size_t(2));
+        QCOMPARE(f.sites->selectedSite(), 0);
+        QVERIFY(f.home.dialogs.fileDialogs.empty());
+        QVERIFY(!anyWorkspaceFileUnder(f.home.path()));
+    }
+
+    void deletingAMiddleSiteReloadsTheOthersFromTheWorkspace()
+    {
+        SitesHome f;
+        Program &p = f.program();
+        f.users.securityKey = QStringLiteral("site-key-1");
+        f.logIn(QStringLiteral("adm"), 2);
+        f.sites->addSite(false);
+        f.sites->addSite(false);
+        const QString data = f.home.path() + QStringLiteral("data/");
+        const QStringList names{"Alpha", "Bravo", "Charlie"};
+        for (int i = 0; i < 3; ++i) {
+            f.label(i, names[i]);
+            p.siteRecords[size_t(i)].SiteFile = data + names[i] + QStringLiteral(".ste");
+        }
+        p.siteRecords[2].Ser.PortNum = 7;
+
+        // The first save names the workspace and each site file, and shows the program options once.
+        const QString workspaceFile = data + QStringLiteral("three.kws");
+        f.home.dialogs.chooseFileNext(workspaceFile);
+        for (const QString &name : names)
+            f.home.dialogs.chooseFileNext(data + name + QStringLiteral(".ste"));
+        {
+            OptionsWindowCloser closer;
+            f.sites->runCommand(QStringLiteral("&Save Workspace"));
+        }
+        QVERIFY(f.home.dialogs.files.empty());
+        QCOMPARE(ReadIniValue(QStringLiteral("WORKSPACE"), QStringLiteral("Sites"), workspaceFile), QStringLiteral("3"));
+
+        f.sites->selectSite(1);
+        f.home.dialogs.answerNext(true);
+        const size_t fileDialogsBefore = f.home.dialogs.fileDialogs.size();
+        f.sites->runCommand(QStringLiteral("Delete Site"));
+
+        QCOMPARE(f.home.dialogs.lastText(), QStringLiteral("Remove Bravo?"));
+        // The files exist now: nothing more is asked.
+        QCOMPARE(f.home.dialogs.fileDialogs.size(), fileDialogsBefore);
+        QCOMPARE(f.sites->siteCount(), 2);
+        QCOMPARE(f.tabTexts(), (QStringList{"Alpha ", "Charlie "}));
+        QCOMPARE(p.seepromImages.size(), size_t(2));
+        QCOMPARE(p.siteRecords[1].SiteFile, data + QStringLiteral("Charlie.ste"));
+        QCOMPARE(p.siteRecords[1].Ser.PortNum, 7);
+        QCOMPARE(ReadIniValue(QStringLiteral("WORKSPACE"), QStringLiteral("Sites"), workspaceFile), QStringLiteral("2"));
+        QCOMPARE(ReadIniValue(QStringLiteral("Sites"), QStringLiteral("Site2"), workspaceFile),
+                 data + QStringLiteral("Charlie.ste"));
+        // The removed site's own file stays where it is.
+        QVERIFY(QFile::exists(data + QStringLiteral("Bravo.ste")));
+        QVERIFY(!f.sites->siteChanging());
+    }
+
+    void cancellingTheSaveKeepsEverySite()
+    {
+        SitesHome f;
+        Program &p = f.program();
+        f.logIn(QStringLiteral("adm"), 2);
+        f.sites->addSite(false);
+        f.sites->addSite(false);
+        const QStringList names{"Alpha", "Bravo", "Charlie"};
+        for (int i = 0; i < 3; ++i)
+            f.label(i, names[i]);
+        f.sites->selectSite(1);
+
+        // The workspace was never saved: the middle site goes only once it has a file.
+        f.home.dialogs.answerNext(true);
+        f.home.dialogs.chooseFileNext(QString());
+        f.sites->runCommand(QStringLiteral("Delete Site"));
+
+        QCOMPARE(f.home.dialogs.fileDialogs.size(), size_t(1));
+        QCOMPARE(f.sites->siteCount(), 3);
+        QCOMPARE(f.tabTexts(), (QStringList{"Alpha ", "Bravo ", "Charlie "}));
+        QCOMPARE(p.siteRecords[1].SiteFile, QString());
+        QVERIFY(!anyWorkspaceFileUnder(f.home.path()));
+    }
+
+    void updateUserGivesEverySiteTheLevelAndRelayRights_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("nobody") << 255 << "Not Logged in";
+        QTest::newRow("reader") << 0 << "Reader Access";
+        QTest::newRow("controller") << 1 << "Controller Access";
+        QTest::newRow("administrator") << 2 << "Administrator Access";
+        QTest::newRow("super administrator") << 3 << "Super Administrator Access";
+    }
+
+    void updateUserGivesEverySiteTheLevelAndRelayRights()
+    {
+        QFETCH(int, level);
+        QFETCH(QString, caption);
+        SitesHome f;
+        Program &p = f.program();
+        f.sites->addSite(false);
+        // At site 1 the operator may not raise channel 1 nor lower channel 2; site 2 has no
+        // entry for them.
+        SiteRecord::UserRestriction own;
+        own.UserName = QStringLiteral("op");
+        own.Restrictions = QStringLiteral("0110") + QString(SiteRecord::UserRestriction::Length - 4, QLatin1Char('1'));
+        p.siteRecords[0].UserRestrictions = {own};
+
+        if (level == 255)
+            f.sites->UpdateUser();
+        else
+            f.logIn(QStringLiteral("op"), level);
+
+        for (int s = 0; s < 2; ++s) {
+            QCOMPARE(f.sites->site(s).userAl, level);
+            QCOMPARE(f.sites->panel(s).accessLabel(0).text(), caption);
+            const RelayOperation &relays = f.sites->panel(s).relayOperation();
+            for (int c = 0; c < 8; ++c) {
+                const bool barredAll = level == 0 || level == 255;
+                const bool ownText = level == 1 && s == 0;
+                QCOMPARE(relays.restrictions(c).swRaise, barredAll || (ownText && c == 0));
+                QCOMPARE(relays.restrictions(c).swLower, barredAll || (ownText && c == 1));
+            }
+        }
+    }
+
+    void exitAsksForTheShutdown()
+    {
+        SitesHome f;
+        QSignalSpy closing(f.sites, &frmKorvo::closeRequested);
+        f.sites->menus().entry(QStringLiteral("E&xit"))->trigger();
+        QCOMPARE(closing.count(), 1);
+        f.sites->requestClose();
+        QCOMPARE(closing.count(), 2);
+    }
+
+    void selectSiteAndGroupShowsTheSitesChannelTab()
+    {
+        SitesHome f;
+        f.sites->addSite(false);
+        f.program().eepromImages[1].ExpansionCount = 2;
+        f.sites->panel(1).UpdateKorvoGUI(255);
+        QCOMPARE(f.sites->panel(1).tabCount(), 3);
+
+        f.sites->SelectSiteAndGroup(QStringLiteral("1:2"));
+        QCOMPARE(f.sites->selectedSite(), 1);
+        QCOMPARE(f.sites->panel(1).currentTab(), 2);
+        QVERIFY(f.sites->panel(1).isVisible());
+        QVERIFY(!f.sites->panel(0).isVisible());
+
+        // Without a group the first channel tab is shown.
+        f.sites->SelectSiteAndGroup(QStringLiteral("1"));
+        QCOMPARE(f.sites->panel(1).currentTab(), 0);
+    }
+};
+
+KORVO_TEST(SitesWindowTest)
+#include "tst_siteswindow.moc"
