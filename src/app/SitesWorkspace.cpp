@@ -32,10 +32,12 @@ Dialogs::FileRequest request(const FileDialogKind &kind)
     return {kind.title, kind.filter, kind.fileName, kind.defaultExtension, kind.filterIndex, kind.folder};
 }
 
-// A window's place in twips; a minimized or maximized window gives its normal rectangle.
+// A window's place in twips: the position of its frame and the size inside it, as move() and
+// resize() take them back; a minimized or maximized window gives its normal rectangle.
 WindowPlacement placementOf(const QWidget &window)
 {
-    const QRect g = window.normalGeometry().isValid() ? window.normalGeometry() : window.geometry();
+    const bool normal = !window.isMinimized() && !window.isMaximized();
+    const QRect g = normal ? QRect(window.pos(), window.size()) : window.normalGeometry();
     WindowPlacement placement;
     placement.left = g.x() * TwipsPerPixel;
     placement.top = g.y() * TwipsPerPixel;
@@ -49,8 +51,8 @@ WindowPlacement placementOf(const QWidget &window)
 
 void place(QWidget &window, const WindowPlacement &placement)
 {
-    window.setGeometry(int(placement.left / TwipsPerPixel), int(placement.top / TwipsPerPixel),
-                       int(placement.width / TwipsPerPixel), int(placement.height / TwipsPerPixel));
+    window.move(int(placement.left / TwipsPerPixel), int(placement.top / TwipsPerPixel));
+    window.resize(int(placement.width / TwipsPerPixel), int(placement.height / TwipsPerPixel));
     if (placement.state == WindowPlacement::Maximized)
         window.setWindowState(Qt::WindowMaximized);
 }
@@ -228,8 +230,8 @@ std::optional<QRectF> SitesWorkspace::meterWindow(int site, int channel) const
     const frmMeter *window = m_sites.panel(site).dlgMeterObj(channel);
     if (!window)
         return std::nullopt;
-    const QRect g = window->geometry();
-    return QRectF(g.x() * TwipsPerPixel, g.y() * TwipsPerPixel, g.width() * TwipsPerPixel, g.height() * TwipsPerPixel);
+    const WindowPlacement placement = placementOf(*window);
+    return QRectF(placement.left, placement.top, placement.width, placement.height);
 }
 
 void SitesWorkspace::showMeterWindow(int site, int channel, const QRectF &rect)

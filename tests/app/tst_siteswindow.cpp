@@ -12,6 +12,8 @@
 #include "UserSession.h"
 #include "frmKorvo.h"
 #include "frmMain.h"
+#include "frmMeter.h"
+#include "frmMultiView.h"
 #include "vqUserColl.h"
 
 #include <QAction>
@@ -359,6 +361,48 @@ private slots:
         // The removed site's own file stays where it is.
         QVERIFY(QFile::exists(data + QStringLiteral("Bravo.ste")));
         QVERIFY(!f.sites->siteChanging());
+    }
+
+    void aSavedWorkspaceBringsBackItsTabsAndWindows()
+    {
+        SitesHome f;
+        Program &p = f.program();
+        f.users.securityKey = QStringLiteral("site-key-1");
+        f.logIn(QStringLiteral("adm"), 3);
+        f.sites->addSite(false);
+        f.sites->addSite(false);
+        const QString data = f.home.path() + QStringLiteral("data/");
+        for (int i = 0; i < 3; ++i)
+            p.siteRecords[size_t(i)].SiteFile = data + QStringLiteral("s%1.ste").arg(i);
+        f.label(2, QStringLiteral("Charlie"));
+        f.sites->panel(1).CreateMeterDLG(3, true, 1500, 1200, 4500, 3000);
+        const QRect meterPlace = f.sites->panel(1).dlgMeterObj(3)->geometry();
+        f.sites->showMultiView();
+        f.sites->multiView()->setDisplayStyle(MultiViewTable::Style::ChannelPerRow);
+        f.sites->selectSite(2);
+
+        const QString workspaceFile = data + QStringLiteral("round.kws");
+        f.home.dialogs.chooseFileNext(workspaceFile);
+        for (int i = 0; i < 3; ++i)
+            f.home.dialogs.chooseFileNext(p.siteRecords[size_t(i)].SiteFile);
+        {
+            OptionsWindowCloser closer;
+            QVERIFY(f.workspace->saveCurrent());
+        }
+        f.sites->multiView()->close();
+        f.sites->resetSites();
+        QCOMPARE(f.sites->siteCount(), 1);
+        QVERIFY(!f.sites->panel(0).dlgMeterObj(3));
+
+        f.workspace->reloadCurrent();
+        QCOMPARE(f.sites->siteCount(), 3);
+        QCOMPARE(f.tabTexts().at(2), QStringLiteral("Charlie "));
+        QCOMPARE(f.sites->selectedSite(), 2);
+        const frmMeter *meter = f.sites->panel(1).dlgMeterObj(3);
+        QVERIFY(meter);
+        QCOMPARE(meter->geometry(), meterPlace);
+        QVERIFY(f.sites->multiView()->isVisible());
+        QCOMPARE(f.sites->multiView()->displayStyle(), MultiViewTable::Style::ChannelPerRow);
     }
 
     void cancellingTheSaveKeepsEverySite()
