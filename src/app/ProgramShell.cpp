@@ -7,6 +7,7 @@
 #include "ProgramOptions.h"
 #include "Site.h"
 #include "SitePanel.h"
+#include "SitesMenus.h"
 #include "SitesWorkspace.h"
 #include "StartupUsers.h"
 #include "UserSession.h"
@@ -22,6 +23,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 
 namespace {
@@ -117,6 +120,9 @@ void ProgramShell::loadSitesWindow()
     QMdiSubWindow *child = m_main->mdiArea()->addSubWindow(sites, Qt::FramelessWindowHint);
     child->showMaximized();
     m_sites = sites;
+    // The sites window's menus are the main window's menu bar, as a document window's menus are.
+    for (QMenu *menu : m_sites->menus().menus())
+        m_main->menuBar()->addMenu(menu);
     m_workspace = std::make_unique<SitesWorkspace>(m_program, *m_session, *m_sites, *m_main);
     m_sites->setWorkspace(m_workspace.get());
     connect(m_sites, &frmKorvo::closeRequested, &m_shutdown, &ShutdownSequence::start);

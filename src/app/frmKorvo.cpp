@@ -184,7 +184,10 @@ void frmKorvo::wireSite(int index)
     connect(&p, &SitePanel::siteCaptionChanged, this, [this, &s](const QString &caption) {
         m_siteTab->setTabText(s.SiteIndex(), caption);
     });
-    connect(&s, &Site::statusChanged, this, [this, &s] { showTabPicture(s.SiteIndex()); });
+    connect(&s, &Site::statusChanged, this, [this, &s] {
+        showTabPicture(s.SiteIndex());
+        followLinkKind();
+    });
     connect(&s, &Site::connectButtonState, this, [this, &s](bool showDisconnect) {
         if (s.SiteIndex() == selectedSite())
             showConnectButton(showDisconnect);
@@ -383,7 +386,18 @@ void frmKorvo::tabClicked(int index)
         for (int i = 0; i < siteCount(); ++i)
             site(i).setDrawEnableAll(i == index);
     });
+    followLinkKind();
     layOut();
+}
+
+void frmKorvo::followLinkKind()
+{
+    // Only a change of link matters: the rights are not re-applied on every status refresh.
+    const bool web = connectedThroughWebServer(selectedSite());
+    if (web == m_webLinkShown)
+        return;
+    m_webLinkShown = web;
+    SetUserRestrictions(true);
 }
 
 void frmKorvo::SelectSiteAndGroup(const QString &tag)

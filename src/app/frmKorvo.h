@@ -86,6 +86,8 @@ private:
     void deleteSelectedSite();
     void showAlarms();
     void workOffline();
+    // Re-applies the rights when the selected site's link changes between direct and web server.
+    void followLinkKind();
     bool connectedThroughWebServer(int index) const;
     void buildCommands();
 
@@ -100,4 +102,5 @@ private:
     frmMultiView *m_multiView = nullptr;
     bool m_siteChanging = false;
     bool m_offlineChecked = false;
+    bool m_webLinkShown = false;
 };
