@@ -13,7 +13,6 @@
 
 #include <QDir>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
@@ -43,12 +42,10 @@ struct Panel
     std::unique_ptr<SitePanel> panel;
 };
 
-// The unit's own state of a channel; the dump ends without "ok", so the console is asked with a
-// short wait and the callers ask again until the answer is there.
+// The unit's own state of a channel.
 QJsonObject simChannel(SimProcess &sim, int c)
 {
-    const QJsonObject dump = QJsonDocument::fromJson(sim.console(QStringLiteral("dump"), 300).toUtf8()).object();
-    return dump.value(QStringLiteral("channels")).toArray().at(c).toObject();
+    return sim.dump().value(QStringLiteral("channels")).toArray().at(c).toObject();
 }
 } // namespace
 

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPainter>
@@ -31,8 +30,7 @@ QPixmap statusPicture(const QString &key)
 
 bool simRaiseClosed(SimProcess &sim, int c)
 {
-    const QJsonObject dump = QJsonDocument::fromJson(sim.console(QStringLiteral("dump"), 300).toUtf8()).object();
-    return dump.value(QStringLiteral("channels")).toArray().at(c).toObject().value(QStringLiteral("raise")).toBool();
+    return sim.dump().value(QStringLiteral("channels")).toArray().at(c).toObject().value(QStringLiteral("raise")).toBool();
 }
 } // namespace
 

@@ -7,7 +7,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
@@ -56,12 +55,8 @@ class TestKorvoCtl : public QObject
                 QString::fromLocal8Bit(p.readAllStandardError())};
     }
 
-    // The simulator's state, memories in hex. The dump ends without "ok", so the console is
-    // asked with a short wait.
-    QJsonObject simMemory()
-    {
-        return QJsonDocument::fromJson(sim.console(QStringLiteral("dump"), 1000).toUtf8()).object();
-    }
+    // The simulator's state, memories in hex.
+    QJsonObject simMemory() { return sim.dump(); }
 
     QStringList base() const
     {

@@ -1,5 +1,7 @@
 #include "SimProcess.h"
 
+#include <QJsonDocument>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -44,7 +46,7 @@ bool SimProcess::start(const QStringList &options, int timeoutMs)
     return !m_device.isEmpty();
 }
 
-QString SimProcess::console(const QString &line, int timeoutMs)
+QString SimProcess::exchange(const QString &line, int timeoutMs, const std::function<bool(const QString &)> &complete)
 {
     m_output += QString::fromLocal8Bit(m_process.readAllStandardOutput());
     const qsizetype before = m_output.size();
@@ -53,21 +55,50 @@ QString SimProcess::console(const QString &line, int timeoutMs)
     QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    auto answered = [&] {
-        const QString fresh = m_output.mid(before);
-        return fresh.contains(QLatin1String("ok\n")) || fresh.contains(QLatin1String("error"));
-    };
     QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &loop, [&] {
         m_output += QString::fromLocal8Bit(m_process.readAllStandardOutput());
-        if (answered())
+        if (complete(m_output.mid(before)))
             loop.quit();
     });
     deadline.start(timeoutMs);
-    if (!answered())
+    if (!complete(m_output.mid(before)))
         loop.exec();
+    return m_output.mid(before);
+}
+
+QString SimProcess::console(const QString &line, int timeoutMs)
+{
+    const QString answer = exchange(line, timeoutMs, [](const QString &fresh) {
+        return fresh.contains(QLatin1String("ok\n")) || fresh.contains(QLatin1String("error"));
+    });
     // The answer is the last line; activity reports of the unit may come before it.
-    const QStringList lines = m_output.mid(before).trimmed().split(QLatin1Char('\n'));
+    const QStringList lines = answer.trimmed().split(QLatin1Char('\n'));
     return lines.isEmpty() ? QString() : lines.last().trimmed();
+}
+
+namespace {
+
+// The first whole line of the output that is a JSON object; empty while none has arrived.
+QJsonObject firstObjectLine(const QString &output)
+{
+    const QStringList lines = output.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        if (!lines[i].startsWith(QLatin1Char('{')))
+            continue;
+        const QJsonDocument document = QJsonDocument::fromJson(lines[i].toUtf8());
+        if (document.isObject())
+            return document.object();
+    }
+    return {};
+}
+
+} // namespace
+
+QJsonObject SimProcess::dump(int timeoutMs)
+{
+    // The dump is one line of JSON that may arrive in many pieces, among activity reports.
+    return firstObjectLine(exchange(QStringLiteral("dump"), timeoutMs,
+                                    [](const QString &fresh) { return !firstObjectLine(fresh).isEmpty(); }));
 }
 
 void SimProcess::stop()
