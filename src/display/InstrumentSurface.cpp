@@ -1,8 +1,10 @@
 #include "InstrumentSurface.h"
 
 #include "DisplayState.h"
+#include "LampPictures.h"
 #include "Program.h"
 
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -78,6 +80,17 @@ void InstrumentSurface::watchForBalloon(QWidget *child)
 {
     child->installEventFilter(this);
     child->setMouseTracking(true);
+}
+
+QLabel *InstrumentSurface::newIndicator(const QString &tip)
+{
+    constexpr int InitialSize = 8;
+    auto *indicator = new QLabel(this);
+    indicator->setScaledContents(true);
+    indicator->setPixmap(QPixmap::fromImage(LampPictures::indicator(false)));
+    indicator->setToolTip(tip);
+    indicator->resize(InitialSize, InitialSize);
+    return indicator;
 }
 
 void InstrumentSurface::mousePressEvent(QMouseEvent *event)

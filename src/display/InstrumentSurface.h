@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class Program;
+class QLabel;
 
 // The common body of the instruments: a widget that draws into its own persistent image only
 // when something it shows changed, never while drawing is paused, a popup menu is open or the
@@ -60,6 +61,8 @@ protected:
     void setFlashing(bool on);
     // Makes `child` raise the balloon on a left press and hide it on moves, as the body does.
     void watchForBalloon(QWidget *child);
+    // A small alarm indicator (120 twips), showing "off" until the instrument sets it.
+    QLabel *newIndicator(const QString &tip);
 
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

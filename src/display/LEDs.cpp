@@ -14,10 +14,6 @@
 
 using namespace modGdiDrawing;
 
-namespace {
-constexpr int InitialIndicatorSize = 8; // 120 twips
-}
-
 LEDs::LEDs(Program &program, QWidget *parent) : InstrumentSurface(program, parent)
 {
     m_imgLed = new QLabel(this);
@@ -25,13 +21,8 @@ LEDs::LEDs(Program &program, QWidget *parent) : InstrumentSurface(program, paren
     m_imgLed->setToolTip(QString::fromLatin1(InstrumentTexts::LampTip));
     watchForBalloon(m_imgLed);
     const QStringList tips = InstrumentTexts::ledIndicatorTips();
-    for (size_t i = 0; i < m_imgAlarms.size(); ++i) {
-        m_imgAlarms[i] = new QLabel(this);
-        m_imgAlarms[i]->setScaledContents(true);
-        m_imgAlarms[i]->setPixmap(QPixmap::fromImage(LampPictures::indicator(false)));
-        m_imgAlarms[i]->setToolTip(tips.at(qsizetype(i)));
-        m_imgAlarms[i]->resize(InitialIndicatorSize, InitialIndicatorSize);
-    }
+    for (size_t i = 0; i < m_imgAlarms.size(); ++i)
+        m_imgAlarms[i] = newIndicator(tips.at(qsizetype(i)));
     showLamp();
 }
 

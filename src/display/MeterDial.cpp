@@ -17,7 +17,6 @@ using namespace modGdiDrawing;
 
 namespace {
 // The designer size of the alarm-enable indicators, 120 twips.
-constexpr int InitialIndicatorSize = 8;
 
 QRectF circle(double cx, double cy, double r)
 {
@@ -39,13 +38,8 @@ MeterDial::MeterDial(Program &program, QWidget *parent) : InstrumentSurface(prog
     m_lblDigital->setFont(QFont(QStringLiteral("Arial"), 18));
     watchForBalloon(m_lblDigital);
     const QStringList tips = InstrumentTexts::dialIndicatorTips();
-    for (size_t i = 0; i < m_imgAlarms.size(); ++i) {
-        m_imgAlarms[i] = new QLabel(this);
-        m_imgAlarms[i]->setScaledContents(true);
-        m_imgAlarms[i]->setPixmap(QPixmap::fromImage(LampPictures::indicator(false)));
-        m_imgAlarms[i]->setToolTip(tips.at(qsizetype(i)));
-        m_imgAlarms[i]->resize(InitialIndicatorSize, InitialIndicatorSize);
-    }
+    for (size_t i = 0; i < m_imgAlarms.size(); ++i)
+        m_imgAlarms[i] = newIndicator(tips.at(qsizetype(i)));
     updateReadout();
 }
 
