@@ -16,7 +16,6 @@
 using namespace modGdiDrawing;
 
 namespace {
-// The designer size of the alarm-enable indicators, 120 twips.
 
 QRectF circle(double cx, double cy, double r)
 {
