@@ -121,37 +121,29 @@ void frmKorvo::buildCommands()
         {QStringLiteral("E&xit"), [this] { requestClose(); }},
         {QStringLiteral("Multi Viewer"), [this] { showMultiView(); }},
     };
-    const auto workspace = [this](void (SitesWorkspace::*command)()) {
+    // The file commands need the workspace object and act on the selected site.
+    const auto onFiles = [this](std::function<void(SitesWorkspace &, int)> command) {
         return [this, command] {
-            // Called through a local: GCC 12's UBSan reports `m_workspace->*command` as a member
-            // access on a wrong object and aborts.
-            if (SitesWorkspace *files = m_workspace)
-                (files->*command)();
+            if (m_workspace)
+                command(*m_workspace, selectedSite());
         };
     };
-    const auto siteFile = [this](void (SitesWorkspace::*command)(int)) {
-        return [this, command] {
-            if (SitesWorkspace *files = m_workspace)
-                (files->*command)(selectedSite());
-        };
-    };
-    m_commands.insert(QStringLiteral("&New Workspace"), workspace(&SitesWorkspace::newWorkspace));
-    m_commands.insert(QStringLiteral("&Load Workspace"), workspace(&SitesWorkspace::loadChosenWorkspace));
-    m_commands.insert(QStringLiteral("&Save Workspace"), [this] {
-        if (m_workspace)
-            m_workspace->saveCurrent();
-    });
-    m_commands.insert(QStringLiteral("S&ave Workspace As..."), workspace(&SitesWorkspace::saveAs));
-    m_commands.insert(QStringLiteral("&Program Options"), workspace(&SitesWorkspace::showOptionsWindow));
-    m_commands.insert(QStringLiteral("&Load Sitefile"), [this] {
-        site(selectedSite()).Disconnect();
-        if (m_workspace)
-            m_workspace->loadSiteFile(selectedSite(), QString());
-    });
-    m_commands.insert(QStringLiteral("&Save Sitefile"), siteFile(&SitesWorkspace::saveSiteFile));
-    m_commands.insert(QStringLiteral("S&ave Sitefile As..."), siteFile(&SitesWorkspace::saveSiteFileAs));
-    m_commands.insert(QStringLiteral("Import Sitefile"), siteFile(&SitesWorkspace::importSite));
-    m_commands.insert(QStringLiteral("Export Sitefile"), siteFile(&SitesWorkspace::exportSite));
+    m_commands.insert(QStringLiteral("&New Workspace"), onFiles([](SitesWorkspace &w, int) { w.newWorkspace(); }));
+    m_commands.insert(QStringLiteral("&Load Workspace"),
+                      onFiles([](SitesWorkspace &w, int) { w.loadChosenWorkspace(); }));
+    m_commands.insert(QStringLiteral("&Save Workspace"), onFiles([](SitesWorkspace &w, int) { w.saveCurrent(); }));
+    m_commands.insert(QStringLiteral("S&ave Workspace As..."), onFiles([](SitesWorkspace &w, int) { w.saveAs(); }));
+    m_commands.insert(QStringLiteral("&Program Options"),
+                      onFiles([](SitesWorkspace &w, int) { w.showOptionsWindow(); }));
+    m_commands.insert(QStringLiteral("&Load Sitefile"), onFiles([this](SitesWorkspace &w, int s) {
+                          site(s).Disconnect();
+                          w.loadSiteFile(s, QString());
+                      }));
+    m_commands.insert(QStringLiteral("&Save Sitefile"), onFiles([](SitesWorkspace &w, int s) { w.saveSiteFile(s); }));
+    m_commands.insert(QStringLiteral("S&ave Sitefile As..."),
+                      onFiles([](SitesWorkspace &w, int s) { w.saveSiteFileAs(s); }));
+    m_commands.insert(QStringLiteral("Import Sitefile"), onFiles([](SitesWorkspace &w, int s) { w.importSite(s); }));
+    m_commands.insert(QStringLiteral("Export Sitefile"), onFiles([](SitesWorkspace &w, int s) { w.exportSite(s); }));
 }
 
 void frmKorvo::runCommand(const QString &command)
