@@ -1,6 +1,7 @@
 #include "QtDialogs.h"
 
 #include "Program.h"
+#include "modWait.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -34,12 +35,14 @@ QString titleOrProgram(const QString &title)
 
 void QtDialogs::message(const QString &text, const QString &title, Icon icon)
 {
+    const modWait::NestedWait counted;
     QMessageBox box(toQt(icon), titleOrProgram(title), text, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 
 bool QtDialogs::question(const QString &text, const QString &title)
 {
+    const modWait::NestedWait counted;
     QMessageBox box(QMessageBox::Question, titleOrProgram(title), text, QMessageBox::Yes | QMessageBox::No,
                     QApplication::activeWindow());
     box.setDefaultButton(QMessageBox::Yes);
@@ -85,6 +88,7 @@ QFileDialog &prepare(QFileDialog &dialog, const Dialogs::FileRequest &request)
 
 QString chosen(QFileDialog &dialog)
 {
+    const modWait::NestedWait counted;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();

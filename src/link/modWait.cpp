@@ -7,8 +7,28 @@
 
 namespace modWait {
 
+namespace {
+int g_depth = 0;
+}
+
+int depth()
+{
+    return g_depth;
+}
+
+NestedWait::NestedWait()
+{
+    ++g_depth;
+}
+
+NestedWait::~NestedWait()
+{
+    --g_depth;
+}
+
 void Wait(double milliseconds)
 {
+    const NestedWait counted;
     if (!(milliseconds > 0)) {
         QCoreApplication::processEvents();
         return;

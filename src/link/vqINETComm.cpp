@@ -98,6 +98,7 @@ QByteArray vqINETComm::fetch(const QString &host, qint32 port, const QString &pa
     });
     idle.start(RequestIdleTimeoutMs);
     total.start(RequestTotalTimeoutMs);
+    const modWait::NestedWait counted;
     QEventLoop loop;
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())

@@ -94,6 +94,7 @@ void vqSerialComm::waitForInput()
 {
     if (!m_port.isOpen() || m_port.bytesAvailable() > 0 || responseTimeFired())
         return;
+    const modWait::NestedWait counted;
     QEventLoop loop;
     connect(&m_port, &QSerialPort::readyRead, &loop, &QEventLoop::quit);
     connect(&m_port, &QSerialPort::aboutToClose, &loop, &QEventLoop::quit);
@@ -104,6 +105,8 @@ void vqSerialComm::waitForInput()
 
 QByteArray vqSerialComm::GetRawBuffer(bool PassOnEmpty)
 {
+    // The pending events run here too, so this counts as a wait.
+    const modWait::NestedWait counted;
     QByteArray result;
     restartResponseTimer();
     while (m_port.isOpen()) {

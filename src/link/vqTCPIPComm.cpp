@@ -1,5 +1,7 @@
 #include "vqTCPIPComm.h"
 
+#include "modWait.h"
+
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -59,6 +61,7 @@ void vqTCPIPComm::runEventsWhile(const std::function<bool()> &condition, int bou
 {
     const QDeadlineTimer deadline(boundMs);
     while (condition() && !deadline.hasExpired()) {
+        const modWait::NestedWait counted;
         QEventLoop loop;
         QTimer bound;
         bound.setSingleShot(true);

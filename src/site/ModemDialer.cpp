@@ -27,6 +27,7 @@ QByteArray ModemDialer::dial(const QString &settings, const QString &phoneNumber
     modWait::Wait(100);
     m_link.DirectOutput("ATDT " + phoneNumber.toLatin1() + "\r");
     m_dialStarted.start();
+    const modWait::NestedWait counted;
     QByteArray reply;
     while (m_link.isConnected() && m_dialStarted.elapsed() < ConnectWaitSeconds * 1000
            && !reply.contains("CONNECT")) {

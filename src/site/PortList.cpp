@@ -1,6 +1,7 @@
 #include "PortList.h"
 
 #include "IvqSerialComm.h"
+#include "modWait.h"
 
 #include <QCoreApplication>
 
@@ -14,6 +15,7 @@ QStringList PopulatePorts(bool scan, IvqSerialComm &tester)
             ports << QStringLiteral("Com%1").arg(n);
         return ports;
     }
+    const modWait::NestedWait counted;
     for (qint16 n = 1; n <= 255; ++n) {
         tester.setPortNum(n); // closes whatever the tester had open
         tester.vqcConnect();
