@@ -36,7 +36,7 @@ int main(int argc, char **argv)
     SilentDialogs dialogs;
     SystemClock clock;
     Program program(home.path(), dialogs, clock);
-    program.eepromImages[0].SERIALPW[3] = QString::fromLatin1(QByteArray("40617395").toBase64());
+    program.siteData(0).eeprom.SERIALPW[3] = QString::fromLatin1(QByteArray("40617395").toBase64());
     QDir().mkpath(program.portMapDirectory());
     QFile::link(sim.devicePath(), program.portMapDirectory() + QStringLiteral("COM1"));
 

@@ -39,9 +39,9 @@ struct Run
 
 Run poll(Program &program, qint16 intervalMs, int seconds)
 {
-    program.siteRecords[0].Ser.UpInt = intervalMs;
+    program.siteData(0).record.Ser.UpInt = intervalMs;
     Site site(program, 0);
-    site.userAl = 3;
+    site.setAccessLevel(3);
     Run run;
     QObject::connect(&site, &Site::channelsUpdated, [&run] { ++run.polls; });
     if (!site.Connect())
@@ -76,8 +76,8 @@ int main(int argc, char **argv)
     SilentDialogs dialogs;
     SystemClock clock;
     Program program(home.path(), dialogs, clock);
-    program.eepromImages[0].SERIALPW[3] = QString::fromLatin1(QByteArray("40617395").toBase64());
-    program.siteRecords[0].Ser.PortNum = 1;
+    program.siteData(0).eeprom.SERIALPW[3] = QString::fromLatin1(QByteArray("40617395").toBase64());
+    program.siteData(0).record.Ser.PortNum = 1;
     QDir().mkpath(program.portMapDirectory());
     QFile::link(sim.devicePath(), program.portMapDirectory() + QStringLiteral("COM1"));
 

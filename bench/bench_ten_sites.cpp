@@ -124,7 +124,7 @@ struct MeasuredSite
     MeasuredSite(Program &program, int index, QWidget *window, const bool &counting)
         : site(std::make_unique<Site>(program, index))
     {
-        site->userAl = 3;
+        site->setAccessLevel(3);
         auto begin = [this, &counting] {
             if (counting)
                 started = nowNs();
@@ -268,10 +268,10 @@ int main(int argc, char **argv)
             return 1;
         }
         sims.push_back(std::move(sim));
-        SiteRecord &record = program.siteRecords[size_t(i)];
+        SiteRecord &record = program.siteData(i).record;
         record.Ser.PortNum = qint16(i + 1);
         record.Ser.UpInt = PollIntervalMs;
-        program.eepromImages[size_t(i)].SERIALPW[3] = QString::fromLatin1(MasterCode.toBase64());
+        program.siteData(i).eeprom.SERIALPW[3] = QString::fromLatin1(MasterCode.toBase64());
     }
 
     std::vector<std::unique_ptr<MeasuredSite>> sites;

@@ -132,8 +132,8 @@ void ProgramShell::loadSitesWindow()
 void ProgramShell::startWizardConnection(const WizardOutcome &wizard)
 {
     m_program.PrintMsg(QStringLiteral("Main"), QStringLiteral("No data found, starting connection wizard..."));
-    m_program.siteRecords[0].Ser.PortNum = quint8(wizard.portNumber);
-    m_program.eepromImages[0].SERIALPW[3] = QString::fromLatin1(wizard.accessCode.toLatin1().toBase64());
+    m_program.siteData(0).record.Ser.PortNum = quint8(wizard.portNumber);
+    m_program.siteData(0).eeprom.SERIALPW[3] = QString::fromLatin1(wizard.accessCode.toLatin1().toBase64());
     m_sites->panel(0).UpdateKorvoGUI(255);
     m_sites->runCommand(QStringLiteral("&Connect"));
 }

@@ -130,8 +130,8 @@ void SitesWorkspace::showOptionsWindow()
 
 void SitesWorkspace::saveSite(int site, bool overWrite)
 {
-    QString path = m_program.siteRecords[size_t(site)].SiteFile;
-    if (SiteFile::needsSaveDialog(m_program.siteRecords[size_t(site)], overWrite))
+    QString path = m_program.siteData(site).record.SiteFile;
+    if (SiteFile::needsSaveDialog(m_program.siteData(site).record, overWrite))
         path = m_file.GetSaveFileName(FileDialogKind::Site, m_siteFile.proposedSaveName(site));
     if (path.isEmpty())
         return;
@@ -162,7 +162,7 @@ void SitesWorkspace::importSite(int site)
 
 void SitesWorkspace::exportSite(int site)
 {
-    const QString proposed = SiteExport::proposedExportName(m_program.seepromImages[size_t(site)].SiteLabel);
+    const QString proposed = SiteExport::proposedExportName(m_program.siteData(site).seeprom.SiteLabel);
     const QString path = m_file.GetSaveFileName(FileDialogKind::Export, proposed);
     if (path.isEmpty())
         return;
@@ -187,12 +187,12 @@ void SitesWorkspace::removeLastSite()
 
 QString SitesWorkspace::siteFilePath(int site) const
 {
-    return m_program.siteRecords[size_t(site)].SiteFile;
+    return m_program.siteData(site).record.SiteFile;
 }
 
 void SitesWorkspace::setSiteFilePath(int site, const QString &path)
 {
-    m_program.siteRecords[size_t(site)].SiteFile = path;
+    m_program.siteData(site).record.SiteFile = path;
 }
 
 void SitesWorkspace::loadSiteFile(int site, const QString &path)
@@ -206,7 +206,7 @@ void SitesWorkspace::loadSiteFile(int site, const QString &path)
     if (result != SiteFile::LoadResult::Loaded)
         return;
     m_sites.panel(site).UpdateKorvoGUI(255);
-    if (m_program.siteRecords[size_t(site)].AutoConnect)
+    if (m_program.siteData(site).record.AutoConnect)
         m_sites.site(site).Connect();
 }
 

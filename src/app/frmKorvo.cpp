@@ -57,7 +57,8 @@ QString levelCaption(int level)
 struct frmKorvo::SiteSlot
 {
     std::unique_ptr<Site> site;
-    std::unique_ptr<SitePanel> panel;
+    // A child of the sites window, which owns it.
+    SitePanel *panel = nullptr;
 };
 
 frmKorvo::frmKorvo(Program &program, UserSession &session, frmMain &main, QWidget *parent)
@@ -89,6 +90,9 @@ frmKorvo::frmKorvo(Program &program, UserSession &session, frmMain &main, QWidge
 frmKorvo::~frmKorvo()
 {
     m_session.setHost(nullptr);
+    // A panel reads its site until it goes, so the panels go before the sites.
+    for (const auto &slot : m_sites)
+        delete slot->panel;
 }
 
 void frmKorvo::buildCommands()
@@ -105,7 +109,7 @@ void frmKorvo::buildCommands()
         {QStringLiteral("Log &Out"), [this] { m_session.LogOut(); }},
         {QStringLiteral("&Manage Users..."),
          [this] {
-             LocalUserAccounts accounts(m_session, &m_program.siteRecords[size_t(selectedSite())], [this] {
+             LocalUserAccounts accounts(m_session, &m_program.siteData(selectedSite()).record, [this] {
                  if (m_workspace)
                      m_workspace->saveCurrent();
              });
@@ -114,7 +118,7 @@ void frmKorvo::buildCommands()
          }},
         {QStringLiteral("About"),
          [this] {
-             const EEPromImage &unit = m_program.eepromImages[size_t(selectedSite())];
+             const EEPromImage &unit = m_program.siteData(selectedSite()).eeprom;
              frmAbout about(unit.FirmWareVersionMajor, unit.FirmWareVersionMinor, &m_main);
              about.exec();
          }},
@@ -160,7 +164,8 @@ void frmKorvo::createSite(int index)
 {
     auto slot = std::make_unique<SiteSlot>();
     slot->site = std::make_unique<Site>(m_program, index);
-    slot->panel = std::make_unique<SitePanel>(m_program, *slot->site, this);
+    slot->site->setLoginPrompt(this);
+    slot->panel = new SitePanel(m_program, *slot->site, this);
     m_sites.push_back(std::move(slot));
     wireSite(index);
     SitePanel &created = panel(index);
@@ -184,7 +189,12 @@ void frmKorvo::wireSite(int index)
         if (s.SiteIndex() == selectedSite())
             showConnectButton(showDisconnect);
     });
-    connect(&s, &Site::loginRequested, this, [this] { m_session.LogIn(); });
+}
+
+int frmKorvo::logIn()
+{
+    m_session.LogIn();
+    return m_session.currentLevel();
 }
 
 Site &frmKorvo::site(int index) const
@@ -241,9 +251,7 @@ bool frmKorvo::addSite(bool setDefault)
     const int n = m_siteTab->count() - 1;
     ErrorTrap::guard(m_program, [&] {
         showTabPicture(n);
-        // A site re-initialised as the only one starts from nothing: the tables are made anew.
-        if (n == 0)
-            m_program.resizeSiteTables(0);
+        // A site re-initialised as the only one starts from nothing: its record is made anew.
         m_program.resizeSiteTables(n + 1);
         m_program.setSiteDefaults(n);
     });
@@ -271,39 +279,45 @@ void frmKorvo::removeSite(int siteIndex, bool isDelete)
     const bool last = siteIndex == siteCount() - 1;
     if (last) {
         m_siteTab->setTabText(siteIndex, QStringLiteral(" Unloading..."));
-        if (siteIndex != 0) {
-            ErrorTrap::guard(m_program, [&] {
-                // An exchange of the site may still be waiting further up the stack: the
-                // objects go once control is back in the event loop.
-                m_sites.back()->panel.release()->deleteLater();
-                m_sites.back()->site.release()->deleteLater();
-                m_sites.pop_back();
-                m_program.resizeSiteTables(siteIndex);
-                m_siteTab->setCurrentIndex(0);
-                m_siteTab->removeTab(siteIndex);
-            });
-        }
+        if (siteIndex != 0)
+            ErrorTrap::guard(m_program, [&] { retireSite(siteIndex); });
     } else if (m_workspace) {
-        // The sites after it move down one place: the workspace is saved without it and rebuilt.
-        // Without a saved workspace there is nothing to rebuild from, so every site stays.
-        SiteRecord &record = m_program.siteRecords[size_t(siteIndex)];
-        const QString siteFile = record.SiteFile;
+        // The workspace is saved without the site first; without a saved workspace the site
+        // would be lost from it, so every site stays. The record is held by its owner here:
+        // the save may wait in a dialog while other sites come and go.
+        const std::shared_ptr<SiteData> removed = m_program.sharedSiteData(siteIndex);
+        const QString siteFile = removed->record.SiteFile;
         if (isDelete)
-            record.SiteFile = QString::fromLatin1(WorkspaceFile::DoNotSave);
-        if (m_workspace->saveCurrent()) {
-            m_siteChanging = false;
-            resetSites();
-            m_workspace->reloadCurrent();
-            m_siteChanging = true;
-        } else {
-            record.SiteFile = siteFile;
-        }
+            removed->record.SiteFile = QString::fromLatin1(WorkspaceFile::DoNotSave);
+        if (m_workspace->saveCurrent())
+            ErrorTrap::guard(m_program, [&] { retireSite(siteIndex); });
+        else
+            removed->record.SiteFile = siteFile;
     }
     if (m_multiView)
         m_multiView->setChangeDisplay();
     m_siteChanging = false;
     setAddRemoveEnabled(true);
     QGuiApplication::restoreOverrideCursor();
+}
+
+void frmKorvo::retireSite(int index)
+{
+    std::unique_ptr<SiteSlot> slot = std::move(m_sites.at(size_t(index)));
+    m_sites.erase(m_sites.begin() + index);
+    m_program.removeSiteData(index);
+    // The sites after it move down one place.
+    for (int i = index; i < siteCount(); ++i)
+        site(i).setSiteIndex(i);
+    m_siteTab->setCurrentIndex(0);
+    m_siteTab->removeTab(index);
+
+    slot->site->stop();
+    slot->panel->disconnect(this);
+    slot->panel->hide();
+    slot->panel->setParent(nullptr);
+    m_retired.retire(std::unique_ptr<QObject>(slot->panel));
+    m_retired.retire(std::move(slot->site));
 }
 
 void frmKorvo::resetSites()
@@ -339,7 +353,7 @@ void frmKorvo::deleteSelectedSite()
     if (siteCount() < 2)
         return;
     const int index = selectedSite();
-    const QString label = m_program.seepromImages[size_t(index)].SiteLabel;
+    const QString label = m_program.siteData(index).seeprom.SiteLabel;
     if (m_program.dialogs().question(QStringLiteral("Remove ") + label + QStringLiteral("?"),
                                      QStringLiteral("Removing site...")))
         removeSite(index, true);
@@ -350,7 +364,7 @@ void frmKorvo::showAlarms()
     const int index = selectedSite();
     if (!site(index).IsFWVerValid()) {
         m_program.dialogs().message(QStringLiteral("Undetermined unit hardware/firmware version.  Please connect first."),
-                                    m_program.seepromImages[size_t(index)].SiteLabel, Dialogs::Icon::Exclamation);
+                                    m_program.siteData(index).seeprom.SiteLabel, Dialogs::Icon::Exclamation);
     }
     // The alarm window itself comes with the alarms.
 }
@@ -369,9 +383,9 @@ void frmKorvo::tabClicked(int index)
         return;
     ErrorTrap::guard(m_program, [&] {
         Site &s = site(index);
-        if (s.ConnectionStatus() == QLatin1String("Connect"))
+        if (s.connectionState() == ConnectionState::Connected)
             s.ChangeStatus(Site::Connected);
-        else if (s.ConnectionStatus() == QLatin1String("Disconnect"))
+        else if (s.connectionState() == ConnectionState::Disconnected)
             s.ChangeStatus(Site::Disconnected);
     });
     ErrorTrap::guard(m_program, [&] {
@@ -417,7 +431,7 @@ void frmKorvo::UpdateUser()
 void frmKorvo::applyUserToSites(int level, const QString &userName)
 {
     for (int i = 0; i < siteCount(); ++i) {
-        site(i).userAl = level;
+        site(i).setAccessLevel(level);
         panel(i).UpdateUserLabel(levelCaption(level));
     }
     m_main.setUserName(userName);
@@ -445,7 +459,7 @@ void frmKorvo::SetUserRestrictions(bool directLink)
         if (SitesWindowRights::isAdministrator(level))
             rights = relayRights(QLatin1Char('1'));
         else if (level == 1)
-            rights = UserRestrictions::effectiveRestriction(level, m_program.currentUser, m_program.siteRecords[size_t(i)]);
+            rights = UserRestrictions::effectiveRestriction(level, m_program.currentUser, m_program.siteData(i).record);
         panel(i).relayOperation().SetSWRelayRestriction(rights);
     }
 }

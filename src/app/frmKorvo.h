@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LoginPrompt.h"
+#include "RetiredObjects.h"
 #include "SessionHost.h"
 #include "ShutdownParticipant.h"
 #include "SiteDirectory.h"
@@ -23,7 +25,7 @@ class frmMultiView;
 // The sites window: one tab per site, each holding the site's panel, and the menus whose
 // commands the main toolbar runs too. It adds and removes sites, applies the logged-in user's
 // rights to menus, toolbar and relays, and asks for the shutdown.
-class frmKorvo : public QWidget, public SiteDirectory, public SessionHost
+class frmKorvo : public QWidget, public SiteDirectory, public SessionHost, public LoginPrompt
 {
     Q_OBJECT
 public:
@@ -68,6 +70,12 @@ public:
     void runLoginWindow() override;
     void closeConfigurationWindow() override {}
 
+    // LoginPrompt
+    int logIn() override;
+
+    // Sites removed but not yet freed, because a wait may still be on the stack.
+    const RetiredObjects &retiredSites() const { return m_retired; }
+
 signals:
     // The close request has waited for saves: start the shutdown.
     void closeRequested();
@@ -78,6 +86,8 @@ protected:
 private:
     struct SiteSlot;
     void createSite(int index);
+    // Stops a removed site and hands it and its panel over to be freed once no wait is left.
+    void retireSite(int index);
     void wireSite(int index);
     void tabClicked(int index);
     void setAddRemoveEnabled(bool enabled);
@@ -98,6 +108,7 @@ private:
     QTabBar *m_siteTab;
     SitesMenus *m_menus;
     std::vector<std::unique_ptr<SiteSlot>> m_sites;
+    RetiredObjects m_retired;
     QHash<QString, std::function<void()>> m_commands;
     frmMultiView *m_multiView = nullptr;
     bool m_siteChanging = false;

@@ -30,8 +30,8 @@ DownloadOutcome ProcessDownloadedData(Program &program, int siteIndex, const Tra
     if (codec == nullptr)
         return DownloadOutcome::NotAnItem;
 
-    EEPromImage &ee = program.eepromImages[std::size_t(siteIndex)];
-    SEEPromImage &see = program.seepromImages[std::size_t(siteIndex)];
+    EEPromImage &ee = program.siteData(siteIndex).eeprom;
+    SEEPromImage &see = program.siteData(siteIndex).seeprom;
     if (bytes.size() < item->length) {
         // Never the bytes themselves: the item may hold access codes.
         program.PrintMsg(see.SiteLabel, QStringLiteral("Downloaded %1 (%2 address %3) holds %4 of its %5 bytes; not stored")

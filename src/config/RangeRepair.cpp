@@ -92,8 +92,8 @@ int run(Program &program, int siteIndex, int lastChannel)
 {
     if (siteIndex < 0 || siteIndex >= program.siteCount())
         return 0;
-    EEPromImage &ee = program.eepromImages[std::size_t(siteIndex)];
-    SEEPromImage &see = program.seepromImages[std::size_t(siteIndex)];
+    EEPromImage &ee = program.siteData(siteIndex).eeprom;
+    SEEPromImage &see = program.siteData(siteIndex).seeprom;
     Repairer repairer(program, see.SiteLabel);
     for (int ch = 0; ch <= std::min(lastChannel, ChannelCount - 1); ++ch) {
         const auto c = std::size_t(ch);

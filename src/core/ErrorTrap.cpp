@@ -3,6 +3,7 @@
 #include "Program.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QStringList>
 
 namespace ErrorTrap {
@@ -12,6 +13,15 @@ namespace {
 // The controls of the program: each owns a piece of the display or the mail link.
 const QStringList userControls = {QStringLiteral("Site"), QStringLiteral("MeterDial"), QStringLiteral("LEDs"),
                                   QStringLiteral("Relays"), QStringLiteral("SMTPMailer")};
+
+// The parts a control is made of report as the control: the error log names what the
+// operator and the unit's maker know, not how the program divides its work.
+const QHash<QString, QString> controlOfPart = {
+    {QStringLiteral("SiteExchange"), QStringLiteral("Site")},
+    {QStringLiteral("CommandExecutor"), QStringLiteral("Site")},
+    {QStringLiteral("SitePoller"), QStringLiteral("Site")},
+    {QStringLiteral("SiteConnection"), QStringLiteral("Site")},
+};
 
 QString kindOf(const QString &container)
 {
@@ -43,6 +53,7 @@ Origin originOf(const korvo::source_location &where)
         parts.removeLast();
     origin.containerName =
         parts.isEmpty() ? QFileInfo(QString::fromLatin1(where.file_name())).completeBaseName() : parts.last();
+    origin.containerName = controlOfPart.value(origin.containerName, origin.containerName);
     origin.containerKind = kindOf(origin.containerName);
     return origin;
 }

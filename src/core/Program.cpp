@@ -54,18 +54,24 @@ void Program::WriteErrorLog(const QString &text)
 
 void Program::resizeSiteTables(int count)
 {
-    const int old = siteCount();
-    siteRecords.resize(size_t(count));
-    eepromImages.resize(size_t(count));
-    seepromImages.resize(size_t(count));
-    for (int i = old; i < count; ++i)
-        setSiteDefaults(i);
+    if (count < siteCount())
+        m_sites.resize(size_t(std::max(0, count)));
+    while (siteCount() < count) {
+        m_sites.push_back(std::make_shared<SiteData>());
+        setSiteDefaults(siteCount() - 1);
+    }
+}
+
+void Program::removeSiteData(int siteIndex)
+{
+    if (siteIndex >= 0 && siteIndex < siteCount())
+        m_sites.erase(m_sites.begin() + siteIndex);
 }
 
 void Program::setSiteDefaults(int siteIndex)
 {
-    const size_t i = size_t(siteIndex);
-    seepromImages[i] = SiteDefaults::seepromImage(siteIndex);
-    siteRecords[i] = SiteDefaults::siteRecord(seepromImages[i], dataDirectory());
-    eepromImages[i] = EEPromImage{};
+    SiteData &site = siteData(siteIndex);
+    site.seeprom = SiteDefaults::seepromImage(siteIndex);
+    site.record = SiteDefaults::siteRecord(site.seeprom, dataDirectory());
+    site.eeprom = EEPromImage{};
 }

@@ -3,10 +3,11 @@
 #include "DebugTrace.h"
 #include "ErrorLog.h"
 #include "MessageLog.h"
-#include "SiteTables.h"
+#include "SiteData.h"
 
 #include <QObject>
 #include <QString>
+#include <memory>
 #include <vector>
 
 class Clock;
@@ -63,18 +64,21 @@ public:
     QString DisplayFontName = QStringLiteral("Arial");
     QString currentUser;
 
-    // The per-site tables; always the same number of entries, index = site index.
-    std::vector<SiteRecord> siteRecords;
-    std::vector<EEPromImage> eepromImages;
-    std::vector<SEEPromImage> seepromImages;
-
-    int siteCount() const { return int(siteRecords.size()); }
-    // Grows or shrinks the tables to `count` entries, giving new entries the defaults of a new site.
+    // One record per site, index = site index. Growing the list never moves a record, and a
+    // site object shares its own record, so a record outlives its removal from the list for as
+    // long as its site still runs.
+    int siteCount() const { return int(m_sites.size()); }
+    SiteData &siteData(int siteIndex) const { return *m_sites.at(size_t(siteIndex)); }
+    std::shared_ptr<SiteData> sharedSiteData(int siteIndex) const { return m_sites.at(size_t(siteIndex)); }
+    // Grows or shrinks the list to `count` records, giving new ones the defaults of a new site.
     void resizeSiteTables(int count);
-    // Puts the defaults of a new site into entry `siteIndex`.
+    // Takes a site's record out of the list; the sites after it move down one place.
+    void removeSiteData(int siteIndex);
+    // Puts the defaults of a new site into record `siteIndex`, in place.
     void setSiteDefaults(int siteIndex);
 
 private:
+    std::vector<std::shared_ptr<SiteData>> m_sites;
     QString m_programDir;
     Dialogs &m_dialogs;
     const Clock &m_clock;

@@ -2,8 +2,8 @@
 
 #include "SiteTables.h"
 
-// One site's entries of the three per-site tables, taken together so that an import can work
-// on a copy and put it back only once the whole file has been read.
+// Everything the program keeps of one site: its settings and the images of the unit's two
+// memories. An import works on a copy and puts it back only once the whole file has been read.
 struct SiteData
 {
     SiteRecord record;

@@ -1,14 +1,10 @@
 #include "RelayOperation.h"
 
 #include "EEPromImage.h"
-#include "ErrorTrap.h"
-#include "IvqINETComm.h"
-#include "LinkError.h"
 #include "Program.h"
 #include "QueuedCommand.h"
 #include "Site.h"
 #include "SiteRecord.h"
-#include "WebPages.h"
 #include "modWait.h"
 
 #include <algorithm>
@@ -42,7 +38,7 @@ void RelayOperation::log(const QString &text)
 bool RelayOperation::accessAllowed()
 {
     // Nobody logged in (255) operates nothing either: only Controllers and above may.
-    if (m_site.userAl >= 1 && m_site.userAl <= 3)
+    if (m_site.accessLevel() >= 1 && m_site.accessLevel() <= 3)
         return true;
     log(QStringLiteral("Relays disabled (Invalid Access Level)."));
     return false;
@@ -79,9 +75,7 @@ void RelayOperation::send(int channel, int button, bool closing, int latchState)
 {
     const bool raise = button == RaiseButton;
     if (m_site.connectionType() == Site::ConnWebServer) {
-        IvqINETComm &web = m_site.webLink();
-        const QString request = WebPages(web.SIDPW()).relay(channel, raise, closing);
-        ErrorTrap::guard(m_program, [&] { web.HTTPReq_GET(web.hostAddress(), web.portNum(), request, false); });
+        m_site.webRelayControl(channel, raise, closing);
         return;
     }
     QByteArray params(2, '\0');
@@ -103,6 +97,9 @@ void RelayOperation::operate(int cIndex, int button, double ts)
     // A script's press holds no modifier keys, so relay protection holds scripts back too.
     press(cIndex - 1, button, 0, Momentary);
     modWait::Wait(ts);
+    // A site removed during the press has nothing left to release.
+    if (m_site.stopped())
+        return;
     release(cIndex - 1, button);
 }
 
@@ -135,7 +132,7 @@ void RelayOperation::SetSWRelayRestriction(const QString &swRestStr)
 
 void RelayOperation::SetHWRelayRestriction()
 {
-    const bool controller = m_site.userAl == 1;
+    const bool controller = m_site.accessLevel() == 1;
     const EEPromImage &image = m_site.eeprom();
     for (int c = 0; c < shownChannels(); ++c) {
         Restrictions r = m_restrictions.at(size_t(c));

@@ -433,7 +433,7 @@ void SitePanel::fillChannel(int c, Sets sets)
 {
     const size_t i = size_t(c);
     const EEPromImage &ee = m_site.eeprom();
-    const SEEPromImage &see = m_program.seepromImages.at(size_t(m_site.SiteIndex()));
+    const SEEPromImage &see = m_program.siteData(m_site.SiteIndex()).seeprom;
     const SiteRecord &rec = m_site.record();
     const int group = c / 8;
     const int hwid = m_site.GetHWID();
@@ -521,7 +521,7 @@ void SitePanel::UpdateToolTips(int c)
 {
     if (c < 0 || c >= shownChannels())
         return;
-    const SiteToolTips tips = SiteToolTips::build(m_site.eeprom(), m_program.seepromImages.at(size_t(m_site.SiteIndex())),
+    const SiteToolTips tips = SiteToolTips::build(m_site.eeprom(), m_program.siteData(m_site.SiteIndex()).seeprom,
                                                   m_site.GetHWID(), c);
     m_meters[size_t(c)]->DisplayInfo(tips.meterFlags, tips.autoFix, tips.meterText);
     m_leds[size_t(c)]->DisplayInfo(tips.statusFlags, tips.autoFix, tips.statusText);
@@ -593,9 +593,8 @@ void SitePanel::applyStatus()
         for (QLabel *label : m_lblTemperature)
             label->setText(m_site.temperatureLabel());
     }
-    if (!m_site.silenceIndicator().isEmpty()) {
-        const bool silence = m_site.silenceIndicator() == QLatin1String("red");
-        showSilenceColour(silence ? QColor(255, 0, 0) : QColor(0, 255, 0));
+    if (const std::optional<bool> silence = m_site.silence()) {
+        showSilenceColour(*silence ? QColor(255, 0, 0) : QColor(0, 255, 0));
         m_lblSilState->setText(m_site.silenceText());
     }
     placeInfoStrip();
@@ -625,7 +624,7 @@ void SitePanel::placeInfoStrip()
 
 void SitePanel::requestEditor(int mainTab, int subTab, int channel)
 {
-    if (m_site.userAl < 2 || m_site.userAl == 255)
+    if (m_site.accessLevel() < 2 || m_site.accessLevel() == 255)
         return;
     emit editorRequested(mainTab, subTab, channel);
 }

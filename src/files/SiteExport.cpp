@@ -19,8 +19,7 @@ bool SiteExport::validSite(int siteIndex) const
 
 SiteData SiteExport::siteData(int siteIndex) const
 {
-    const size_t i = size_t(siteIndex);
-    return SiteData{m_program.siteRecords[i], m_program.eepromImages[i], m_program.seepromImages[i]};
+    return m_program.siteData(siteIndex);
 }
 
 QString SiteExport::proposedExportName(const QString &siteLabel)
@@ -77,10 +76,7 @@ bool SiteExport::importText(bool full, const QByteArray &text, int siteIndex, bo
     // The event loop ran between records: the site may have gone meanwhile.
     if (!validSite(siteIndex))
         return false;
-    const size_t i = size_t(siteIndex);
-    m_program.siteRecords[i] = std::move(site.record);
-    m_program.eepromImages[i] = std::move(site.eeprom);
-    m_program.seepromImages[i] = std::move(site.seeprom);
+    m_program.siteData(siteIndex) = std::move(site);
     emit siteImported(siteIndex);
     return true;
 }

@@ -30,8 +30,8 @@ QString SiteFile::proposedSaveName(int siteIndex) const
 {
     if (siteIndex < 0 || siteIndex >= m_program.siteCount())
         return {};
-    const QString &path = m_program.siteRecords[size_t(siteIndex)].SiteFile;
-    return path.isEmpty() ? m_program.seepromImages[size_t(siteIndex)].SiteLabel : path;
+    const QString &path = m_program.siteData(siteIndex).record.SiteFile;
+    return path.isEmpty() ? m_program.siteData(siteIndex).seeprom.SiteLabel : path;
 }
 
 void SiteFile::setInProgress(bool inProgress)
@@ -87,7 +87,7 @@ bool SiteFile::SaveSite(int siteIndex, const QString &path, const QString &secur
     if (path.isEmpty() || m_inProgress || siteIndex < 0 || siteIndex >= m_program.siteCount())
         return false;
     setInProgress(true);
-    m_program.siteRecords[size_t(siteIndex)].SiteFile = path;
+    m_program.siteData(siteIndex).record.SiteFile = path;
     const QByteArray text = m_exporter.exportText(true, siteIndex, false);
 
     QSaveFile file(path);
@@ -139,7 +139,7 @@ SiteFile::LoadResult SiteFile::LoadSite(int siteIndex, const QString &filename, 
         unableToImport(filename);
         return LoadResult::ImportFailed;
     }
-    m_program.siteRecords[size_t(siteIndex)].SiteFile = filename;
+    m_program.siteData(siteIndex).record.SiteFile = filename;
     return LoadResult::Loaded;
 }
 

@@ -1,28 +1,33 @@
 #pragma once
 
-#include "CommandQueue.h"
+#include "CommandExecutor.h"
+#include "ConnectionState.h"
 #include "ShutdownParticipant.h"
-#include "WebMetersPage.h"
+#include "SiteConnection.h"
+#include "SiteExchange.h"
+#include "SitePoller.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QObject>
 #include <QString>
-#include <QTimer>
-#include <array>
 #include <memory>
 
 class IvqINETComm;
 class IvqSerialComm;
 class IvqTCPIPComm;
+class LoginPrompt;
 class Program;
 struct EEPromImage;
+struct SEEPromImage;
+struct SiteData;
 struct SiteRecord;
-struct PollAnswer;
 
 // One site's conversation with its unit: it connects, identifies the unit, sends every request
 // through its queue one at a time (framed with the access code of the requesting user's level),
 // polls the unit group by group and holds the live state every view of the site reads.
+//
+// Site is the face the rest of the program talks to; the work is done by its parts: the
+// exchange on a link, the command-queue executor, the poller and the connection lifecycle.
 class Site : public QObject, public ShutdownParticipant
 {
     Q_OBJECT
@@ -49,138 +54,181 @@ public:
     static constexpr int SyncTimeWebMs = 20000;
     static constexpr int ClockCheckEverySeconds = 3600;
     static constexpr int HardwareErrorLogSaves = 3;
-    static constexpr int ChannelCount = 32;
-    static constexpr quint8 NoAlarm = 255;
+    static constexpr int ChannelCount = SitePoller::ChannelCount;
+    static constexpr quint8 NoAlarm = SitePoller::NoAlarm;
+    // The access level of requests while nobody is logged in: the unit grants it nothing.
+    static constexpr int NobodyLoggedIn = 255;
 
-    // The live state of one channel, as the last poll left it.
-    struct Channel
-    {
-        double value = 0;
-        QByteArray valueText;
-        bool ledOn = false;
-        bool raiseOn = false;
-        bool lowerOn = false;
-        quint8 meterAlarmTrigger = NoAlarm;
-        quint8 ledAlarmTrigger = NoAlarm;
-    };
+    using Channel = SitePoller::Channel;
 
+    // The site's record must exist in the program's list: the site shares it from now on.
     Site(Program &program, int siteIndex, QObject *parent = nullptr);
     ~Site() override;
 
+    Program &program() const { return m_program; }
     int SiteIndex() const { return m_siteIndex; }
     void setSiteIndex(int index) { m_siteIndex = index; }
     QString siteLabel() const;
+    SiteData &data() const { return *m_data; }
     SiteRecord &record() const;
     EEPromImage &eeprom() const;
+    SEEPromImage &seeprom() const;
 
-    int connectionType() const { return m_connType; }
-    void setConnectionType(int type) { m_connType = type; }
-    // The access level used for this site's requests (255 while nobody is logged in).
-    int userAl = 255;
+    int connectionType() const { return m_connection.type(); }
+    void setConnectionType(int type) { m_connection.setType(type); }
+    // The access level used for this site's requests (NobodyLoggedIn while nobody is).
+    int accessLevel() const { return m_accessLevel; }
+    void setAccessLevel(int level) { m_accessLevel = level; }
+    // Who is asked to log in when the site must connect while nobody is logged in.
+    void setLoginPrompt(LoginPrompt *prompt) { m_loginPrompt = prompt; }
+    LoginPrompt *loginPrompt() const { return m_loginPrompt; }
 
-    IvqSerialComm &serialLink() { return *m_serial; }
-    IvqTCPIPComm &tcpLink() { return *m_tcp; }
-    IvqINETComm &webLink() { return *m_inet; }
+    // Ends the site's work for good before it is removed: timers stop, the queue empties, no
+    // signal reaches a view any more, and an exchange waiting further up the stack gives up at
+    // its next wake-up without touching the line again. The object itself stays valid until
+    // its owner frees it, which must not happen while a wait is on the stack.
+    void stop();
+    bool stopped() const { return m_stopped; }
+
+    IvqSerialComm &serialLink() { return m_exchange.serial(); }
+    IvqTCPIPComm &tcpLink() { return m_exchange.tcp(); }
 
     // --- Command exchange -------------------------------------------------------------------
-    QByteArray cmdKorvo(int userAl, quint8 command, const QByteArray &params = QByteArray());
-    QByteArray PW2BIN(int level) const;
-    quint8 validateResponse(const QByteArray &body, const QString &context);
-    QByteArray EEPROMRead(int userAl, quint8 length, const QByteArray &address);
-    bool EEPROMWrite(int userAl, quint8 length, const QByteArray &address, const QByteArray &data);
-    QByteArray SEEPROMRead(int userAl, quint8 length, const QByteArray &address);
-    QString SEEPROMWrite(int userAl, quint8 length, const QByteArray &address, const QByteArray &data);
-    quint8 IsResponding();
-    bool IsBusy() const { return m_busy; }
-    bool ReadyForShutDown() const override { return !m_busy; }
+    QByteArray cmdKorvo(int level, quint8 command, const QByteArray &params = QByteArray())
+    {
+        return m_exchange.cmdKorvo(level, command, params);
+    }
+    QByteArray PW2BIN(int level) const { return m_exchange.PW2BIN(level); }
+    quint8 validateResponse(const QByteArray &body, const QString &context)
+    {
+        return m_exchange.validateResponse(body, context);
+    }
+    QByteArray EEPROMRead(int level, quint8 length, const QByteArray &address)
+    {
+        return m_exchange.EEPROMRead(level, length, address);
+    }
+    bool EEPROMWrite(int level, quint8 length, const QByteArray &address, const QByteArray &data)
+    {
+        return m_exchange.EEPROMWrite(level, length, address, data);
+    }
+    QByteArray SEEPROMRead(int level, quint8 length, const QByteArray &address)
+    {
+        return m_exchange.SEEPROMRead(level, length, address);
+    }
+    QString SEEPROMWrite(int level, quint8 length, const QByteArray &address, const QByteArray &data)
+    {
+        return m_exchange.SEEPROMWrite(level, length, address, data);
+    }
+    quint8 IsResponding() { return m_exchange.IsResponding(); }
+    bool IsBusy() const { return m_exchange.isBusy(); }
+    bool ReadyForShutDown() const override { return !m_exchange.isBusy(); }
     void shutDownSite() override;
-    bool commandsStopped() const { return m_stopCommands; }
-    quint8 noResponseCount() const { return m_noResponseCount; }
+    bool commandsStopped() const { return m_commands.stopped(); }
+    quint8 noResponseCount() const { return m_exchange.noResponseCount(); }
     // The result code of the last answer validateResponse looked at.
-    quint8 lastResultCode() const { return m_lastResultCode; }
+    quint8 lastResultCode() const { return m_exchange.lastResultCode(); }
+    // A relay pressed or released on a site reached through the unit's web server, which takes
+    // relay requests of its own instead of queued unit commands.
+    void webRelayControl(int channel, bool raise, bool closing) { m_exchange.webRelayControl(channel, raise, closing); }
 
     // A 2-byte address, low byte first.
-    static QByteArray addressBytes(int address);
-    static int addressValue(const QByteArray &address);
+    static QByteArray addressBytes(int address) { return SiteExchange::addressBytes(address); }
+    static int addressValue(const QByteArray &address) { return SiteExchange::addressValue(address); }
 
     // --- Connection -------------------------------------------------------------------------
-    void SetConnectionParams();
-    bool Connect();
-    void Disconnect();
-    void ChangeStatus(int status);
-    bool IsConnected() const;
-    void SetOfflineMode(bool on);
-    bool offlineMode() const { return m_offline; }
-    void SetExpansionPacks();
-    void DownloadUnitInfo();
-    void LoadUnitInformation(quint8 hardwareId, quint8 boardRevision);
-    void SetBaudRate(const QString &baud);
+    void SetConnectionParams() { m_connection.SetConnectionParams(); }
+    bool Connect() { return m_connection.Connect(); }
+    void Disconnect() { m_connection.Disconnect(); }
+    void ChangeStatus(int status) { m_connection.ChangeStatus(status); }
+    bool IsConnected() const { return m_connection.IsConnected(); }
+    ConnectionState connectionState() const { return m_connection.state(); }
+    void SetOfflineMode(bool on) { m_connection.SetOfflineMode(on); }
+    bool offlineMode() const { return m_connection.offline(); }
+    void SetExpansionPacks() { m_connection.SetExpansionPacks(); }
+    void DownloadUnitInfo() { m_connection.DownloadUnitInfo(); }
+    void LoadUnitInformation(quint8 hardwareId, quint8 boardRevision)
+    {
+        m_connection.LoadUnitInformation(hardwareId, boardRevision);
+    }
+    void SetBaudRate(const QString &baud) { m_connection.SetBaudRate(baud); }
     // True when the site answers a ping or connects; with hold, every site's command timer is then
     // held until the caller clears the global hold flag at the end of its exclusive work.
-    bool ConnectAndPrepareKorvo(bool hold);
+    bool ConnectAndPrepareKorvo(bool hold) { return m_connection.ConnectAndPrepareKorvo(hold); }
     // A meter calibration (command 194): data = channel, mode, unit index, reference channel.
-    void configureMeter(const QByteArray &data, const QString &valueText);
+    void configureMeter(const QByteArray &data, const QString &valueText) { m_commands.configureMeter(data, valueText); }
 
-    QString ConnectionStatus() const { return m_connectionStatus; }
-    quint8 GetHWID() const { return m_hwid; }
-    quint8 GetPCBRev() const { return m_pcbRev; }
+    quint8 GetHWID() const { return m_connection.hardwareId(); }
+    quint8 GetPCBRev() const { return m_connection.boardRevision(); }
     quint8 GetFWVerMajor() const;
     quint8 GetFWVerMinor() const;
     bool IsFWVerValid() const;
     quint8 CurExpanNum() const;
-    int timeoutCount() const { return m_timeoutCount; }
+    int timeoutCount() const { return m_poller.timeoutCount(); }
 
     // What the site's panel shows about the connection, kept here so any view can show it.
-    QString connectLabel() const { return m_lblConnect; }
-    QString connectTypeLabel() const { return m_lblConnectType; }
-    QString unitTimeLabel() const { return m_lblKorvoTime; }
-    QString connectButtonCaption() const { return m_cmdConnectCaption; }
-    bool connectButtonEnabled() const { return m_cmdConnectEnabled; }
-    bool logNowEnabled() const { return m_logNowEnabled; }
-    QString tabPicture() const { return m_tabPicture; }
+    QString connectLabel() const { return m_connection.view().status; }
+    QString connectTypeLabel() const { return m_connection.typeLabel(); }
+    QString unitTimeLabel() const { return m_poller.unitTimeLabel(); }
+    QString connectButtonCaption() const { return m_connection.view().buttonCaption; }
+    bool connectButtonEnabled() const { return m_connection.view().buttonEnabled; }
+    bool logNowEnabled() const { return m_connection.view().logNowEnabled; }
+    QString tabPicture() const { return m_connection.tabPicture(); }
     // Whether the site's instruments are drawn (only the visible site's are).
     bool DrawEnableAll() const { return m_drawEnabled; }
     void setDrawEnableAll(bool on);
 
     // --- Command queue ----------------------------------------------------------------------
-    void addCommand(const QueuedCommand &record);
-    const CommandQueue &queue() const { return m_queue; }
-    bool commandTimerActive() const { return m_tmrCommands.isActive(); }
+    void addCommand(const QueuedCommand &record) { m_commands.addCommand(record); }
+    const CommandQueue &queue() const { return m_commands.queue(); }
+    bool commandTimerActive() const { return m_commands.timerActive(); }
     // Runs one tick of the command timer (the timer calls it every 10 ms while records wait).
-    void commandTick();
+    void commandTick() { m_commands.commandTick(); }
     // While the panel adds or removes channel tabs no command runs and no poll is queued.
     void pauseTimers();
     // Polling goes on when connected; the command timer starts with the next queued command.
     void resumePolling();
 
     // --- Polling ----------------------------------------------------------------------------
-    int pollInterval() const { return m_tmrQueMtrs.interval(); }
-    bool pollTimerActive() const { return m_tmrQueMtrs.isActive(); }
-    bool reconnectTimerActive() const { return m_tmrSiteReconnect.isActive(); }
-    bool syncTimerActive() const { return m_tmrSyncTime.isActive(); }
-    quint8 pollGroup() const { return m_pollGroup; }
-    void queueMetersTick();
-    void readMeters(int level, quint8 group);
-    const Channel &channel(int c) const { return m_channels.at(size_t(c)); }
-    quint8 lastAlarmCounter() const { return m_lastAlarmCounter; }
-    QString UnitDateTime() const { return m_unitDateTime; }
-    QString temperatureLabel() const { return m_temperatureLabel; }
-    // "green" (audio present), "red" (silence) or empty when not read.
-    QString silenceIndicator() const { return m_silenceColor; }
-    QString silenceText() const { return m_silenceText; }
-    double GetTemperatureValue() const;
-    QString GetTemperatureUnit() const;
-    bool GetSilenceValue() const;
+    int pollInterval() const { return m_poller.interval(); }
+    bool pollTimerActive() const { return m_poller.timerActive(); }
+    bool reconnectTimerActive() const { return m_connection.reconnectTimerActive(); }
+    bool syncTimerActive() const { return m_poller.syncTimerActive(); }
+    quint8 pollGroup() const { return m_poller.pollGroup(); }
+    void queueMetersTick() { m_poller.queueMetersTick(); }
+    void readMeters(int level, quint8 group) { m_poller.readMeters(level, group); }
+    const Channel &channel(int c) const { return m_poller.channel(c); }
+    quint8 lastAlarmCounter() const { return m_poller.lastAlarmCounter(); }
+    QString UnitDateTime() const { return m_poller.unitDateTime(); }
+    QString temperatureLabel() const { return m_poller.temperatureLabel(); }
+    // Whether the unit's audio input was found silent; empty while not read.
+    std::optional<bool> silence() const { return m_poller.silence(); }
+    // "Silence Detected", "Audio Present" or empty.
+    QString silenceText() const { return m_poller.silenceText(); }
+    double GetTemperatureValue() const { return m_poller.GetTemperatureValue(); }
+    QString GetTemperatureUnit() const { return m_poller.GetTemperatureUnit(); }
+    bool GetSilenceValue() const { return m_poller.GetSilenceValue(); }
     // The unit's web server: one document fetched and kept, and a poll made from meters.xml.
-    bool downloadINETData(const QString &host, qint32 port, const QString &file);
-    QByteArray readMeters_INET(quint8 group, quint8 nextGroup);
-    const WebMetersPage &lastWebPage() const { return m_page; }
-    bool labelMode() const { return m_labelMode; }
+    bool downloadINETData(const QString &host, qint32 port, const QString &file)
+    {
+        return m_poller.downloadINETData(host, port, file);
+    }
+    QByteArray readMeters_INET(quint8 group, quint8 nextGroup) { return m_poller.readMeters_INET(group, nextGroup); }
+    const WebMetersPage &lastWebPage() const { return m_poller.lastWebPage(); }
+    bool labelMode() const { return m_poller.labelMode(); }
     // Queues a re-read of the configuration item that holds an address changed at the unit.
-    void ProcessMemChange(bool serialEeprom, quint8 high, quint8 low);
-    void clockCheck();
-    void syncTimeTick();
-    void reconnectTick();
+    void ProcessMemChange(bool serialEeprom, quint8 high, quint8 low) { m_commands.ProcessMemChange(serialEeprom, high, low); }
+    void clockCheck() { m_poller.clockCheck(); }
+    void syncTimeTick() { m_poller.syncTimeTick(); }
+    void reconnectTick() { m_connection.reconnectTick(); }
+
+    // The parts, for one another.
+    SiteExchange &exchange() { return m_exchange; }
+    CommandExecutor &commands() { return m_commands; }
+    SitePoller &poller() { return m_poller; }
+    SiteConnection &connection() { return m_connection; }
+    const SiteConnection &connection() const { return m_connection; }
+
+    void log(const QString &text);
 
 signals:
     // The site display must be rebuilt for a group (255 = all groups).
@@ -205,80 +253,22 @@ signals:
     void hardwareRelayRestrictions(const QByteArray &restrictions, quint8 flag);
     // The web server's relay restrictions for the Controller level ("lrest", "rrest").
     void webRelayRestrictions(int group, const QString &lower, const QString &raise);
-    // Window-side requests that logic cannot fulfil itself.
-    void loginRequested();
+    // Window-side requests that logic cannot fulfil itself; nothing waits for them.
     void configurePortRequested();
     void accessCodesRequested();
 
 private:
-    QByteArray exchangeOverSerial(const QByteArray &password, quint8 command, const QByteArray &params);
-    QByteArray memoryRequest(quint8 length, const QByteArray &address, const QByteArray &data = QByteArray()) const;
-    void traceSent(quint8 command, const QByteArray &params);
-
-    bool connectSerialOrModem();
-    bool connectWebServer();
-    void applyWebLabels(int group, const QList<WebMetersPage::Channel> &channels);
-    void dialModem();
-    void setStatusTexts(const QString &connect);
-    void handleRecord(const QueuedCommand &record);
-    void storeDownloadedItem(const QueuedCommand &record, const QByteArray &bytes);
-    void handleRelayRecord(const QueuedCommand &record);
-    void handleSpecialChannel(const QueuedCommand &record);
-    void handleHardwareErrorLog(const QueuedCommand &record);
-    void handleLogDownload(quint8 command, const QString &context, const QString &file, const QString &downloaded,
-                           const QString &empty);
-    void applyPoll(quint8 group, const PollAnswer &answer);
-    void pollFailed();
-    void connectionDropped();
-    void showTemperature(const QByteArray &text);
-    void log(const QString &text);
-
     Program &m_program;
     int m_siteIndex;
-    std::unique_ptr<IvqSerialComm> m_serial;
-    std::unique_ptr<IvqTCPIPComm> m_tcp;
-    std::unique_ptr<IvqINETComm> m_inet;
-    WebMetersPage m_page;
-    bool m_labelMode = false;
-    quint8 m_labelRetries = 0;
-    int m_webGroup = -1;
-    int m_connType = ConnSerial;
-    bool m_busy = false;
-    bool m_stopCommands = false;
-    quint8 m_noResponseCount = 0;
-    quint8 m_lastResultCode = 0;
-
-    CommandQueue m_queue;
-    QTimer m_tmrCommands;
-    QTimer m_tmrQueMtrs;
-    QTimer m_tmrSiteReconnect;
-    QTimer m_tmrSyncTime;
-
-    QString m_connectionStatus = QStringLiteral("Disconnect");
-    QString m_lblConnect = QStringLiteral("Connection status: Not Connected");
-    QString m_lblConnectType;
-    QString m_lblKorvoTime = QStringLiteral("Unit's Date/Time: Not Connected");
-    QString m_cmdConnectCaption = QStringLiteral("Connect");
-    bool m_cmdConnectEnabled = true;
-    bool m_logNowEnabled = false;
-    QString m_tabPicture = QStringLiteral("black");
+    // Shared with the program's list, so a site removed from it keeps its record until freed.
+    std::shared_ptr<SiteData> m_data;
+    int m_accessLevel = NobodyLoggedIn;
+    LoginPrompt *m_loginPrompt = nullptr;
     bool m_drawEnabled = true;
-    bool m_offline = false;
-    quint8 m_offlineSavedExpansions = 0;
-    qint64 m_secondsSinceDialling = -1;
+    bool m_stopped = false;
 
-    quint8 m_hwid = 0;
-    quint8 m_pcbRev = 0;
-    quint8 m_pollGroup = 0;
-    quint8 m_specialPollCount = 0;
-    int m_timeoutCount = 0;
-    quint8 m_lastAlarmCounter = 0;
-    QByteArray m_unitClockText;
-    QString m_unitDateTime;
-    QDateTime m_lastClockCheck;
-    int m_errorLogSaves = 0;
-    QString m_temperatureLabel;
-    QString m_silenceColor;
-    QString m_silenceText;
-    std::array<Channel, ChannelCount> m_channels{};
+    SiteExchange m_exchange;
+    CommandExecutor m_commands;
+    SitePoller m_poller;
+    SiteConnection m_connection;
 };

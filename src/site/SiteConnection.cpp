@@ -1,24 +1,28 @@
-// Site: applying connection settings, connecting and identifying the unit, the connection
-// state and its texts, disconnecting, reconnecting and the clock-check timer.
+// The site's connection: applying the link settings, connecting and identifying the unit, the
+// connection state, disconnecting, a lost connection and reconnecting.
 
-#include "Site.h"
+#include "SiteConnection.h"
 
-#include "Clock.h"
 #include "Dialogs.h"
+#include "EEPromImage.h"
 #include "ErrorTrap.h"
 #include "FirmwareVersion.h"
+#include "GlobalHold.h"
 #include "IvqINETComm.h"
 #include "IvqSerialComm.h"
 #include "IvqTCPIPComm.h"
-#include "WebPages.h"
 #include "KorvoCommands.h"
+#include "LoginPrompt.h"
+#include "MemoryVariant.h"
 #include "ModemDialer.h"
 #include "Program.h"
+#include "Site.h"
+#include "SourceLocation.h"
+#include "TransferScope.h"
+#include "WebPages.h"
 #include "modWait.h"
 
-#include <QDateTime>
 #include <cmath>
-#include "SourceLocation.h"
 
 namespace {
 QString lineSettings(const QString &baud)
@@ -27,82 +31,68 @@ QString lineSettings(const QString &baud)
 }
 } // namespace
 
-quint8 Site::GetFWVerMajor() const
+SiteConnection::SiteConnection(Site &site, Program &program) : m_site(site), m_program(program)
 {
-    return eeprom().FirmWareVersionMajor;
+    m_tmrSiteReconnect.setInterval(Site::ReconnectMs);
+    QObject::connect(&m_tmrSiteReconnect, &QTimer::timeout, &site, [this] { reconnectTick(); });
 }
 
-quint8 Site::GetFWVerMinor() const
-{
-    return eeprom().FirmWareVersionMinor;
-}
-
-bool Site::IsFWVerValid() const
-{
-    return m_connType == ConnWebServer || GetFWVerMajor() != 0 || GetFWVerMinor() != 0;
-}
-
-quint8 Site::CurExpanNum() const
-{
-    return eeprom().ExpansionCount;
-}
-
-bool Site::IsConnected() const
+bool SiteConnection::IsConnected() const
 {
     switch (m_connType) {
-    case ConnSerial:
-    case ConnModem:
-        return m_serial->isConnected();
-    case ConnTCPIP:
-        return m_tcp->isConnected();
+    case Site::ConnSerial:
+    case Site::ConnModem:
+        return m_site.serialLink().isConnected();
+    case Site::ConnTCPIP:
+        return m_site.tcpLink().isConnected();
     default:
-        return m_inet->isConnected();
+        return m_site.exchange().web().isConnected();
     }
 }
 
-void Site::SetConnectionParams()
+void SiteConnection::SetConnectionParams()
 {
-    const SiteRecord &r = record();
+    const SiteRecord &r = m_site.record();
     m_connType = r.ConnType;
     qint16 upInt = r.Ser.UpInt;
     switch (m_connType) {
-    case ConnSerial:
-    case ConnModem: {
-        const bool modem = m_connType == ConnModem;
+    case Site::ConnSerial:
+    case Site::ConnModem: {
+        const bool modem = m_connType == Site::ConnModem;
         const qint16 port = modem ? r.Mdm.PortNum : r.Ser.PortNum;
         const QString settings = lineSettings(modem ? r.Mdm.BaudRate : r.Ser.BaudRate);
-        if (m_serial->portNum() != port || m_serial->Settings() != settings) {
-            const bool wasOpen = m_serial->isConnected();
-            m_serial->setPortNum(port);
-            m_serial->setSettings(settings);
+        if (m_site.serialLink().portNum() != port || m_site.serialLink().Settings() != settings) {
+            const bool wasOpen = m_site.serialLink().isConnected();
+            m_site.serialLink().setPortNum(port);
+            m_site.serialLink().setSettings(settings);
             if (wasOpen)
-                m_serial->vqcConnect();
+                m_site.serialLink().vqcConnect();
         }
         upInt = modem ? r.Mdm.UpInt : r.Ser.UpInt;
         m_lblConnectType = modem ? QStringLiteral("Com %1").arg(port)
                                  : QStringLiteral("Com %1 (%2 BR)").arg(port).arg(r.Ser.BaudRate);
         break;
     }
-    case ConnTCPIP:
-        if (m_tcp->hostAddress() != r.TI.HostAddress) {
-            const bool wasOpen = m_tcp->isConnected();
-            m_tcp->setHostAddress(r.TI.HostAddress); // closes the link first
-            m_tcp->setPortNum(r.TI.PortNum);
+    case Site::ConnTCPIP:
+        if (m_site.tcpLink().hostAddress() != r.TI.HostAddress) {
+            const bool wasOpen = m_site.tcpLink().isConnected();
+            m_site.tcpLink().setHostAddress(r.TI.HostAddress); // closes the link first
+            m_site.tcpLink().setPortNum(r.TI.PortNum);
             if (wasOpen)
-                m_tcp->vqcConnect();
+                m_site.tcpLink().vqcConnect();
         }
         upInt = r.TI.UpInt;
         m_lblConnectType = QStringLiteral("Host: %1:%2").arg(r.TI.HostAddress).arg(r.TI.PortNum);
         break;
     default:
-        if (m_inet->hostAddress() != r.INET.HostAddress) {
-            const bool wasOpen = m_inet->isConnected();
+        if (m_site.exchange().web().hostAddress() != r.INET.HostAddress) {
+            const bool wasOpen = m_site.exchange().web().isConnected();
             if (wasOpen)
-                m_inet->vqcDisconnect();
-            m_inet->setHostAddress(r.INET.HostAddress);
-            m_inet->setPortNum(r.INET.PortNum);
+                m_site.exchange().web().vqcDisconnect();
+            m_site.exchange().web().setHostAddress(r.INET.HostAddress);
+            m_site.exchange().web().setPortNum(r.INET.PortNum);
             if (wasOpen)
-                m_inet->vqcConnect();
+                m_site.exchange().web().vqcConnect();
         }
         upInt = r.INET.UpInt;
         m_lblConnectType = QStringLiteral("Host: %1:%2").arg(r.INET.HostAddress).arg(r.INET.PortNum);
@@ -111,99 +101,80 @@ void Site::SetConnectionParams()
 
     // Each chassis adds a group to poll, so the interval shrinks by a fifth for each to keep
     // every group refreshed at about the same rate; a hidden site polls five times slower.
-    double interval = std::round(upInt - CurExpanNum() * (upInt * 0.2));
-    if (!m_drawEnabled)
+    double interval = std::round(upInt - m_site.CurExpanNum() * (upInt * 0.2));
+    if (!m_site.DrawEnableAll())
         interval *= 5;
-    m_tmrQueMtrs.setInterval(std::max(1, int(interval)));
-    emit statusChanged();
+    m_site.poller().setInterval(std::max(1, int(interval)));
+    emit m_site.statusChanged();
 }
 
-void Site::setDrawEnableAll(bool on)
+void SiteConnection::show(ConnectionState state)
 {
-    if (m_drawEnabled == on)
+    m_state = state;
+    m_view = ConnectionView::next(m_view, state, m_connType == Site::ConnModem, m_site.record().Mdm.PhoneNum,
+                                  m_site.poller().timeoutCount());
+    if (!m_view.tabPicture.isEmpty())
+        m_tabPicture = m_view.tabPicture;
+}
+
+void SiteConnection::ChangeStatus(int status)
+{
+    // A stopped site shows nothing and starts no timer again.
+    if (m_site.stopped())
         return;
-    m_drawEnabled = on;
-    SetConnectionParams();
-}
-
-void Site::setStatusTexts(const QString &connect)
-{
-    m_lblConnect = QStringLiteral("Connection status: ") + connect;
-}
-
-void Site::ChangeStatus(int status)
-{
     const bool shuttingDown = m_program.shuttingDown;
+    SitePoller &poller = m_site.poller();
     switch (status) {
-    case Connecting:
+    case Site::Connecting:
         SetConnectionParams();
         m_program.globalHold = false;
-        m_stopCommands = false;
-        m_busy = false;
-        m_pollGroup = 0;
-        m_connectionStatus = QStringLiteral("Connecting");
-        setStatusTexts(m_connType == ConnModem
-                           ? QStringLiteral("Establishing link with '") + record().Mdm.PhoneNum + QLatin1Char('\'')
-                           : QStringLiteral("Connecting"));
-        m_cmdConnectEnabled = m_connType == ConnModem;
-        if (m_connType == ConnModem)
-            m_cmdConnectCaption = QStringLiteral("Hang Up");
+        m_site.commands().setStopped(false);
+        m_site.exchange().clearBusy();
+        poller.restartAtFirstGroup();
+        show(ConnectionState::Connecting);
         break;
-    case Connected:
+    case Site::Connected:
         if (shuttingDown)
             break;
-        emit connectButtonState(true);
-        m_tabPicture = QStringLiteral("green");
-        m_tmrQueMtrs.start();
-        m_connectionStatus = QStringLiteral("Connect");
-        setStatusTexts(QStringLiteral("Connected"));
-        m_cmdConnectCaption = QStringLiteral("Disconnect");
-        m_cmdConnectEnabled = true;
-        m_logNowEnabled = true;
-        m_tmrSyncTime.setInterval(m_connType == ConnWebServer ? SyncTimeWebMs : SyncTimeMs);
-        m_tmrSyncTime.start();
+        emit m_site.connectButtonState(true);
+        poller.startTimer();
+        show(ConnectionState::Connected);
+        poller.startClockSync(m_connType == Site::ConnWebServer ? Site::SyncTimeWebMs : Site::SyncTimeMs);
         m_tmrSiteReconnect.stop();
         break;
-    case Disconnected:
+    case Site::Disconnected:
         if (shuttingDown)
             break;
-        emit connectButtonState(false);
-        m_tmrCommands.stop();
-        m_tmrQueMtrs.stop();
-        m_connectionStatus = QStringLiteral("Disconnect");
-        setStatusTexts(QStringLiteral("Not Connected"));
-        m_cmdConnectCaption = QStringLiteral("Connect");
-        m_cmdConnectEnabled = true;
-        m_logNowEnabled = false;
-        m_tmrSyncTime.stop();
-        m_lblKorvoTime = QStringLiteral("Unit's Date/Time: Not Connected");
+        emit m_site.connectButtonState(false);
+        m_site.commands().stopTimer();
+        poller.stopTimer();
+        show(ConnectionState::Disconnected);
+        poller.stopClockSync();
+        poller.showUnitTimeUnknown();
         break;
-    case RefreshTimeouts:
-        if (m_connectionStatus == QLatin1String("Disconnect"))
+    case Site::RefreshTimeouts:
+        if (m_state == ConnectionState::Disconnected)
             break;
-        if (m_timeoutCount == 0)
-            m_tmrSyncTime.start();
+        if (poller.timeoutCount() == 0)
+            poller.resumeClockSync();
         else
-            m_tmrSyncTime.stop();
-        setStatusTexts(m_timeoutCount == 0 ? QStringLiteral("Connected")
-                                           : QStringLiteral("Timed Out [%1]").arg(m_timeoutCount));
+            poller.stopClockSync();
+        // Only the status line follows the count; whatever else is shown stays.
+        m_view.status = ConnectionView::next(m_view, ConnectionState::Connected, false, QString(), poller.timeoutCount()).status;
         break;
-    case Disconnecting:
+    case Site::Disconnecting:
         if (shuttingDown)
             break;
-        emit connectButtonState(true);
-        m_tabPicture = QStringLiteral("black");
-        m_connectionStatus = QStringLiteral("Disconnecting");
-        setStatusTexts(QStringLiteral("Disconnecting"));
-        m_cmdConnectEnabled = false;
+        emit m_site.connectButtonState(true);
+        show(ConnectionState::Disconnecting);
         break;
     default:
         return;
     }
-    emit statusChanged();
+    emit m_site.statusChanged();
 }
 
-bool Site::Connect()
+bool SiteConnection::Connect()
 {
     if (m_offline) {
         m_program.dialogs().message(
@@ -211,19 +182,21 @@ bool Site::Connect()
             QString::fromLatin1(Program::Title), Dialogs::Icon::Information);
         return false;
     }
-    if (userAl == 255) {
-        emit loginRequested();
-        if (userAl == 255)
+    if (m_site.accessLevel() == Site::NobodyLoggedIn) {
+        // Whoever logs in now connects; if nobody does, nothing connects.
+        if (LoginPrompt *prompt = m_site.loginPrompt())
+            m_site.setAccessLevel(prompt->logIn());
+        if (m_site.accessLevel() == Site::NobodyLoggedIn)
             return false;
     }
-    if (record().Ser.PortNum == 0) {
-        emit configurePortRequested();
+    if (m_site.record().Ser.PortNum == 0) {
+        emit m_site.configurePortRequested();
         return false;
     }
-    if (PW2BIN(userAl).at(0) == 0) {
-        if (userAl > 1) {
-            emit accessCodesRequested();
-            log(QStringLiteral("No Password Specified"));
+    if (m_site.PW2BIN(m_site.accessLevel()).at(0) == 0) {
+        if (m_site.accessLevel() > 1) {
+            emit m_site.accessCodesRequested();
+            m_site.log(QStringLiteral("No Password Specified"));
         } else {
             m_program.dialogs().message(QStringLiteral("You do not have a password for hardware access assigned to your "
                                                        "account.  Please contact an admin."),
@@ -233,24 +206,24 @@ bool Site::Connect()
     }
 
     SetConnectionParams();
-    if (m_connType == ConnTCPIP)
+    if (m_connType == Site::ConnTCPIP)
         return false; // the raw TCP link carries no requests
 
     try {
-        return m_connType == ConnWebServer ? connectWebServer() : connectSerialOrModem();
+        return m_connType == Site::ConnWebServer ? connectWebServer() : connectSerialOrModem();
     } catch (const std::exception &e) {
         ErrorTrap::report(m_program, 5, QString::fromLocal8Bit(e.what()));
-        log(QStringLiteral("Error connecting 5_%1").arg(korvo::source_location::current().line()));
+        m_site.log(QStringLiteral("Error connecting 5_%1").arg(korvo::source_location::current().line()));
         Disconnect();
-        ChangeStatus(Disconnected);
+        ChangeStatus(Site::Disconnected);
         return false;
     }
 }
 
-bool Site::connectSerialOrModem()
+bool SiteConnection::connectSerialOrModem()
 {
-    const qint16 port = m_serial->portNum();
-    if (!m_serial->testConnect(port)) {
+    const qint16 port = m_site.serialLink().portNum();
+    if (!m_site.serialLink().testConnect(port)) {
         m_program.dialogs().message(QStringLiteral("Port # %1 is unavailable or in use.  Make sure the port exists and no "
                                                    "application is using it.")
                                         .arg(port),
@@ -258,21 +231,25 @@ bool Site::connectSerialOrModem()
         return false;
     }
 
-    ChangeStatus(Connecting);
-    m_serial->vqcConnect();
-    const bool modem = m_connType == ConnModem;
+    ChangeStatus(Site::Connecting);
+    m_site.serialLink().vqcConnect();
+    const bool modem = m_connType == Site::ConnModem;
     if (modem) {
-        m_serial->setTimeout(7000);
+        m_site.serialLink().setTimeout(7000);
         dialModem();
     } else {
-        m_serial->setTimeout(2000);
+        m_site.serialLink().setTimeout(2000);
     }
 
-    if (IsResponding() != KorvoCmd::Result::Success) {
+    const quint8 answered = m_site.IsResponding();
+    // A site removed while it dialled or waited for the unit connects no further.
+    if (m_site.stopped())
+        return false;
+    if (answered != KorvoCmd::Result::Success) {
         if (modem && m_secondsSinceDialling >= ModemDialer::ConnectWaitSeconds)
-            log(QStringLiteral("No response received from the modem in 60 seconds."));
+            m_site.log(QStringLiteral("No response received from the modem in 60 seconds."));
         else if (!modem)
-            log(QStringLiteral("Unable to communicate on selected COM port.  Check that unit's powered on, serial cable "
+            m_site.log(QStringLiteral("Unable to communicate on selected COM port.  Check that unit's powered on, serial cable "
                                "type matches jumper settings (jumpers must be in horizontal position).  Check baud rate "
                                "(38400 8-N-1 default)."));
         Disconnect();
@@ -280,184 +257,184 @@ bool Site::connectSerialOrModem()
     }
 
     // A second ping tells a unit that answers from one that refuses our code.
-    if (IsResponding() == KorvoCmd::Result::InvalidPassword) {
+    if (m_site.IsResponding() == KorvoCmd::Result::InvalidPassword) {
         Disconnect();
         return false;
     }
     if (modem) {
-        log(QStringLiteral("Initializing data stream.  Please Wait..."));
+        m_site.log(QStringLiteral("Initializing data stream.  Please Wait..."));
         modWait::Wait(3000);
-        m_serial->ClearBuffer();
-        log(QStringLiteral("Finished."));
+        m_site.serialLink().ClearBuffer();
+        m_site.log(QStringLiteral("Finished."));
     }
     DownloadUnitInfo();
     bool connected = true;
-    if (!IsFWVerValid()) {
+    if (!m_site.IsFWVerValid()) {
         m_program.dialogs().message(QStringLiteral("Unable to obtain unit information."),
                                     QString::fromLatin1(Program::Title), Dialogs::Icon::Information);
         connected = false;
         Disconnect();
     } else {
-        ChangeStatus(Connected);
+        ChangeStatus(Site::Connected);
     }
     SetExpansionPacks();
     return connected;
 }
 
-bool Site::connectWebServer()
+bool SiteConnection::connectWebServer()
 {
-    const SiteRecord &r = record();
-    ChangeStatus(Connecting);
-    m_inet->setTimeout(5000);
-    const QByteArray code = PW2BIN(userAl);
-    m_inet->setSIDPW(QString::fromLatin1(code.left(code.indexOf('\0'))));
-    m_inet->vqcDownload(r.INET.HostAddress, r.INET.PortNum, WebPages(m_inet->SIDPW()).auth());
+    const SiteRecord &r = m_site.record();
+    ChangeStatus(Site::Connecting);
+    m_site.exchange().web().setTimeout(5000);
+    const QByteArray code = m_site.PW2BIN(m_site.accessLevel());
+    m_site.exchange().web().setSIDPW(QString::fromLatin1(code.left(code.indexOf('\0'))));
+    m_site.exchange().web().vqcDownload(r.INET.HostAddress, r.INET.PortNum, WebPages(m_site.exchange().web().SIDPW()).auth());
     modWait::Wait(100);
-    if (!downloadINETData(r.INET.HostAddress, r.INET.PortNum, QLatin1String(WebPages::AuthLevelPage))) {
-        validateResponse(QByteArray(1, KorvoCmd::Status::CommandTimeout), QStringLiteral("unable to connect"));
-        ChangeStatus(Disconnected);
+    if (!m_site.downloadINETData(r.INET.HostAddress, r.INET.PortNum, QLatin1String(WebPages::AuthLevelPage))) {
+        m_site.validateResponse(QByteArray(1, KorvoCmd::Status::CommandTimeout), QStringLiteral("unable to connect"));
+        ChangeStatus(Site::Disconnected);
         return false;
     }
     SetExpansionPacks();
     // The page grants the access level plus one; 0 counts as level 0 too.
-    int granted = m_page.number(QStringLiteral("auth"));
+    int granted = m_site.lastWebPage().number(QStringLiteral("auth"));
     if (granted != 0)
         --granted;
-    if (granted != userAl) {
-        validateResponse(QByteArray(1, KorvoCmd::Status::InvalidPassword), QString());
-        ChangeStatus(Disconnected);
+    if (granted != m_site.accessLevel()) {
+        m_site.validateResponse(QByteArray(1, KorvoCmd::Status::InvalidPassword), QString());
+        ChangeStatus(Site::Disconnected);
         return false;
     }
-    m_inet->vqcConnect();
-    m_labelMode = true;
-    m_labelRetries = 0;
-    ChangeStatus(Connected);
-    log(QStringLiteral("Please wait while labels are downloaded..."));
+    m_site.exchange().web().vqcConnect();
+    m_site.poller().startLabelDownload();
+    ChangeStatus(Site::Connected);
+    m_site.log(QStringLiteral("Please wait while labels are downloaded..."));
     return true;
 }
 
-void Site::dialModem()
+void SiteConnection::dialModem()
 {
-    ModemDialer dialer(*m_serial);
-    connect(&dialer, &ModemDialer::message, this, &Site::log);
+    ModemDialer dialer(m_site.serialLink());
+    QObject::connect(&dialer, &ModemDialer::message, &m_site, &Site::log);
     m_secondsSinceDialling = -1;
-    if (record().Mdm.PhoneNum.isEmpty()) {
-        log(QStringLiteral("No phone number to dial for selected modem connection.  Aborting..."));
+    if (m_site.record().Mdm.PhoneNum.isEmpty()) {
+        m_site.log(QStringLiteral("No phone number to dial for selected modem connection.  Aborting..."));
         return;
     }
-    const QByteArray lastReply = dialer.dial(record().Mdm.Settings, record().Mdm.PhoneNum);
+    const QByteArray lastReply = dialer.dial(m_site.record().Mdm.Settings, m_site.record().Mdm.PhoneNum);
     // The first frame after CONNECT wakes the unit; its answer says nothing yet.
     if (!lastReply.isEmpty())
-        cmdKorvo(userAl, KorvoCmd::Ping);
+        m_site.cmdKorvo(m_site.accessLevel(), KorvoCmd::Ping);
     m_secondsSinceDialling = dialer.secondsSinceDialling();
 }
 
-void Site::Disconnect()
+void SiteConnection::Disconnect()
 {
-    m_queue.clear();
-    ChangeStatus(Disconnecting);
-    const bool serialOpen = (m_connType == ConnSerial || m_connType == ConnModem) && m_serial->isConnected();
+    m_site.commands().clear();
+    ChangeStatus(Site::Disconnecting);
+    const bool serialOpen = (m_connType == Site::ConnSerial || m_connType == Site::ConnModem) && m_site.serialLink().isConnected();
     if (serialOpen)
-        shutDownSite();
-    if (m_connType == ConnModem) {
-        m_serial->DirectOutput("ATH0\r");
-        m_serial->vqcDisconnect();
+        m_site.shutDownSite();
+    if (m_connType == Site::ConnModem) {
+        m_site.serialLink().DirectOutput("ATH0\r");
+        m_site.serialLink().vqcDisconnect();
         modWait::Wait(3000);
-    } else if (m_connType == ConnSerial) {
-        m_serial->vqcDisconnect();
-    } else if (m_connType == ConnTCPIP) {
-        m_tcp->vqcDisconnect();
+    } else if (m_connType == Site::ConnSerial) {
+        m_site.serialLink().vqcDisconnect();
+    } else if (m_connType == Site::ConnTCPIP) {
+        m_site.tcpLink().vqcDisconnect();
     } else {
-        m_inet->vqcDisconnect();
+        m_site.exchange().web().vqcDisconnect();
     }
-    ChangeStatus(Disconnected);
+    ChangeStatus(Site::Disconnected);
 }
 
-void Site::DownloadUnitInfo()
+void SiteConnection::DownloadUnitInfo()
 {
-    const QByteArray version = cmdKorvo(userAl, KorvoCmd::FirmwareVersion);
-    if (validateResponse(version, QStringLiteral("download unit fw version")) == KorvoCmd::Result::Success) {
+    const QByteArray version = m_site.cmdKorvo(m_site.accessLevel(), KorvoCmd::FirmwareVersion);
+    if (m_site.validateResponse(version, QStringLiteral("download unit fw version")) == KorvoCmd::Result::Success) {
         const FirmwareVersion v = FirmwareVersion::parse(version.mid(1));
         m_hwid = v.hardwareId;
-        eeprom().FirmWareVersionMajor = quint8(v.major);
-        eeprom().FirmWareVersionMinor = quint8(v.minor);
+        m_site.eeprom().FirmWareVersionMajor = quint8(v.major);
+        m_site.eeprom().FirmWareVersionMinor = quint8(v.minor);
     }
     if (m_hwid == 0) {
         m_pcbRev = 0;
-        const QByteArray rev = cmdKorvo(userAl, KorvoCmd::ReadSpecialChannel,
+        const QByteArray rev = m_site.cmdKorvo(m_site.accessLevel(), KorvoCmd::ReadSpecialChannel,
                                         QByteArray(1, char(KorvoCmd::SpecialBoardRevision)));
-        if (validateResponse(rev, QStringLiteral("download unit hw version")) == KorvoCmd::Result::Success
+        if (m_site.validateResponse(rev, QStringLiteral("download unit hw version")) == KorvoCmd::Result::Success
             && rev.size() > 1)
             m_pcbRev = quint8(rev.at(1));
     }
     LoadUnitInformation(m_hwid, m_pcbRev);
-    if (userAl == 1) {
-        const QByteArray answer = cmdKorvo(userAl, KorvoCmd::ReadRelayRestrictions);
-        if (validateResponse(answer, QStringLiteral("read relay restrictions (controller)")) == KorvoCmd::Result::Success) {
+    if (m_site.accessLevel() == 1) {
+        const QByteArray answer = m_site.cmdKorvo(m_site.accessLevel(), KorvoCmd::ReadRelayRestrictions);
+        if (m_site.validateResponse(answer, QStringLiteral("read relay restrictions (controller)")) == KorvoCmd::Result::Success) {
             const QByteArray data = answer.mid(1);
             // One byte on the second model; four lower and four raise bytes on the main one.
             if (m_hwid != 0)
-                emit hardwareRelayRestrictions(data.left(1) + QByteArray(1, '\0'), 0);
+                emit m_site.hardwareRelayRestrictions(data.left(1) + QByteArray(1, '\0'), 0);
             else
-                emit hardwareRelayRestrictions(data.left(4) + data.right(4), 255);
+                emit m_site.hardwareRelayRestrictions(data.left(4) + data.right(4), 255);
         }
     }
 }
 
-void Site::LoadUnitInformation(quint8 hardwareId, quint8 boardRevision)
+void SiteConnection::LoadUnitInformation(quint8 hardwareId, quint8 boardRevision)
 {
     m_hwid = hardwareId;
     m_pcbRev = boardRevision;
-    emit displayRebuildRequested(255);
+    emit m_site.displayRebuildRequested(255);
 }
 
-void Site::SetExpansionPacks()
+void SiteConnection::SetExpansionPacks()
 {
     std::optional<quint8> count;
     if (m_offline) {
         count = 3;
     } else if (m_hwid == 0) {
-        if (m_connType == ConnWebServer && !m_page.isEmpty()) {
+        const WebMetersPage &page = m_site.lastWebPage();
+        if (m_connType == Site::ConnWebServer && !page.isEmpty()) {
             // The chassis count comes with every page the web server sends.
-            count = quint8(m_page.number(QStringLiteral("gr"), CurExpanNum()));
+            count = quint8(page.number(QStringLiteral("gr"), m_site.CurExpanNum()));
         } else if (IsConnected()) {
-            const QByteArray one = EEPROMRead(userAl, 1, addressBytes(17));
+            const QByteArray one = m_site.EEPROMRead(m_site.accessLevel(), 1, Site::addressBytes(17));
             if (one.size() == 1)
                 count = quint8(one.at(0));
         } else {
-            count = eeprom().ExpansionCount;
+            count = m_site.eeprom().ExpansionCount;
         }
     } else if (m_hwid == 8) {
         count = 0;
     }
-    if (count && *count != CurExpanNum()) {
-        eeprom().ExpansionCount = *count;
+    if (count && *count != m_site.CurExpanNum()) {
+        m_site.eeprom().ExpansionCount = *count;
         SetConnectionParams();
-        emit displayRebuildRequested(255);
+        emit m_site.displayRebuildRequested(255);
     }
 }
 
-void Site::SetOfflineMode(bool on)
+void SiteConnection::SetOfflineMode(bool on)
 {
     if (on == m_offline)
         return;
     if (on) {
-        m_offlineSavedExpansions = eeprom().ExpansionCount;
+        m_offlineSavedExpansions = m_site.eeprom().ExpansionCount;
         m_offline = true;
         if (IsConnected())
             Disconnect();
     } else {
         m_offline = false;
-        eeprom().ExpansionCount = m_offlineSavedExpansions;
+        m_site.eeprom().ExpansionCount = m_offlineSavedExpansions;
     }
     SetExpansionPacks();
 }
 
-void Site::reconnectTick()
+void SiteConnection::reconnectTick()
 {
-    if (m_program.PopupMenuShowing)
+    if (m_program.PopupMenuShowing || m_site.stopped())
         return;
-    if (!record().ForceReconnect) {
+    if (!m_site.record().ForceReconnect) {
         m_tmrSiteReconnect.stop();
         return;
     }
@@ -465,15 +442,57 @@ void Site::reconnectTick()
         Connect();
 }
 
-void Site::syncTimeTick()
+bool SiteConnection::ConnectAndPrepareKorvo(bool hold)
 {
-    if (m_program.PopupMenuShowing)
-        return;
-    const QDateTime now = m_program.clock().now();
-    if (!m_lastClockCheck.isValid() || m_lastClockCheck.secsTo(now) >= ClockCheckEverySeconds) {
-        addCommand(QueuedCommand::of(QueuedCommand::ClockCheck));
-        m_lastClockCheck = now;
-    }
-    if (!IsConnected())
-        Disconnect();
+    const bool ready = m_site.IsResponding() == KorvoCmd::Result::Success || Connect();
+    if (ready && hold)
+        m_program.globalHold = true;
+    return ready;
 }
+
+void SiteConnection::SetBaudRate(const QString &baud)
+{
+    if (!ConnectAndPrepareKorvo(false)) {
+        m_site.log(QStringLiteral("In order to set baud rate, you must be successfully connected.  Default baud rate is 38400"));
+        return;
+    }
+    const GlobalHold hold(m_program);
+
+    // 0xFF at the serial-speed byte tells the unit to wait for a "U" at a new speed.
+    const int address = TransferScope{m_hwid, m_site.CurExpanNum(), false}.variant().baudRateAddress();
+    m_site.EEPROMWrite(m_site.accessLevel(), 1, Site::addressBytes(address), QByteArray(1, char(0xFF)));
+    m_program.dialogs().message(QStringLiteral("Please restart the unit and then press OK."), m_site.siteLabel(),
+                                Dialogs::Icon::Information);
+
+    m_site.serialLink().vqcDisconnect();
+    m_site.serialLink().setSettings(baud + QStringLiteral(",n,8,1"));
+    m_site.serialLink().vqcConnect();
+    m_site.serialLink().DirectOutput("U");
+    m_site.log(QStringLiteral("Serial comm baud change request submitted.  Waiting for the confirmation from the unit..."));
+    modWait::Wait(300);
+
+    bool confirmed = false;
+    for (int attempt = 0; attempt < 100 && !confirmed; ++attempt) {
+        confirmed = m_site.serialLink().GetRawBuffer(false).startsWith('U');
+        modWait::Wait(25);
+    }
+    if (confirmed) {
+        m_site.log(QStringLiteral("Serial comm baud rate set successfully to ") + baud);
+        m_site.record().Ser.BaudRate = baud;
+    } else {
+        m_site.log(QStringLiteral("Failed to set serial comm baud rate to ") + baud + QLatin1Char('.'));
+    }
+}
+
+void SiteConnection::connectionDropped()
+{
+    m_program.PrintMsg(m_site.siteLabel(), QStringLiteral("Connection lost on site ") + m_site.siteLabel());
+    emit m_site.connectionLost();
+    Disconnect();
+    m_site.poller().clearTimeouts();
+    if (m_site.record().ForceReconnect) {
+        m_site.log(QStringLiteral("Will try to reconnect in 30 seconds..."));
+        m_tmrSiteReconnect.start(Site::ReconnectMs);
+    }
+}
+

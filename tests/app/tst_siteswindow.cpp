@@ -4,6 +4,7 @@
 #include "RelayOperation.h"
 #include "Site.h"
 #include "SitePanel.h"
+#include "SitesHome.h"
 #include "SitesMenus.h"
 #include "SitesWindowRights.h"
 #include "SitesWorkspace.h"
@@ -33,60 +34,6 @@
 #include <memory>
 
 namespace {
-
-// The sites window inside its main window with its workspace, put together as the program
-// does it, over accounts the test makes.
-struct SitesHome
-{
-    SitesHome()
-    {
-        sites = new frmKorvo(*home.program, session, main);
-        main.mdiArea()->addSubWindow(sites, Qt::FramelessWindowHint)->showMaximized();
-        workspace = std::make_unique<SitesWorkspace>(*home.program, session, *sites, main);
-        sites->setWorkspace(workspace.get());
-    }
-
-    ~SitesHome()
-    {
-        workspace.reset();
-        // Removed sites go with the next pass of the event loop; let it come before the end.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    Program &program() const { return *home.program; }
-
-    void logIn(const QString &name, int level)
-    {
-        UserAccount account;
-        account.userName = name;
-        account.AccessLevel = qint16(level);
-        users.AddUserToCollection(account);
-        home.program->currentUser = name;
-        sites->UpdateUser();
-    }
-
-    // Gives the site a label of its own and shows it on its tab.
-    void label(int index, const QString &text)
-    {
-        home.program->seepromImages[size_t(index)].SiteLabel = text;
-        sites->panel(index).UpdateKorvoGUI(255);
-    }
-
-    QStringList tabTexts() const
-    {
-        QStringList texts;
-        for (int i = 0; i < sites->siteTabs().count(); ++i)
-            texts << sites->siteTabs().tabText(i);
-        return texts;
-    }
-
-    TempHome home;
-    vqUserColl users;
-    UserSession session{*home.program, users};
-    frmMain main{*home.program};
-    frmKorvo *sites = nullptr;
-    std::unique_ptr<SitesWorkspace> workspace;
-};
 
 QStringList granted(const QHash<QString, bool> &rights)
 {
@@ -235,21 +182,19 @@ private slots:
         SitesHome f;
         Program &p = f.program();
         f.label(0, QStringLiteral("Harbour"));
-        p.siteRecords[0].Ser.PortNum = 4;
+        p.siteData(0).record.Ser.PortNum = 4;
 
         QVERIFY(f.sites->addSite(false));
         QVERIFY(f.sites->addSite(false));
 
         QCOMPARE(f.sites->siteCount(), 3);
-        QCOMPARE(p.siteRecords.size(), size_t(3));
-        QCOMPARE(p.eepromImages.size(), size_t(3));
-        QCOMPARE(p.seepromImages.size(), size_t(3));
+        QCOMPARE(p.siteCount(), 3);
         QCOMPARE(f.tabTexts(), (QStringList{"Harbour ", "Site_2 ", "Site_3 "}));
-        QCOMPARE(p.seepromImages[2].SiteLabel, QStringLiteral("Site_3"));
+        QCOMPARE(p.siteData(2).seeprom.SiteLabel, QStringLiteral("Site_3"));
         for (int c = 0; c < 32; ++c)
-            QCOMPARE(p.seepromImages[2].MeterLabels[size_t(c)], QStringLiteral("Meter %1").arg(c + 1));
-        QCOMPARE(p.siteRecords[0].Ser.PortNum, 4);
-        QCOMPARE(p.siteRecords[2].Ser.PortNum, 0);
+            QCOMPARE(p.siteData(2).seeprom.MeterLabels[size_t(c)], QStringLiteral("Meter %1").arg(c + 1));
+        QCOMPARE(p.siteData(0).record.Ser.PortNum, 4);
+        QCOMPARE(p.siteData(2).record.Ser.PortNum, 0);
         QVERIFY(!f.sites->siteChanging());
         QVERIFY(f.main.toolBar()->button(QStringLiteral("addsite"))->isEnabled());
     }
@@ -307,14 +252,13 @@ private slots:
 
         QCOMPARE(f.sites->siteCount(), 2);
         QCOMPARE(f.tabTexts(), (QStringList{"Site_1 ", "Site_2 "}));
-        QCOMPARE(p.siteRecords.size(), size_t(2));
-        QCOMPARE(p.seepromImages.size(), size_t(2));
+        QCOMPARE(p.siteCount(), 2);
         QCOMPARE(f.sites->selectedSite(), 0);
         QVERIFY(f.home.dialogs.fileDialogs.empty());
         QVERIFY(!anyWorkspaceFileUnder(f.home.path()));
     }
 
-    void deletingAMiddleSiteReloadsTheOthersFromTheWorkspace()
+    void deletingAMiddleSiteSavesTheWorkspaceAndKeepsTheOthersInPlace()
     {
         SitesHome f;
         Program &p = f.program();
@@ -326,9 +270,9 @@ private slots:
         const QStringList names{"Alpha", "Bravo", "Charlie"};
         for (int i = 0; i < 3; ++i) {
             f.label(i, names[i]);
-            p.siteRecords[size_t(i)].SiteFile = data + names[i] + QStringLiteral(".ste");
+            p.siteData(i).record.SiteFile = data + names[i] + QStringLiteral(".ste");
         }
-        p.siteRecords[2].Ser.PortNum = 7;
+        p.siteData(2).record.Ser.PortNum = 7;
 
         // The first save names the workspace and each site file, and shows the program options once.
         const QString workspaceFile = data + QStringLiteral("three.kws");
@@ -345,16 +289,22 @@ private slots:
         f.sites->selectSite(1);
         f.home.dialogs.answerNext(true);
         const size_t fileDialogsBefore = f.home.dialogs.fileDialogs.size();
+        const Site *charlie = &f.sites->site(2);
         f.sites->runCommand(QStringLiteral("Delete Site"));
+
+        // The site after it moved down one place as it was, without a reload.
+        QCOMPARE(&f.sites->site(1), charlie);
+        QCOMPARE(charlie->SiteIndex(), 1);
+        QCOMPARE(&charlie->data(), &p.siteData(1));
 
         QCOMPARE(f.home.dialogs.lastText(), QStringLiteral("Remove Bravo?"));
         // The files exist now: nothing more is asked.
         QCOMPARE(f.home.dialogs.fileDialogs.size(), fileDialogsBefore);
         QCOMPARE(f.sites->siteCount(), 2);
         QCOMPARE(f.tabTexts(), (QStringList{"Alpha ", "Charlie "}));
-        QCOMPARE(p.seepromImages.size(), size_t(2));
-        QCOMPARE(p.siteRecords[1].SiteFile, data + QStringLiteral("Charlie.ste"));
-        QCOMPARE(p.siteRecords[1].Ser.PortNum, 7);
+        QCOMPARE(p.siteCount(), 2);
+        QCOMPARE(p.siteData(1).record.SiteFile, data + QStringLiteral("Charlie.ste"));
+        QCOMPARE(p.siteData(1).record.Ser.PortNum, 7);
         QCOMPARE(ReadIniValue(QStringLiteral("WORKSPACE"), QStringLiteral("Sites"), workspaceFile), QStringLiteral("2"));
         QCOMPARE(ReadIniValue(QStringLiteral("Sites"), QStringLiteral("Site2"), workspaceFile),
                  data + QStringLiteral("Charlie.ste"));
@@ -373,7 +323,7 @@ private slots:
         f.sites->addSite(false);
         const QString data = f.home.path() + QStringLiteral("data/");
         for (int i = 0; i < 3; ++i)
-            p.siteRecords[size_t(i)].SiteFile = data + QStringLiteral("s%1.ste").arg(i);
+            p.siteData(i).record.SiteFile = data + QStringLiteral("s%1.ste").arg(i);
         f.label(2, QStringLiteral("Charlie"));
         f.sites->panel(1).CreateMeterDLG(3, true, 1500, 1200, 4500, 3000);
         const QRect meterPlace = f.sites->panel(1).dlgMeterObj(3)->geometry();
@@ -384,7 +334,7 @@ private slots:
         const QString workspaceFile = data + QStringLiteral("round.kws");
         f.home.dialogs.chooseFileNext(workspaceFile);
         for (int i = 0; i < 3; ++i)
-            f.home.dialogs.chooseFileNext(p.siteRecords[size_t(i)].SiteFile);
+            f.home.dialogs.chooseFileNext(p.siteData(i).record.SiteFile);
         {
             OptionsWindowCloser closer;
             QVERIFY(f.workspace->saveCurrent());
@@ -425,7 +375,7 @@ private slots:
         QCOMPARE(f.home.dialogs.fileDialogs.size(), size_t(1));
         QCOMPARE(f.sites->siteCount(), 3);
         QCOMPARE(f.tabTexts(), (QStringList{"Alpha ", "Bravo ", "Charlie "}));
-        QCOMPARE(p.siteRecords[1].SiteFile, QString());
+        QCOMPARE(p.siteData(1).record.SiteFile, QString());
         QVERIFY(!anyWorkspaceFileUnder(f.home.path()));
     }
 
@@ -452,7 +402,7 @@ private slots:
         SiteRecord::UserRestriction own;
         own.UserName = QStringLiteral("op");
         own.Restrictions = QStringLiteral("0110") + QString(SiteRecord::UserRestriction::Length - 4, QLatin1Char('1'));
-        p.siteRecords[0].UserRestrictions = {own};
+        p.siteData(0).record.UserRestrictions = {own};
 
         if (level == 255)
             f.sites->UpdateUser();
@@ -460,7 +410,7 @@ private slots:
             f.logIn(QStringLiteral("op"), level);
 
         for (int s = 0; s < 2; ++s) {
-            QCOMPARE(f.sites->site(s).userAl, level);
+            QCOMPARE(f.sites->site(s).accessLevel(), level);
             QCOMPARE(f.sites->panel(s).accessLabel(0).text(), caption);
             const RelayOperation &relays = f.sites->panel(s).relayOperation();
             for (int c = 0; c < 8; ++c) {
@@ -486,7 +436,7 @@ private slots:
     {
         SitesHome f;
         f.sites->addSite(false);
-        f.program().eepromImages[1].ExpansionCount = 2;
+        f.program().siteData(1).eeprom.ExpansionCount = 2;
         f.sites->panel(1).UpdateKorvoGUI(255);
         QCOMPARE(f.sites->panel(1).tabCount(), 3);
 

@@ -39,15 +39,15 @@ private slots:
             QVERIFY(shell.start());
             QCOMPARE(shown, QStringList{QStringLiteral("wizard")});
             QCOMPARE(home.program->currentUser, QStringLiteral("admin"));
-            QCOMPARE(home.program->siteRecords[0].Ser.PortNum, 1);
+            QCOMPARE(home.program->siteData(0).record.Ser.PortNum, 1);
             Site &site = shell.sitesWindow()->site(0);
-            QTRY_VERIFY_WITH_TIMEOUT(site.ConnectionStatus() == QLatin1String("Connect"), 15000);
-            QCOMPARE(site.userAl, 3);
+            QTRY_VERIFY_WITH_TIMEOUT(site.connectionState() == ConnectionState::Connected, 15000);
+            QCOMPARE(site.accessLevel(), 3);
 
             // What the operator would set in the options and the configuration windows.
             QVERIFY(AutoLogin::remember(shell.session().users(), QStringLiteral("admin"), shell.session().optionsFile()));
             shell.session().saveUsers();
-            home.program->siteRecords[0].AutoConnect = true;
+            home.program->siteData(0).record.AutoConnect = true;
 
             // The exit saves the never-saved workspace and its site under the names chosen.
             home.dialogs.chooseFileNext(workspace);
@@ -72,9 +72,9 @@ private slots:
         QVERIFY(shell.start());
         QVERIFY(shown.isEmpty());
         QCOMPARE(second.currentUser, QStringLiteral("admin"));
-        QCOMPARE(second.siteRecords[0].SiteFile, siteFile);
+        QCOMPARE(second.siteData(0).record.SiteFile, siteFile);
         Site &site = shell.sitesWindow()->site(0);
-        QTRY_VERIFY_WITH_TIMEOUT(site.ConnectionStatus() == QLatin1String("Connect"), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(site.connectionState() == ConnectionState::Connected, 15000);
     }
 };
 

@@ -42,8 +42,8 @@ struct Fixture
         home.program->resizeSiteTables(2);
     }
 
-    EEPromImage &ee(int site) { return home.program->eepromImages[std::size_t(site)]; }
-    SEEPromImage &see(int site) { return home.program->seepromImages[std::size_t(site)]; }
+    EEPromImage &ee(int site) { return home.program->siteData(site).eeprom; }
+    SEEPromImage &see(int site) { return home.program->siteData(site).seeprom; }
 
     QByteArray encode(ItemId id, int site = 0, int index = 0)
     {

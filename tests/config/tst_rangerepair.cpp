@@ -15,8 +15,8 @@ private slots:
         TempHome home;
         Program &program = *home.program;
         program.resizeSiteTables(1);
-        EEPromImage &ee = program.eepromImages[0];
-        SEEPromImage &see = program.seepromImages[0];
+        EEPromImage &ee = program.siteData(0).eeprom;
+        SEEPromImage &see = program.siteData(0).seeprom;
         const float nan = std::numeric_limits<float>::quiet_NaN();
         const float inf = std::numeric_limits<float>::infinity();
         for (int c = 0; c < ChannelCount; ++c) {

@@ -83,9 +83,9 @@ void SiteDefaultsTest::newSiteDefaults_data()
     TempHome home;
     Program &program = *home.program;
     program.resizeSiteTables(3);
-    const SiteRecord &r = program.siteRecords[2];
-    const EEPromImage &e = program.eepromImages[2];
-    const SEEPromImage &s = program.seepromImages[2];
+    const SiteRecord &r = program.siteData(2).record;
+    const EEPromImage &e = program.siteData(2).eeprom;
+    const SEEPromImage &s = program.siteData(2).seeprom;
     const QString data = program.dataDirectory();
     const QString t32 = repeated(QStringLiteral("true"), 32);
     const QString f32 = repeated(QStringLiteral("false"), 32);
@@ -228,9 +228,9 @@ void SiteDefaultsTest::newSiteDefaults_data()
         repeated(QStringLiteral("0true") + repeated(QStringLiteral("0"), 14), 128));
 
     // The first site's texts name it too.
-    row("site 0: SiteLabel", program.seepromImages[0].SiteLabel, QStringLiteral("Site_1"));
-    row("site 0: Logs.SWLogFile", program.siteRecords[0].Logs.SWLogFile, data + QStringLiteral("Site_1 Software Log.html"));
-    row("site 0: Logs.SWAutoEmailSubject", program.siteRecords[0].Logs.SWAutoEmailSubject,
+    row("site 0: SiteLabel", program.siteData(0).seeprom.SiteLabel, QStringLiteral("Site_1"));
+    row("site 0: Logs.SWLogFile", program.siteData(0).record.Logs.SWLogFile, data + QStringLiteral("Site_1 Software Log.html"));
+    row("site 0: Logs.SWAutoEmailSubject", program.siteData(0).record.Logs.SWAutoEmailSubject,
         QStringLiteral("KorvoController Software Log delivery for Site_1"));
 }
 
@@ -247,35 +247,32 @@ void SiteDefaultsTest::resizeKeepsEntriesAndFillsNewOnes()
     Program &program = *home.program;
     QCOMPARE(program.siteCount(), 1);
 
-    program.seepromImages[0].SiteLabel = QStringLiteral("Pump House");
-    program.siteRecords[0].Ser.PortNum = 7;
-    program.eepromImages[0].RingNumLocalMode = 9;
+    program.siteData(0).seeprom.SiteLabel = QStringLiteral("Pump House");
+    program.siteData(0).record.Ser.PortNum = 7;
+    program.siteData(0).eeprom.RingNumLocalMode = 9;
 
     program.resizeSiteTables(3);
-    QCOMPARE(program.eepromImages.size(), size_t(3));
-    QCOMPARE(program.seepromImages.size(), size_t(3));
-    QCOMPARE(program.seepromImages[0].SiteLabel, QStringLiteral("Pump House"));
-    QCOMPARE(program.siteRecords[0].Ser.PortNum, quint8(7));
-    QCOMPARE(program.eepromImages[0].RingNumLocalMode, quint8(9));
-    QCOMPARE(program.seepromImages[1].SiteLabel, QStringLiteral("Site_2"));
-    QCOMPARE(program.siteRecords[1].Logs.SWAutoEmailSubject, QStringLiteral("KorvoController Software Log delivery for Site_2"));
+    QCOMPARE(program.siteCount(), 3);
+    QCOMPARE(program.siteData(0).seeprom.SiteLabel, QStringLiteral("Pump House"));
+    QCOMPARE(program.siteData(0).record.Ser.PortNum, quint8(7));
+    QCOMPARE(program.siteData(0).eeprom.RingNumLocalMode, quint8(9));
+    QCOMPARE(program.siteData(1).seeprom.SiteLabel, QStringLiteral("Site_2"));
+    QCOMPARE(program.siteData(1).record.Logs.SWAutoEmailSubject, QStringLiteral("KorvoController Software Log delivery for Site_2"));
 
     // A site removed and added again starts afresh; the sites before it keep their settings.
-    program.siteRecords[2].Ser.PortNum = 4;
+    program.siteData(2).record.Ser.PortNum = 4;
     program.resizeSiteTables(2);
     QCOMPARE(program.siteCount(), 2);
-    QCOMPARE(program.eepromImages.size(), size_t(2));
-    QCOMPARE(program.seepromImages.size(), size_t(2));
     program.resizeSiteTables(3);
-    QCOMPARE(program.siteRecords[2].Ser.PortNum, quint8(0));
-    QCOMPARE(program.seepromImages[2].SiteLabel, QStringLiteral("Site_3"));
-    QCOMPARE(program.siteRecords[0].Ser.PortNum, quint8(7));
+    QCOMPARE(program.siteData(2).record.Ser.PortNum, quint8(0));
+    QCOMPARE(program.siteData(2).seeprom.SiteLabel, QStringLiteral("Site_3"));
+    QCOMPARE(program.siteData(0).record.Ser.PortNum, quint8(7));
 
     // Re-initialising an entry gives it the defaults of its place.
     program.setSiteDefaults(0);
-    QCOMPARE(program.seepromImages[0].SiteLabel, QStringLiteral("Site_1"));
-    QCOMPARE(program.siteRecords[0].Ser.PortNum, quint8(0));
-    QCOMPARE(program.eepromImages[0].RingNumLocalMode, quint8(20));
+    QCOMPARE(program.siteData(0).seeprom.SiteLabel, QStringLiteral("Site_1"));
+    QCOMPARE(program.siteData(0).record.Ser.PortNum, quint8(0));
+    QCOMPARE(program.siteData(0).eeprom.RingNumLocalMode, quint8(20));
 }
 
 void SiteDefaultsTest::latchedLabelsFollowHardware_data()

@@ -27,10 +27,10 @@ public:
         const int index = int(m_sites.size());
         if (m_program.siteCount() <= index)
             m_program.resizeSiteTables(index + 1);
-        m_program.eepromImages[size_t(index)].ExpansionCount = quint8(expansions);
+        m_program.siteData(index).eeprom.ExpansionCount = quint8(expansions);
         m_owned.push_back(std::make_unique<Site>(m_program, index));
         Site &site = *m_owned.back();
-        site.userAl = 3;
+        site.setAccessLevel(3);
         add(site).UpdateKorvoGUI();
         return site;
     }

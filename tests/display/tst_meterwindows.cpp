@@ -109,8 +109,8 @@ private slots:
         QVERIFY(w->MeterObj().online());
 
         // A configuration refresh reaches the window as it reaches the panel.
-        home.program->seepromImages[0].MeterLabels[9] = QStringLiteral("Tank level");
-        home.program->seepromImages[0].StatusONLabels[9] = QStringLiteral("Full");
+        home.program->siteData(0).seeprom.MeterLabels[9] = QStringLiteral("Tank level");
+        home.program->siteData(0).seeprom.StatusONLabels[9] = QStringLiteral("Full");
         panel.UpdateKorvoGUI();
         QCOMPARE(w->windowTitle(), QStringLiteral("Site_1 (Tank level)"));
         QCOMPARE(w->MeterObj().MeterCaption(), QStringLiteral("Tank level"));

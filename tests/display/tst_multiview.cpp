@@ -94,7 +94,7 @@ private slots:
         QCOMPARE(list.columnWidth(frmMultiView::RelayColumn), 158); // 2370 twips
 
         // A third expansion chassis shows once the site's display is rebuilt and polled.
-        home.program->eepromImages[0].ExpansionCount = 3;
+        home.program->siteData(0).eeprom.ExpansionCount = 3;
         emit sites.site(0).displayRebuildRequested(255);
         QVERIFY(view.changeDisplay());
         view.refreshGroup(0, 3);
@@ -110,7 +110,7 @@ private slots:
         sites.addSite(2);
         sites.addSite(0);
         // Channels sharing a meter label must not confuse which rows belong to the group.
-        for (QString &label : home.program->seepromImages[0].MeterLabels)
+        for (QString &label : home.program->siteData(0).seeprom.MeterLabels)
             label = QStringLiteral("Tank");
         sites.panel(0).UpdateKorvoGUI();
         frmMultiView view(*home.program, sites, statusPicture);

@@ -16,7 +16,7 @@ struct Fixture
 {
     Fixture()
     {
-        s.site->userAl = 1;
+        s.site->setAccessLevel(1);
         s.site->ChangeStatus(Site::Connected);
     }
     // The records waiting in the site's queue, oldest first.
@@ -92,7 +92,7 @@ private slots:
     void protectionKey()
     {
         Fixture f;
-        f.s.program().siteRecords[0].RelayProtect = 2;
+        f.s.program().siteData(0).record.RelayProtect = 2;
         f.ops.press(0, 0, 0, 255);
         QCOMPARE(f.s.lastLogMessage(),
                  QStringLiteral("Relay Protection is on.  Control must be pressed to override protection."));
@@ -115,7 +115,7 @@ private slots:
     {
         for (int level : {0, 255}) {
             Fixture f;
-            f.s.site->userAl = level;
+            f.s.site->setAccessLevel(level);
             f.ops.press(0, 1, 0, 255);
             QCOMPARE(f.s.lastLogMessage(), QStringLiteral("Relays disabled (Invalid Access Level)."));
             QVERIFY(f.queued().empty());
@@ -123,7 +123,7 @@ private slots:
         // Rights lost between press and release: the release is refused too.
         Fixture f;
         f.ops.press(0, 1, 0, 255);
-        f.s.site->userAl = 0;
+        f.s.site->setAccessLevel(0);
         f.ops.release(0, 1);
         QCOMPARE(f.queued().size(), size_t(1));
         QCOMPARE(f.s.lastLogMessage(), QStringLiteral("Relays disabled (Invalid Access Level)."));
@@ -140,7 +140,7 @@ private slots:
         });
         Fixture f;
         f.s.site->setConnectionType(Site::ConnWebServer);
-        IvqINETComm &web = f.s.site->webLink();
+        IvqINETComm &web = f.s.site->exchange().web();
         web.setHostAddress(QStringLiteral("127.0.0.1"));
         web.setPortNum(server.serverPort());
         web.setSIDPW(QStringLiteral("pw&x"));
@@ -165,13 +165,13 @@ private slots:
         QVERIFY(!f.ops.restrictions(0).swRaise && !f.ops.restrictions(0).swLower);
         QVERIFY(f.ops.restrictions(5).swRaise);
 
-        EEPromImage &image = f.s.program().eepromImages[0];
+        EEPromImage &image = f.s.program().siteData(0).eeprom;
         image.RelayRestrictRaise[4] = true;
         image.RelayRestrictLower[6] = true;
         f.ops.SetHWRelayRestriction();
         QVERIFY(f.ops.restrictions(4).hwRaise && !f.ops.restrictions(4).hwLower);
         QVERIFY(f.ops.restrictions(6).hwLower);
-        f.s.site->userAl = 2; // administrators are not bound by the unit's list
+        f.s.site->setAccessLevel(2); // administrators are not bound by the unit's list
         f.ops.SetHWRelayRestriction();
         QVERIFY(!f.ops.restrictions(4).hwRaise && !f.ops.restrictions(6).hwLower);
     }
@@ -193,7 +193,7 @@ private slots:
         QCOMPARE(relayRequests().at(1), params(1, 0));
 
         // Relay protection holds a script back like a plain click.
-        f.s.program().siteRecords[0].RelayProtect = 1;
+        f.s.program().siteData(0).record.RelayProtect = 1;
         f.ops.Relay_OperateLower(1, 10);
         QCOMPARE(f.s.lastLogMessage(),
                  QStringLiteral("Relay Protection is on.  Shift must be pressed to override protection."));

@@ -24,7 +24,7 @@ struct Panel
     Panel()
     {
         site = std::make_unique<Site>(*home.program, 0);
-        site->userAl = 3;
+        site->setAccessLevel(3);
         panel = std::make_unique<SitePanel>(*home.program, *site);
         panel->resize(1000, 640);
         panel->show();
@@ -34,8 +34,8 @@ struct Panel
         panel.reset();
         site.reset();
     }
-    EEPromImage &eeprom() { return home.program->eepromImages[0]; }
-    SEEPromImage &seeprom() { return home.program->seepromImages[0]; }
+    EEPromImage &eeprom() { return home.program->siteData(0).eeprom; }
+    SEEPromImage &seeprom() { return home.program->siteData(0).seeprom; }
 
     TempHome home;
     std::unique_ptr<Site> site;
@@ -189,7 +189,7 @@ private slots:
         QCOMPARE(meterWindow.first().first().toInt(), 5);
 
         for (int level : {1, 255}) {
-            p.site->userAl = level;
+            p.site->setAccessLevel(level);
             QTest::mouseClick(&p.panel->MeterObj(3), Qt::RightButton, {}, QPoint(20, 20));
         }
         QCOMPARE(editor.count(), 3);
@@ -248,10 +248,9 @@ private slots:
             return !s.site->temperatureLabel().isEmpty() && panel.temperatureLabel().text() == s.site->temperatureLabel();
         }));
         QVERIFY(panel.silenceShown());
-        if (!s.site->silenceIndicator().isEmpty()) {
+        if (const std::optional<bool> silence = s.site->silence()) {
             QCOMPARE(panel.silenceLabel().text(), s.site->silenceText());
-            QCOMPARE(panel.silenceColour(), s.site->silenceIndicator() == QLatin1String("red") ? QColor(255, 0, 0)
-                                                                                                : QColor(0, 255, 0));
+            QCOMPARE(panel.silenceColour(), *silence ? QColor(255, 0, 0) : QColor(0, 255, 0));
         } else {
             QCOMPARE(panel.silenceLabel().text(), QStringLiteral("Not Connected"));
         }

@@ -53,9 +53,9 @@ SiteData filledSite(int seed)
 
 void put(Program &program, int index, const SiteData &site)
 {
-    program.siteRecords[size_t(index)] = site.record;
-    program.eepromImages[size_t(index)] = site.eeprom;
-    program.seepromImages[size_t(index)] = site.seeprom;
+    program.siteData(index).record = site.record;
+    program.siteData(index).eeprom = site.eeprom;
+    program.siteData(index).seeprom = site.seeprom;
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -130,7 +130,7 @@ void SiteExportTest::plainExportKeepsPathAndAccessCodes()
     QCOMPARE(after.record.SiteFile, before.record.SiteFile);
     QCOMPARE(after.eeprom.DTMFPW, before.eeprom.DTMFPW);
     QCOMPARE(after.eeprom.SERIALPW, before.eeprom.SERIALPW);
-    QCOMPARE(after.seeprom.MeterLabels, program.seepromImages[0].MeterLabels);
+    QCOMPARE(after.seeprom.MeterLabels, program.siteData(0).seeprom.MeterLabels);
 }
 
 void SiteExportTest::eventsOnly()
@@ -159,19 +159,19 @@ void SiteExportTest::eventsOnly()
             continue;
         QCOMPARE(now[i], other[i]);
     }
-    QCOMPARE(SiteFields::text(after.seeprom.Events[3].Action), SiteFields::text(program.seepromImages[0].Events[3].Action));
-    QCOMPARE(after.seeprom.Events[3].Period, program.seepromImages[0].Events[3].Period);
+    QCOMPARE(SiteFields::text(after.seeprom.Events[3].Action), SiteFields::text(program.siteData(0).seeprom.Events[3].Action));
+    QCOMPARE(after.seeprom.Events[3].Period, program.siteData(0).seeprom.Events[3].Period);
 }
 
 void SiteExportTest::recordLayout()
 {
     TempHome home;
     Program &program = *home.program;
-    SEEPromImage &labels = program.seepromImages[0];
+    SEEPromImage &labels = program.siteData(0).seeprom;
     labels.MeterLabels[0] = QStringLiteral("ExactlySixteen!!");
     labels.MeterLabels[1] = QStringLiteral("Pump");
     labels.MeterLabels[2] = QStringLiteral("Seventeen chars!!");
-    program.siteRecords[0].SMTPInfo.AdditionalMsg = QString(300 - int(strlen("[SMTPInfo.AdditionalMsg]")), 'x');
+    program.siteData(0).record.SMTPInfo.AdditionalMsg = QString(300 - int(strlen("[SMTPInfo.AdditionalMsg]")), 'x');
     SiteExport exporter(program);
     const QByteArray text = exporter.exportText(false, 0, false);
 
@@ -196,9 +196,9 @@ void SiteExportTest::recordLayout()
 
     program.resizeSiteTables(2);
     QVERIFY(exporter.importText(false, text, 1, false));
-    QCOMPARE(program.seepromImages[1].MeterLabels[0], QStringLiteral("ExactlySixteen!!"));
-    QCOMPARE(program.seepromImages[1].MeterLabels[1], QStringLiteral("Pump"));
-    QCOMPARE(program.seepromImages[1].MeterLabels[2], QStringLiteral("Seventeen chars!"));
+    QCOMPARE(program.siteData(1).seeprom.MeterLabels[0], QStringLiteral("ExactlySixteen!!"));
+    QCOMPARE(program.siteData(1).seeprom.MeterLabels[1], QStringLiteral("Pump"));
+    QCOMPARE(program.siteData(1).seeprom.MeterLabels[2], QStringLiteral("Seventeen chars!"));
 }
 
 void SiteExportTest::realsUseAPointWhateverTheLocale()
@@ -210,10 +210,10 @@ void SiteExportTest::realsUseAPointWhateverTheLocale()
     QCOMPARE(QLocale().toString(0.25), QStringLiteral("0,25"));
     TempHome home;
     Program &program = *home.program;
-    program.eepromImages[0].SilThrLevel = 0.25f;
-    program.eepromImages[0].MeterScalar[0] = 1.5e-7f;
-    program.eepromImages[0].MeterScalar[1] = 3e20f;
-    program.seepromImages[0].MeterMaxScale[0] = 0.1f;
+    program.siteData(0).eeprom.SilThrLevel = 0.25f;
+    program.siteData(0).eeprom.MeterScalar[0] = 1.5e-7f;
+    program.siteData(0).eeprom.MeterScalar[1] = 3e20f;
+    program.siteData(0).seeprom.MeterMaxScale[0] = 0.1f;
     SiteExport exporter(program);
     const QByteArray text = exporter.exportText(false, 0, false);
     QLocale::setDefault(saved);
@@ -224,8 +224,8 @@ void SiteExportTest::realsUseAPointWhateverTheLocale()
     QVERIFY(valueOf(text, "[MeterMaxScale]").startsWith("0.1|12|"));
     program.resizeSiteTables(2);
     QVERIFY(exporter.importText(false, text, 1, false));
-    QCOMPARE(program.eepromImages[1].MeterScalar[0], 1.5e-7f);
-    QCOMPARE(program.seepromImages[1].MeterMaxScale[0], 0.1f);
+    QCOMPARE(program.siteData(1).eeprom.MeterScalar[0], 1.5e-7f);
+    QCOMPARE(program.siteData(1).seeprom.MeterMaxScale[0], 0.1f);
 }
 
 void SiteExportTest::actionsKeepEveryByte()
@@ -233,7 +233,7 @@ void SiteExportTest::actionsKeepEveryByte()
     TempHome home;
     Program &program = *home.program;
     program.resizeSiteTables(2);
-    auto &events = program.seepromImages[0].Events;
+    auto &events = program.siteData(0).seeprom.Events;
     for (int e = 0; e < 128; ++e) {
         for (int i = 0; i < 14; ++i)
             events[size_t(e)].Action[size_t(i)] = quint8((e * 14 + i) % 256);
@@ -245,7 +245,7 @@ void SiteExportTest::actionsKeepEveryByte()
     QCOMPARE(valueOf(text, "[Action]").size(), 128 * 14);
     QVERIFY(exporter.importText(false, text, 1, true));
     for (int e = 0; e < 128; ++e)
-        QCOMPARE(SiteFields::text(program.seepromImages[1].Events[size_t(e)].Action),
+        QCOMPARE(SiteFields::text(program.siteData(1).seeprom.Events[size_t(e)].Action),
                  SiteFields::text(events[size_t(e)].Action));
 }
 
@@ -264,13 +264,13 @@ void SiteExportTest::olderTextsStillImport()
     QByteArray v1 = record(QByteArray("[EXPVERSION]\x01")) + record("[ACTIONS]14") + record("[Action]" + joinedActions)
                     + record("[LowRelayNC]" + relays) + record("[PortNum]7") + record("[Logs.SWLogFormat2]<td>");
     QVERIFY(exporter.importText(false, v1, 0, false));
-    const SEEPromImage &l = program.seepromImages[0];
+    const SEEPromImage &l = program.siteData(0).seeprom;
     QCOMPARE(l.Events[2].Action[13], quint8(200));
     QCOMPARE(l.Events[3].Action[0], quint8(0));
     QCOMPARE(l.LowRelayNC[0], quint8(0x81));
     QCOMPARE(l.LowRelayNC[1], quint8(0x05));
-    QCOMPARE(program.siteRecords[0].Ser.PortNum, quint8(7));
-    QCOMPARE(program.siteRecords[0].Logs.SWLogFormat[2], QStringLiteral("<td>"));
+    QCOMPARE(program.siteData(0).record.Ser.PortNum, quint8(7));
+    QCOMPARE(program.siteData(0).record.Logs.SWLogFormat[2], QStringLiteral("<td>"));
 
     // No version record: bit 7 of every auto-fix relay byte read is inverted; events joined by NUL.
     QByteArray v0 = record("[ACTIONS]14") + record("[Action]" + nulJoined) + record("[LowRelayNC]" + relays)
@@ -334,8 +334,8 @@ void SiteExportTest::valueForms()
     Program &program = *home.program;
     SiteExport exporter(program);
     QVERIFY(exporter.importText(false, text, 0, false));
-    const SiteRecord &r = program.siteRecords[0];
-    const EEPromImage &e = program.eepromImages[0];
+    const SiteRecord &r = program.siteData(0).record;
+    const EEPromImage &e = program.siteData(0).eeprom;
     QString actual;
     if (field == "AutoConnect")
         actual = QString::number(r.AutoConnect);
@@ -358,7 +358,7 @@ void SiteExportTest::valueForms()
         actual = r.SMTPInfo.ChanCombinedInfo[0][0] + ',' + r.SMTPInfo.ChanCombinedInfo[0][1] + ','
                  + r.SMTPInfo.ChanCombinedInfo[31][19];
     else if (field == "MeterLabels")
-        actual = program.seepromImages[0].MeterLabels[0] + ',' + program.seepromImages[0].MeterLabels[1];
+        actual = program.siteData(0).seeprom.MeterLabels[0] + ',' + program.siteData(0).seeprom.MeterLabels[1];
     else if (field == "UserRestrictions")
         actual = r.UserRestrictions.value(0).UserName + ',' + r.UserRestrictions.value(1).UserName + ','
                  + QString::number(r.UserRestrictions.size());
@@ -372,7 +372,7 @@ void SiteExportTest::damagedTextsChangeNothing_data()
     QTest::addColumn<QByteArray>("text");
 
     TempHome home;
-    home.program->seepromImages[0].MeterLabels[0] = QStringLiteral("Changed");
+    home.program->siteData(0).seeprom.MeterLabels[0] = QStringLiteral("Changed");
     const QByteArray good = SiteExport(*home.program).exportText(true, 0, false);
     QTest::newRow("cut inside the last record") << good.left(good.size() - 3);
     QTest::newRow("cut inside a length field") << good.left(good.indexOf("[MeterLabels]") - 1);

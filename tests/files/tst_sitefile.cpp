@@ -35,9 +35,9 @@ struct Fixture
         home.program->resizeSiteTables(2);
         SiteData site;
         SiteFields::fillEveryField(site, 3);
-        home.program->siteRecords[0] = site.record;
-        home.program->eepromImages[0] = site.eeprom;
-        home.program->seepromImages[0] = site.seeprom;
+        home.program->siteData(0).record = site.record;
+        home.program->siteData(0).eeprom = site.eeprom;
+        home.program->siteData(0).seeprom = site.seeprom;
     }
     QStringList dump(int index) const { return SiteFields::dump(exporter.siteData(index)); }
 
@@ -72,7 +72,7 @@ void SiteFileTest::saveAndLoad()
     QCOMPARE(progress.at(0).first().toBool(), true);
     QCOMPARE(progress.at(1).first().toBool(), false);
     QVERIFY(!f.files.MD5ENC_InProgress());
-    QCOMPARE(f.home.program->siteRecords[0].SiteFile, path);
+    QCOMPARE(f.home.program->siteData(0).record.SiteFile, path);
 
     QCOMPARE(f.files.LoadSite(1, path, Key), SiteFile::LoadResult::Loaded);
     QCOMPARE(f.dump(1), f.dump(0));
@@ -81,10 +81,10 @@ void SiteFileTest::saveAndLoad()
     QCOMPARE(QDir(f.home.path()).entryList({"*.tmp"}, QDir::Files), QStringList());
 
     // Saving again replaces the file; the old one is never left half written.
-    f.home.program->seepromImages[0].SiteLabel = QStringLiteral("Renamed");
+    f.home.program->siteData(0).seeprom.SiteLabel = QStringLiteral("Renamed");
     QVERIFY(f.files.SaveSite(0, path, Key));
     QCOMPARE(f.files.LoadSite(1, path, Key), SiteFile::LoadResult::Loaded);
-    QCOMPARE(f.home.program->seepromImages[1].SiteLabel, QStringLiteral("Renamed"));
+    QCOMPARE(f.home.program->siteData(1).seeprom.SiteLabel, QStringLiteral("Renamed"));
 }
 
 void SiteFileTest::headerHoldsNoKey()
@@ -105,7 +105,7 @@ void SiteFileTest::olderHeaderWithTheKeyStillLoads()
 {
     Fixture f;
     const QString path = f.home.path() + "old.ste";
-    f.home.program->siteRecords[0].SiteFile = path;
+    f.home.program->siteData(0).record.SiteFile = path;
     QByteArray text = f.exporter.exportText(true, 0, false);
     QBuffer plain(&text);
     plain.open(QIODevice::ReadOnly);
@@ -121,7 +121,7 @@ void SiteFileTest::olderHeaderWithTheKeyStillLoads()
 
     QCOMPARE(f.files.LoadSite(1, path, Key), SiteFile::LoadResult::Loaded);
     QCOMPARE(f.dump(1), f.dump(0));
-    QCOMPARE(f.home.program->siteRecords[1].SiteFile, path);
+    QCOMPARE(f.home.program->siteData(1).record.SiteFile, path);
     QCOMPARE(f.files.LoadSite(1, path, QStringLiteral("Other-Key")), SiteFile::LoadResult::WrongKey);
 }
 
@@ -170,10 +170,10 @@ void SiteFileTest::refusedFiles()
     writeFile(path, bytes);
 
     const QStringList before = f.dump(1);
-    const QString pathBefore = f.home.program->siteRecords[1].SiteFile;
+    const QString pathBefore = f.home.program->siteData(1).record.SiteFile;
     QCOMPARE(int(f.files.LoadSite(1, path, Key)), result);
     QCOMPARE(f.dump(1), before);
-    QCOMPARE(f.home.program->siteRecords[1].SiteFile, pathBefore);
+    QCOMPARE(f.home.program->siteData(1).record.SiteFile, pathBefore);
     if (result == int(SiteFile::LoadResult::NotSiteFile)) {
         QCOMPARE(f.home.program->messageLog().rows().back().message, message);
         QCOMPARE(f.home.program->messageLog().rows().back().source, QStringLiteral("Main"));
@@ -202,10 +202,10 @@ void SiteFileTest::onlyStalePlainTextsAreRemoved()
 void SiteFileTest::savePath()
 {
     Fixture f;
-    SiteRecord &record = f.home.program->siteRecords[1];
+    SiteRecord &record = f.home.program->siteData(1).record;
     record.SiteFile.clear();
     QVERIFY(SiteFile::needsSaveDialog(record, true));
-    QCOMPARE(f.files.proposedSaveName(1), f.home.program->seepromImages[1].SiteLabel);
+    QCOMPARE(f.files.proposedSaveName(1), f.home.program->siteData(1).seeprom.SiteLabel);
 
     record.SiteFile = f.home.path() + "later.ste";
     QVERIFY(SiteFile::needsSaveDialog(record, true)); // the file is not there yet

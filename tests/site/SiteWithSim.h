@@ -18,14 +18,14 @@ struct SiteWithSim
                                         QStringLiteral("--quiet")}
                             + simOptions);
         Program &p = program();
-        p.eepromImages[0].SERIALPW[3] = QString::fromLatin1(QByteArray("40617395").toBase64());
-        p.siteRecords[0].Ser.PortNum = 1;
+        p.siteData(0).eeprom.SERIALPW[3] = QString::fromLatin1(QByteArray("40617395").toBase64());
+        p.siteData(0).record.Ser.PortNum = 1;
         site = std::make_unique<Site>(p, 0);
-        site->userAl = 3;
+        site->setAccessLevel(3);
     }
 
     Program &program() { return *home.program; }
-    SiteRecord &record() { return home.program->siteRecords[0]; }
+    SiteRecord &record() { return home.program->siteData(0).record; }
 
     // Runs the event loop until `done` holds or the time is up.
     template<typename Pred>

@@ -177,8 +177,8 @@ private slots:
         program.program->resizeSiteTables(2);
         SiteExport exporter(*program.program);
         SiteFile files(*program.program, exporter);
-        program.program->seepromImages[0].SiteLabel = QStringLiteral("Pump Station");
-        program.program->seepromImages[0].MeterLabels[4] = QStringLiteral("Flow");
+        program.program->siteData(0).seeprom.SiteLabel = QStringLiteral("Pump Station");
+        program.program->siteData(0).seeprom.MeterLabels[4] = QStringLiteral("Flow");
         const QString key = QStringLiteral("Install-Key-7");
         const QString saved = home.filePath(QStringLiteral("saved.ste"));
         QVERIFY(files.SaveSite(0, saved, key));
@@ -205,8 +205,8 @@ private slots:
         QCOMPARE(readAll(again), readAll(text));
 
         QCOMPARE(files.LoadSite(1, encoded, key), SiteFile::LoadResult::Loaded);
-        QCOMPARE(program.program->seepromImages[1].SiteLabel, QStringLiteral("Pump Station"));
-        QCOMPARE(program.program->seepromImages[1].MeterLabels[4], QStringLiteral("Flow"));
+        QCOMPARE(program.program->siteData(1).seeprom.SiteLabel, QStringLiteral("Pump Station"));
+        QCOMPARE(program.program->siteData(1).seeprom.MeterLabels[4], QStringLiteral("Flow"));
     }
 
     // Every refusal says why, exits with 1 and leaves no output file behind.
@@ -284,8 +284,8 @@ private slots:
         TempHome program;
         SiteExport exporter(*program.program);
         QVERIFY(exporter.importText(false, readAll(exported), 0, false));
-        QVERIFY(program.program->seepromImages[0].MeterLabels[1] != QStringLiteral("Tank Level"));
-        program.program->seepromImages[0].MeterLabels[1] = QStringLiteral("Tank Level");
+        QVERIFY(program.program->siteData(0).seeprom.MeterLabels[1] != QStringLiteral("Tank Level"));
+        program.program->siteData(0).seeprom.MeterLabels[1] = QStringLiteral("Tank Level");
         const QString edited = home.filePath(QStringLiteral("edited.txt"));
         QVERIFY(writeFile(edited, exporter.exportText(false, 0, false)));
 
@@ -299,8 +299,8 @@ private slots:
         // Importing the same text again finds nothing left to write.
         QCOMPARE(korvoctl(base() + QStringList{"import", edited}).out, QStringLiteral("written=0 items\n"));
 
-        program.program->seepromImages[0].MeterLabels[1] = QStringLiteral("Other");
-        program.program->seepromImages[0].SiteLabel = QStringLiteral("Elsewhere");
+        program.program->siteData(0).seeprom.MeterLabels[1] = QStringLiteral("Other");
+        program.program->siteData(0).seeprom.SiteLabel = QStringLiteral("Elsewhere");
         const QByteArray text = exporter.exportText(false, 0, false);
         QVERIFY(writeFile(edited, text.left(text.size() - 3)));
         const QJsonObject before = simMemory();

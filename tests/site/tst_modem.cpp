@@ -33,7 +33,7 @@ private slots:
         QCOMPARE(int(s.site->GetHWID()), 0);
 
         s.site->Disconnect();
-        QCOMPARE(s.site->ConnectionStatus(), QStringLiteral("Disconnect"));
+        QCOMPARE(s.site->connectionState(), ConnectionState::Disconnected);
     }
 
     void modemWithoutOkIsNotDialled()
@@ -47,17 +47,17 @@ private slots:
             return chunk.contains('\r') && chunk.startsWith("AT") ? QByteArray("\r\nERROR\r\n") : QByteArray();
         });
         Program &p = *home.program;
-        p.eepromImages[0].SERIALPW[3] = QString::fromLatin1(QByteArray("40617395").toBase64());
-        p.siteRecords[0].Ser.PortNum = 1;
-        p.siteRecords[0].ConnType = Site::ConnModem;
-        p.siteRecords[0].Mdm.PortNum = 1;
-        p.siteRecords[0].Mdm.PhoneNum = QStringLiteral("5550100");
+        p.siteData(0).eeprom.SERIALPW[3] = QString::fromLatin1(QByteArray("40617395").toBase64());
+        p.siteData(0).record.Ser.PortNum = 1;
+        p.siteData(0).record.ConnType = Site::ConnModem;
+        p.siteData(0).record.Mdm.PortNum = 1;
+        p.siteData(0).record.Mdm.PhoneNum = QStringLiteral("5550100");
         Site site(p, 0);
-        site.userAl = 3;
+        site.setAccessLevel(3);
         QVERIFY(!site.Connect());
         QVERIFY2(!heard.contains("ATDT"), heard.constData());
         QVERIFY(heard.contains("ATQ0V1X4W1E1\r"));
-        QCOMPARE(site.ConnectionStatus(), QStringLiteral("Disconnect"));
+        QCOMPARE(site.connectionState(), ConnectionState::Disconnected);
         QVERIFY(logged(p, QStringLiteral("Modem response: ERROR")));
     }
 

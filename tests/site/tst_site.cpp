@@ -71,8 +71,8 @@ private slots:
     {
         QFETCH(QString, stored);
         QFETCH(QByteArray, codeField);
-        s->program().eepromImages[0].SERIALPW[1] = stored;
-        s->program().eepromImages[0].SERIALPW[3] = base64("other");
+        s->program().siteData(0).eeprom.SERIALPW[1] = stored;
+        s->program().siteData(0).eeprom.SERIALPW[3] = base64("other");
         s->answers.push_back("k");
         s->site->cmdKorvo(1, KorvoCmd::EEPROMRead, QByteArray::fromHex("051000"));
         QCOMPARE(s->requests.size(), size_t(1));
@@ -94,7 +94,7 @@ private slots:
         s->program().debugMode = true;
         s->program().debugTrace().setShown(DebugTrace::Sent, true);
         s->program().debugTrace().setShown(DebugTrace::Received, true);
-        s->program().eepromImages[0].SERIALPW[3] = base64("40617395");
+        s->program().siteData(0).eeprom.SERIALPW[3] = base64("40617395");
         s->answers.push_back(QByteArray("k\xC0", 2));
         s->site->EEPROMRead(3, 5, Site::addressBytes(16));
         s->site->cmdKorvo(3, KorvoCmd::Ping);

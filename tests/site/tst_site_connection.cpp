@@ -31,7 +31,7 @@ private slots:
         SiteWithSim s(options);
         QVERIFY2(s.started, qPrintable(s.sim.output()));
         QVERIFY(s.site->Connect());
-        QCOMPARE(s.site->ConnectionStatus(), QStringLiteral("Connect"));
+        QCOMPARE(s.site->connectionState(), ConnectionState::Connected);
         QCOMPARE(int(s.site->GetHWID()), QTest::currentDataTag() == QLatin1String("lm6") ? 8 : 0);
         QCOMPARE(int(s.site->GetHWID()), hwidOf());
         QFETCH(int, pcbRev);
@@ -46,7 +46,7 @@ private slots:
         QVERIFY(s.site->syncTimerActive());
 
         s.site->Disconnect();
-        QCOMPARE(s.site->ConnectionStatus(), QStringLiteral("Disconnect"));
+        QCOMPARE(s.site->connectionState(), ConnectionState::Disconnected);
         QCOMPARE(s.site->unitTimeLabel(), QStringLiteral("Unit's Date/Time: Not Connected"));
         QVERIFY(!s.site->pollTimerActive());
         QVERIFY(!s.site->serialLink().isConnected());
@@ -65,18 +65,18 @@ private slots:
     {
         SiteWithSim s;
         // A code the unit does not know: the second ping says "invalid password" and the site ends disconnected.
-        s.program().eepromImages[0].SERIALPW[3] = QString::fromLatin1(QByteArray("11112222").toBase64());
+        s.program().siteData(0).eeprom.SERIALPW[3] = QString::fromLatin1(QByteArray("11112222").toBase64());
         QVERIFY(!s.site->Connect());
-        QCOMPARE(s.site->ConnectionStatus(), QStringLiteral("Disconnect"));
+        QCOMPARE(s.site->connectionState(), ConnectionState::Disconnected);
 
         // No code at all for the user's level.
-        s.program().eepromImages[0].SERIALPW[1].clear();
-        s.site->userAl = 1;
+        s.program().siteData(0).eeprom.SERIALPW[1].clear();
+        s.site->setAccessLevel(1);
         QVERIFY(!s.site->Connect());
         QVERIFY(s.home.dialogs.lastText().startsWith(QLatin1String("You do not have a password")));
 
         // No port chosen.
-        s.site->userAl = 3;
+        s.site->setAccessLevel(3);
         s.record().Ser.PortNum = 0;
         QSignalSpy configure(s.site.get(), &Site::configurePortRequested);
         QVERIFY(!s.site->Connect());
@@ -174,13 +174,13 @@ private slots:
         QSignalSpy lost(s.site.get(), &Site::connectionLost);
         QCOMPARE(s.sim.console("fault any silent 20"), QStringLiteral("ok"));
         QVERIFY(s.waitFor([&] { return lost.count() == 1; }, 30000));
-        QCOMPARE(s.site->ConnectionStatus(), QStringLiteral("Disconnect"));
+        QCOMPARE(s.site->connectionState(), ConnectionState::Disconnected);
         QVERIFY(s.site->reconnectTimerActive());
         QVERIFY(s.program().messageLog().rows().back().message.contains(QLatin1String("Will try to reconnect")));
 
         QCOMPARE(s.sim.console("fault clear"), QStringLiteral("ok"));
         s.site->reconnectTick(); // the 30-second tick, without waiting for it
-        QCOMPARE(s.site->ConnectionStatus(), QStringLiteral("Connect"));
+        QCOMPARE(s.site->connectionState(), ConnectionState::Connected);
         QVERIFY(!s.site->reconnectTimerActive());
     }
 
@@ -191,7 +191,7 @@ private slots:
         QVERIFY(s.site->Connect());
         QSignalSpy lost(s.site.get(), &Site::connectionLost);
         s.sim.console("unplug");
-        QVERIFY(s.waitFor([&] { return s.site->ConnectionStatus() == QLatin1String("Disconnect"); }, 20000));
+        QVERIFY(s.waitFor([&] { return s.site->connectionState() == ConnectionState::Disconnected; }, 20000));
         QCOMPARE(lost.count(), 1);
         QVERIFY(s.site->reconnectTimerActive());
 
@@ -199,15 +199,15 @@ private slots:
         // The 30-second reconnect ticks, without waiting for them.
         QVERIFY(s.waitFor([&] {
             s.site->reconnectTick();
-            return s.site->ConnectionStatus() == QLatin1String("Connect");
+            return s.site->connectionState() == ConnectionState::Connected;
         }));
     }
 
     void controllerGetsTheUnitsRelayRestrictions()
     {
         SiteWithSim s({"--code", "1=3333"});
-        s.program().eepromImages[0].SERIALPW[1] = QString::fromLatin1(QByteArray("3333").toBase64());
-        s.site->userAl = 1;
+        s.program().siteData(0).eeprom.SERIALPW[1] = QString::fromLatin1(QByteArray("3333").toBase64());
+        s.site->setAccessLevel(1);
         QSignalSpy restrictions(s.site.get(), &Site::hardwareRelayRestrictions);
         QVERIFY(s.site->Connect());
         QCOMPARE(restrictions.count(), 1);
@@ -253,7 +253,7 @@ private slots:
             poke += QStringLiteral(" %1").arg(int(c));
         poke += QStringLiteral(" 0");
         QCOMPARE(s.sim.console(poke), QStringLiteral("ok"));
-        QVERIFY(s.waitFor([&] { return s.program().seepromImages[0].SiteLabel == QLatin1String("Pump House"); }));
+        QVERIFY(s.waitFor([&] { return s.program().siteData(0).seeprom.SiteLabel == QLatin1String("Pump House"); }));
     }
 
     void serialSpeedChange()

@@ -20,7 +20,7 @@ class TestSiteWithSimulator : public QObject
 
     void useCode(int level, const char *code)
     {
-        home->program->eepromImages[0].SERIALPW[size_t(level)] = QString::fromLatin1(QByteArray(code).toBase64());
+        home->program->siteData(0).eeprom.SERIALPW[size_t(level)] = QString::fromLatin1(QByteArray(code).toBase64());
     }
 
 private slots:
@@ -38,7 +38,7 @@ private slots:
         QVERIFY(site->serialLink().isConnected());
         useCode(3, "40617395");
         useCode(0, "2222");
-        site->userAl = 3;
+        site->setAccessLevel(3);
     }
 
     void cleanup()

@@ -27,8 +27,8 @@ class TestSiteWeb : public QObject
             r.INET.PortNum = port;
             r.INET.UpInt = 300;
             auto code = [](const char *c) { return QString::fromLatin1(QByteArray(c).toBase64()); };
-            s.program().eepromImages[0].SERIALPW[0] = code("1111");
-            s.program().eepromImages[0].SERIALPW[2] = code("2222");
+            s.program().siteData(0).eeprom.SERIALPW[0] = code("1111");
+            s.program().siteData(0).eeprom.SERIALPW[2] = code("2222");
         }
         int port;
         SiteWithSim s;
@@ -53,11 +53,11 @@ private slots:
         QFETCH(bool, connects);
         WebSite w;
         QVERIFY2(w.s.started, qPrintable(w.s.sim.output()));
-        auto &codes = w.s.program().eepromImages[0].SERIALPW;
+        auto &codes = w.s.program().siteData(0).eeprom.SERIALPW;
         codes[size_t(userLevel)] = codes[size_t(codeLevel)];
-        w.s.site->userAl = userLevel;
+        w.s.site->setAccessLevel(userLevel);
         QCOMPARE(w.s.site->Connect(), connects);
-        QCOMPARE(w.s.site->ConnectionStatus(), connects ? QStringLiteral("Connect") : QStringLiteral("Disconnect"));
+        QCOMPARE(w.s.site->connectionState(), connects ? ConnectionState::Connected : ConnectionState::Disconnected);
         if (!connects)
             QCOMPARE(w.s.program().messageLog().rows().back().message, QStringLiteral("Invalid password"));
     }
@@ -71,7 +71,7 @@ private slots:
         QCOMPARE(w.s.sim.console("meter 4 33.5"), QStringLiteral("ok"));
         // Labels come first, one group per page; then the pages carry readings only.
         QVERIFY(w.s.waitFor([&] { return w.s.site->channel(3).value == 33.5 && !w.s.site->labelMode(); }, 20000));
-        QVERIFY(!w.s.program().seepromImages[0].MeterLabels[0].isEmpty());
+        QVERIFY(!w.s.program().siteData(0).seeprom.MeterLabels[0].isEmpty());
     }
 
     void unreachableWebServer()

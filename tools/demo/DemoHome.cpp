@@ -81,21 +81,21 @@ int main(int argc, char **argv)
     if (!saved.isEmpty())
         return fail(saved);
 
-    SiteRecord &site = program.siteRecords[0];
-    program.seepromImages[0].SiteLabel = QStringLiteral("Demo Site");
+    SiteRecord &site = program.siteData(0).record;
+    program.siteData(0).seeprom.SiteLabel = QStringLiteral("Demo Site");
     site.ConnType = 0;
     site.Ser.PortNum = quint8(port);
     site.AutoConnect = true;
     // The simulator's meters run from 0 to 100 with warnings at 20 and 80 and critical limits at
     // 10 and 90; the dials are scaled to match, as the configuration download would do.
-    for (size_t c = 0; c < program.seepromImages[0].MeterMaxScale.size(); ++c) {
-        program.seepromImages[0].MeterMaxScale[c] = 100;
-        program.eepromImages[0].LowAlarmNC[c] = 20;
-        program.eepromImages[0].HighAlarmNC[c] = 80;
-        program.eepromImages[0].LowAlarmC[c] = 10;
-        program.eepromImages[0].HighAlarmC[c] = 90;
+    for (size_t c = 0; c < program.siteData(0).seeprom.MeterMaxScale.size(); ++c) {
+        program.siteData(0).seeprom.MeterMaxScale[c] = 100;
+        program.siteData(0).eeprom.LowAlarmNC[c] = 20;
+        program.siteData(0).eeprom.HighAlarmNC[c] = 80;
+        program.siteData(0).eeprom.LowAlarmC[c] = 10;
+        program.siteData(0).eeprom.HighAlarmC[c] = 90;
     }
-    program.eepromImages[0].SERIALPW[3] = QString::fromLatin1(parser.value(QStringLiteral("code")).toLatin1().toBase64());
+    program.siteData(0).eeprom.SERIALPW[3] = QString::fromLatin1(parser.value(QStringLiteral("code")).toLatin1().toBase64());
     SiteExport exporter(program);
     SiteFile siteFile(program, exporter);
     const QString sitePath = program.dataDirectory() + QStringLiteral("Demo Site.ste");

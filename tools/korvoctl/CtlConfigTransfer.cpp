@@ -11,7 +11,7 @@ CtlConfigTransfer::CtlConfigTransfer(Program &program, Site &site) : m_program(p
 QByteArray CtlConfigTransfer::encode(const MemoryItem &item) const
 {
     const size_t i = size_t(m_site.SiteIndex());
-    return ItemEncoder(m_program, m_scope).encode(item, m_program.eepromImages[i], m_program.seepromImages[i]);
+    return ItemEncoder(m_program, m_scope).encode(item, m_program.siteData(i).eeprom, m_program.siteData(i).seeprom);
 }
 
 QByteArray CtlConfigTransfer::readItem(Site &site, const MemoryItem &item)

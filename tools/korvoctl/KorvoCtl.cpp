@@ -51,7 +51,7 @@ int KorvoCtl::printCode(quint8 code)
 
 int KorvoCtl::ping()
 {
-    m_site.userAl = RequestLevel;
+    m_site.setAccessLevel(RequestLevel);
     return printCode(m_site.IsResponding());
 }
 

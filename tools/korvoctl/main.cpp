@@ -22,7 +22,7 @@ namespace {
 // Puts the connection of the command line into site 0's settings, as the sites window would.
 void applyConnection(const CtlArguments &args, Program &program, int port)
 {
-    SiteRecord &r = program.siteRecords[0];
+    SiteRecord &r = program.siteData(0).record;
     const QString baud = QString::number(args.baud);
     switch (args.via) {
     case CtlArguments::Via::Serial:
@@ -77,10 +77,10 @@ int main(int argc, char **argv)
     });
 
     if (!args->code.isEmpty())
-        program.eepromImages[0].SERIALPW[KorvoCtl::RequestLevel] = QString::fromLatin1(args->code.toLatin1().toBase64());
+        program.siteData(0).eeprom.SERIALPW[KorvoCtl::RequestLevel] = QString::fromLatin1(args->code.toLatin1().toBase64());
 
     Site site(program, 0);
-    site.userAl = KorvoCtl::RequestLevel;
+    site.setAccessLevel(KorvoCtl::RequestLevel);
     IvqSerialComm &link = site.serialLink();
 
     // A device named on the command line is reached through a private port map of its own.

@@ -1,0 +1,274 @@
+#include "SiteExchange.h"
+
+#include "Dialogs.h"
+#include "EEPromImage.h"
+#include "ErrorTrap.h"
+#include "GlobalHold.h"
+#include "IvqINETComm.h"
+#include "IvqSerialComm.h"
+#include "IvqTCPIPComm.h"
+#include "KorvoCommands.h"
+#include "LinkError.h"
+#include "LinkPacket.h"
+#include "Program.h"
+#include "Site.h"
+#include "WebPages.h"
+#include "modWait.h"
+#include "vqComm.h"
+
+#include <QElapsedTimer>
+#include <QStringList>
+
+namespace {
+
+QString hexCode(quint8 command)
+{
+    return QString::number(command, 16).toUpper();
+}
+
+} // namespace
+
+SiteExchange::SiteExchange(Site &site, Program &program)
+    : m_site(site), m_program(program),
+      m_serial(vqComm::Create<IvqSerialComm>(QLatin1String(vqComm::SerialCommClass))),
+      m_tcp(vqComm::Create<IvqTCPIPComm>(QLatin1String(vqComm::TCPIPCommClass))),
+      m_inet(vqComm::Create<IvqINETComm>(QLatin1String(vqComm::INETCommClass)))
+{
+    m_serial->setPortMapDirectory(m_program.portMapDirectory());
+}
+
+SiteExchange::~SiteExchange() = default;
+
+QByteArray SiteExchange::addressBytes(int address)
+{
+    QByteArray bytes(2, '\0');
+    bytes[0] = char(address & 0xFF);
+    bytes[1] = char((address >> 8) & 0xFF);
+    return bytes;
+}
+
+int SiteExchange::addressValue(const QByteArray &address)
+{
+    const int low = address.size() > 0 ? quint8(address.at(0)) : 0;
+    const int high = address.size() > 1 ? quint8(address.at(1)) : 0;
+    return low + 256 * high;
+}
+
+QByteArray SiteExchange::PW2BIN(int level) const
+{
+    QString stored;
+    if (level >= 0 && level <= 3)
+        stored = m_site.eeprom().SERIALPW[size_t(level)];
+    const auto decoded = QByteArray::fromBase64Encoding(stored.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const QByteArray code = decoded ? decoded.decoded.left(16) : QByteArray();
+    if (code.isEmpty())
+        return QByteArray(17, '\0');
+    return code + QByteArray(1, '\0');
+}
+
+void SiteExchange::traceSent(quint8 command, const QByteArray &params)
+{
+    QStringList list;
+    for (char c : params)
+        list << QString::asprintf("0x%02X", unsigned(quint8(c)));
+    m_program.PrintDbg(QStringLiteral("Send '") + hexCode(command) + QStringLiteral("' params: '")
+                           + list.join(QStringLiteral(", ")) + QLatin1Char('\''),
+                       DebugTrace::Sent);
+}
+
+QByteArray SiteExchange::cmdKorvo(int requestLevel, quint8 command, const QByteArray &params)
+{
+    if (m_busy || m_site.stopped())
+        return QByteArray();
+    m_busy = true;
+
+    if (m_program.debugMode)
+        traceSent(command, params);
+
+    QByteArray result;
+    switch (m_site.connectionType()) {
+    case Site::ConnSerial:
+    case Site::ConnModem:
+        if (m_site.connectionType() == Site::ConnModem)
+            modWait::Wait(25);
+        if (m_serial->isConnected()) {
+            const QByteArray password = PW2BIN(requestLevel);
+            // The whole frame is checked before its first byte goes out: a frame cut short by an
+            // overflowing checksum would leave the unit with missing bytes under a valid sum.
+            if (LinkPacket::requestFits(LinkPacket::accessCodeField(password) + char(command) + params))
+                result = exchangeOverSerial(password, command, params);
+            else
+                ErrorTrap::report(m_program, LinkError::Overflow, QStringLiteral("Overflow"));
+        }
+        break;
+    case Site::ConnTCPIP:
+        m_program.dialogs().message(QStringLiteral("TCP/IP access not currently supported."),
+                                    QString::fromLatin1(Program::Title), Dialogs::Icon::Information);
+        break;
+    default: // the web server carries its own requests
+        break;
+    }
+
+    m_busy = false;
+    return result;
+}
+
+QByteArray SiteExchange::exchangeOverSerial(const QByteArray &password, quint8 command, const QByteArray &params)
+{
+    QByteArray body;
+    bool valid = false;
+    try {
+        m_serial->ClearBuffer();
+        // The site may have been stopped while the line was drained: nothing more goes out.
+        if (m_site.stopped())
+            return QByteArray();
+        m_serial->StartPacket();
+        m_serial->SendPassword(password);
+        m_serial->SendData(command);
+        for (char c : params)
+            m_serial->SendData(quint8(c));
+        m_serial->EndPacket();
+        valid = m_serial->GetResponse(body);
+    } catch (const LinkError &e) {
+        ErrorTrap::report(m_program, e.number(), e.description());
+    }
+
+    if (m_site.stopped())
+        return QByteArray();
+    if (m_program.debugMode)
+        m_program.PrintDbg(QStringLiteral("Receive '") + QString::fromLatin1(body) + QLatin1Char('\''),
+                           DebugTrace::Received);
+    return valid ? body : QByteArray();
+}
+
+quint8 SiteExchange::validateResponse(const QByteArray &body, const QString &context)
+{
+    using namespace KorvoCmd;
+    m_lastResultCode = Result::NoAnswer;
+    if (body.isEmpty()) {
+        // An answer refused because the site was busy says nothing about the unit.
+        if (m_busy)
+            return Result::NoAnswer;
+        if (++m_noResponseCount > 2)
+            m_noResponseCount = 0;
+        return Result::NoAnswer;
+    }
+    m_noResponseCount = 0;
+
+    quint8 code = Result::UnknownAnswer;
+    QString meaning;
+    switch (body.at(0)) {
+    case Status::Ok: code = Result::Success; break;
+    case Status::InvalidCommand: code = Result::InvalidCommand; meaning = QStringLiteral("Invalid command"); break;
+    case Status::AccessLevel: code = Result::AccessLevel; break;
+    case Status::TooFewParameters: code = Result::TooFewParameters; break;
+    case Status::InvalidPassword: code = Result::InvalidPassword; meaning = QStringLiteral("Invalid password"); break;
+    case Status::BadChecksum: code = Result::BadChecksum; break;
+    case Status::CommandTimeout: code = Result::CommandTimeout; meaning = QStringLiteral("Command timeout"); break;
+    case Status::InvalidData: code = Result::InvalidData; break;
+    default: break;
+    }
+    m_lastResultCode = code;
+    if (!meaning.isEmpty())
+        m_program.PrintMsg(m_site.siteLabel(), context.isEmpty() ? meaning : context + QStringLiteral(" - ") + meaning);
+    return code;
+}
+
+QByteArray SiteExchange::memoryRequest(quint8 length, const QByteArray &address, const QByteArray &data) const
+{
+    QByteArray params;
+    params.append(char(length));
+    params.append(address.size() > 0 ? address.at(0) : '\0');
+    params.append(address.size() > 1 ? address.at(1) : '\0');
+    params.append(data.left(length));
+    return params;
+}
+
+QByteArray SiteExchange::EEPROMRead(int requestLevel, quint8 length, const QByteArray &address)
+{
+    const QByteArray body = cmdKorvo(requestLevel, KorvoCmd::EEPROMRead, memoryRequest(length, address));
+    const QString context = QStringLiteral("EEPROM read from address ") + QString::number(addressValue(address));
+    return validateResponse(body, context) == KorvoCmd::Result::Success ? body.mid(1) : QByteArray();
+}
+
+bool SiteExchange::EEPROMWrite(int requestLevel, quint8 length, const QByteArray &address, const QByteArray &data)
+{
+    if (data.size() < length) {
+        ErrorTrap::report(m_program, LinkError::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+        return false;
+    }
+    const QByteArray body = cmdKorvo(requestLevel, KorvoCmd::EEPROMWrite, memoryRequest(length, address, data));
+    const QString context = QStringLiteral("EEPROM write to address ") + QString::number(addressValue(address));
+    return validateResponse(body, context) == KorvoCmd::Result::Success;
+}
+
+QByteArray SiteExchange::SEEPROMRead(int requestLevel, quint8 length, const QByteArray &address)
+{
+    using namespace KorvoCmd;
+    const QString addressText = QString::number(addressValue(address));
+    const QString context = QStringLiteral("SEEPROM read from address ") + addressText;
+    int checksumFailures = 0;
+    int shortAnswers = 0;
+    for (;;) {
+        const QByteArray body = cmdKorvo(requestLevel, KorvoCmd::SEEPROMRead, memoryRequest(length, address));
+        const quint8 code = validateResponse(body, context);
+        if (code == Result::Success)
+            return body.mid(1);
+        if (code == Result::BadChecksum) {
+            if (++checksumFailures >= Site::SEEPROMReadChecksumAttempts)
+                return QByteArray();
+            continue;
+        }
+        if (code == Result::TooFewParameters && ++shortAnswers <= Site::SEEPROMReadShortAnswerRetries)
+            continue;
+        const QString what = (code == Result::CommandTimeout || code == Result::NoAnswer)
+                                 ? QStringLiteral("wasn't delivered")
+                                 : QStringLiteral("delivered corrupted");
+        const bool retry = m_program.dialogs().question(QStringLiteral("Packet requesting memory address ") + addressText
+                                                            + QLatin1Char(' ') + what
+                                                            + QStringLiteral(".  Would you like to retry with this packet?"),
+                                                        m_site.siteLabel());
+        if (!retry)
+            return QByteArray();
+        shortAnswers = 0;
+    }
+}
+
+QString SiteExchange::SEEPROMWrite(int requestLevel, quint8 length, const QByteArray &address, const QByteArray &data)
+{
+    using namespace KorvoCmd;
+    if (data.size() < length) {
+        ErrorTrap::report(m_program, LinkError::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+        return QStringLiteral("False");
+    }
+    const QString context = QStringLiteral("SEEPROM write to address ") + QString::number(addressValue(address));
+    int failures = 0;
+    for (;;) {
+        modWait::Wait(Site::SEEPROMWritePauseMs);
+        const QByteArray body = cmdKorvo(requestLevel, KorvoCmd::SEEPROMWrite, memoryRequest(length, address, data));
+        const quint8 code = validateResponse(body, context);
+        if (code == Result::Success)
+            return QStringLiteral("True");
+        if ((code == Result::BadChecksum || code == Result::NoAnswer) && ++failures < Site::SEEPROMWriteAttempts)
+            continue;
+        return QStringLiteral("False");
+    }
+}
+
+quint8 SiteExchange::IsResponding()
+{
+    GlobalHold hold(m_program);
+    QElapsedTimer waited;
+    waited.start();
+    while (m_busy && waited.elapsed() < 1000)
+        modWait::Wait(100);
+    if (m_busy)
+        return KorvoCmd::Result::NoAnswer;
+    return validateResponse(cmdKorvo(m_site.accessLevel(), KorvoCmd::Ping, QByteArray()), QString());
+}
+
+void SiteExchange::webRelayControl(int channel, bool raise, bool closing)
+{
+    const QString request = WebPages(m_inet->SIDPW()).relay(channel, raise, closing);
+    ErrorTrap::guard(m_program, [&] { m_inet->HTTPReq_GET(m_inet->hostAddress(), m_inet->portNum(), request, false); });
+}

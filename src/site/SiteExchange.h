@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+class IvqINETComm;
+class IvqSerialComm;
+class IvqTCPIPComm;
+class Program;
+class Site;
+
+// One request and its answer on the site's link: the frame with the access code of the
+// requesting level, the result code of the answer, and the memory reads and writes built on
+// them. Only one exchange runs at a time per site (the busy flag); a request made while one
+// waits fails at once with no answer.
+class SiteExchange
+{
+public:
+    SiteExchange(Site &site, Program &program);
+    ~SiteExchange();
+    SiteExchange(const SiteExchange &) = delete;
+    SiteExchange &operator=(const SiteExchange &) = delete;
+
+    IvqSerialComm &serial() { return *m_serial; }
+    IvqTCPIPComm &tcp() { return *m_tcp; }
+    IvqINETComm &web() { return *m_inet; }
+    const IvqSerialComm &serial() const { return *m_serial; }
+    const IvqTCPIPComm &tcp() const { return *m_tcp; }
+    const IvqINETComm &web() const { return *m_inet; }
+
+    QByteArray cmdKorvo(int level, quint8 command, const QByteArray &params);
+    QByteArray PW2BIN(int level) const;
+    quint8 validateResponse(const QByteArray &body, const QString &context);
+    QByteArray EEPROMRead(int level, quint8 length, const QByteArray &address);
+    bool EEPROMWrite(int level, quint8 length, const QByteArray &address, const QByteArray &data);
+    QByteArray SEEPROMRead(int level, quint8 length, const QByteArray &address);
+    QString SEEPROMWrite(int level, quint8 length, const QByteArray &address, const QByteArray &data);
+    quint8 IsResponding();
+    void webRelayControl(int channel, bool raise, bool closing);
+
+    bool isBusy() const { return m_busy; }
+    // A new connection starts with no exchange taken to be running.
+    void clearBusy() { m_busy = false; }
+    quint8 noResponseCount() const { return m_noResponseCount; }
+    quint8 lastResultCode() const { return m_lastResultCode; }
+
+    static QByteArray addressBytes(int address);
+    static int addressValue(const QByteArray &address);
+
+private:
+    QByteArray exchangeOverSerial(const QByteArray &password, quint8 command, const QByteArray &params);
+    QByteArray memoryRequest(quint8 length, const QByteArray &address, const QByteArray &data = QByteArray()) const;
+    void traceSent(quint8 command, const QByteArray &params);
+
+    Site &m_site;
+    Program &m_program;
+    std::unique_ptr<IvqSerialComm> m_serial;
+    std::unique_ptr<IvqTCPIPComm> m_tcp;
+    std::unique_ptr<IvqINETComm> m_inet;
+    bool m_busy = false;
+    quint8 m_noResponseCount = 0;
+    quint8 m_lastResultCode = 0;
+};

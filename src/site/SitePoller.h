@@ -1,0 +1,112 @@
+#pragma once
+
+#include "WebMetersPage.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QTimer>
+#include <array>
+#include <optional>
+
+class Program;
+class Site;
+struct PollAnswer;
+
+// Polls the unit group by group (through the queue, or the web server's meters page) and keeps
+// what the answers say: every channel's reading, lamp and relays, the unit's clock, the board's
+// temperature and silence sensors, and how many polls in a row went unanswered. It also checks
+// the unit's clock against the PC's now and then.
+class SitePoller
+{
+public:
+    static constexpr int ChannelCount = 32;
+    static constexpr quint8 NoAlarm = 255;
+
+    // The live state of one channel, as the last poll left it.
+    struct Channel
+    {
+        double value = 0;
+        QByteArray valueText;
+        bool ledOn = false;
+        bool raiseOn = false;
+        bool lowerOn = false;
+        quint8 meterAlarmTrigger = NoAlarm;
+        quint8 ledAlarmTrigger = NoAlarm;
+    };
+
+    SitePoller(Site &site, Program &program);
+    SitePoller(const SitePoller &) = delete;
+    SitePoller &operator=(const SitePoller &) = delete;
+
+    int interval() const { return m_tmrQueMtrs.interval(); }
+    void setInterval(int ms) { m_tmrQueMtrs.setInterval(ms); }
+    bool timerActive() const { return m_tmrQueMtrs.isActive(); }
+    void startTimer() { m_tmrQueMtrs.start(); }
+    void stopTimer() { m_tmrQueMtrs.stop(); }
+    quint8 pollGroup() const { return m_pollGroup; }
+    // A new connection polls group 0 first.
+    void restartAtFirstGroup() { m_pollGroup = 0; }
+    // Polls this group next, at once, so a relay's new state shows without waiting its turn.
+    void pollGroupNext(quint8 group);
+
+    void queueMetersTick();
+    void readMeters(int level, quint8 group);
+    bool downloadINETData(const QString &host, qint32 port, const QString &file);
+    QByteArray readMeters_INET(quint8 group, quint8 nextGroup);
+    const WebMetersPage &lastWebPage() const { return m_page; }
+    bool labelMode() const { return m_labelMode; }
+    // A web-server connection first downloads the labels of every group.
+    void startLabelDownload();
+    // Polls gone unanswered in a row; a lost connection starts counting afresh.
+    int timeoutCount() const { return m_timeoutCount; }
+    void clearTimeouts() { m_timeoutCount = 0; }
+
+    const Channel &channel(int c) const { return m_channels.at(size_t(c)); }
+    quint8 lastAlarmCounter() const { return m_lastAlarmCounter; }
+
+    QString unitDateTime() const { return m_unitDateTime; }
+    QString unitTimeLabel() const { return m_lblKorvoTime; }
+    void showUnitTimeUnknown();
+    bool syncTimerActive() const { return m_tmrSyncTime.isActive(); }
+    void startClockSync(int intervalMs);
+    void resumeClockSync() { m_tmrSyncTime.start(); }
+    void stopClockSync() { m_tmrSyncTime.stop(); }
+    void clockCheck();
+    void syncTimeTick();
+
+    QString temperatureLabel() const { return m_temperatureLabel; }
+    void showTemperature(const QByteArray &text);
+    std::optional<bool> silence() const { return m_silence; }
+    QString silenceText() const;
+    void showSilence(bool silence);
+    double GetTemperatureValue() const;
+    QString GetTemperatureUnit() const;
+    bool GetSilenceValue() const;
+
+private:
+    void applyWebLabels(int group, const QList<WebMetersPage::Channel> &channels);
+    void applyPoll(quint8 group, const PollAnswer &answer);
+    void pollFailed();
+    void showUnitTime(const QString &dateTime);
+
+    Site &m_site;
+    Program &m_program;
+    QTimer m_tmrQueMtrs;
+    QTimer m_tmrSyncTime;
+    WebMetersPage m_page;
+    bool m_labelMode = false;
+    quint8 m_labelRetries = 0;
+    int m_webGroup = -1;
+    quint8 m_pollGroup = 0;
+    quint8 m_specialPollCount = 0;
+    int m_timeoutCount = 0;
+    quint8 m_lastAlarmCounter = 0;
+    QByteArray m_unitClockText;
+    QString m_unitDateTime;
+    QString m_lblKorvoTime = QStringLiteral("Unit's Date/Time: Not Connected");
+    QDateTime m_lastClockCheck;
+    QString m_temperatureLabel;
+    std::optional<bool> m_silence;
+    std::array<Channel, ChannelCount> m_channels{};
+};

@@ -1,0 +1,174 @@
+#include "SimProcess.h"
+#include "Site.h"
+#include "SitesHome.h"
+#include "TestRegistry.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+#include <QTimer>
+
+// Sites removed, added or cut off while another exchange waits further up the stack: the
+// event loop runs inside every wait, so an operator's click or a timer can do all of this
+// while a site is in the middle of a request. Nothing may be used after it was freed (the
+// sanitizer build would stop), and the waiting exchange must end cleanly.
+class SitesUnderWaitsTest : public QObject
+{
+    Q_OBJECT
+
+    static int freePort()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost);
+        return probe.serverPort();
+    }
+
+    static QString masterCode() { return QString::fromLatin1(QByteArray("40617395").toBase64()); }
+
+    // A simulated unit on serial port `port` of the home.
+    static bool startSerialSim(SimProcess &sim, const SitesHome &f, int port)
+    {
+        return sim.start({QStringLiteral("--home"), f.home.path(), QStringLiteral("--port"), QString::number(port),
+                          QStringLiteral("--tick"), QStringLiteral("0"), QStringLiteral("--quiet")});
+    }
+
+    static bool connectSerial(SitesHome &f, int index, int port)
+    {
+        SiteData &d = f.program().siteData(index);
+        d.eeprom.SERIALPW[3] = masterCode();
+        d.record.Ser.PortNum = qint16(port);
+        d.record.Ser.UpInt = 200;
+        return f.sites->site(index).Connect();
+    }
+
+    static bool connectWeb(SitesHome &f, int index, int httpPort)
+    {
+        SiteData &d = f.program().siteData(index);
+        d.eeprom.SERIALPW[3] = masterCode();
+        d.record.ConnType = Site::ConnWebServer;
+        d.record.Ser.PortNum = 1; // a site without a port is sent to set one up first
+        d.record.INET.HostAddress = QStringLiteral("127.0.0.1");
+        d.record.INET.PortNum = httpPort;
+        d.record.INET.UpInt = 300;
+        return f.sites->site(index).Connect();
+    }
+
+    static bool startWebSim(SimProcess &sim, const SitesHome &f, int httpPort)
+    {
+        return sim.start({QStringLiteral("--home"), f.home.path(), QStringLiteral("--port"), QStringLiteral("9"),
+                          QStringLiteral("--http"), QString::number(httpPort), QStringLiteral("--tick"),
+                          QStringLiteral("0"), QStringLiteral("--quiet")});
+    }
+
+private slots:
+    void removingASiteDuringItsOwnSerialExchange()
+    {
+        SitesHome f;
+        f.logIn(QStringLiteral("adm"), 3);
+        f.sites->addSite(false);
+        SimProcess sim;
+        QVERIFY(startSerialSim(sim, f, 2));
+        QVERIFY(connectSerial(f, 1, 2));
+        // Nothing of the site's own timers may take the line from the request below.
+        f.program().globalHold = true;
+        QCOMPARE(sim.console(QStringLiteral("fault any delay:1500")), QStringLiteral("ok"));
+
+        QPointer<Site> site = &f.sites->site(1);
+        QTimer::singleShot(200, this, [&] { f.sites->removeSite(1, true); });
+        const QByteArray read = site->EEPROMRead(3, 1, Site::addressBytes(17));
+
+        // The exchange woke up to a stopped site: it kept nothing, and the site still exists.
+        QVERIFY(read.isEmpty());
+        QVERIFY(site);
+        QVERIFY(site->stopped());
+        QCOMPARE(f.sites->siteCount(), 1);
+        QCOMPARE(f.program().siteCount(), 1);
+        // Back in the outermost event loop it goes.
+        QTRY_VERIFY(!site);
+        QCOMPARE(f.sites->retiredSites().count(), 0);
+        f.program().globalHold = false;
+    }
+
+    void removingASiteDuringItsOwnWebServerPoll()
+    {
+        SitesHome f;
+        f.logIn(QStringLiteral("adm"), 3);
+        f.sites->addSite(false);
+        const int httpPort = freePort();
+        SimProcess sim;
+        QVERIFY(startWebSim(sim, f, httpPort));
+        QVERIFY(connectWeb(f, 1, httpPort));
+        f.program().globalHold = true;
+
+        QPointer<Site> site = &f.sites->site(1);
+        QSignalSpy polled(site.data(), &Site::channelsUpdated);
+        QTimer::singleShot(100, this, [&] { f.sites->removeSite(1, true); });
+        site->readMeters(3, 0);
+
+        QVERIFY(site);
+        QVERIFY(site->stopped());
+        QCOMPARE(polled.count(), 0);
+        QCOMPARE(f.sites->siteCount(), 1);
+        QTRY_VERIFY(!site);
+        f.program().globalHold = false;
+    }
+
+    void addingSitesWhileAnotherSiteWaits()
+    {
+        SitesHome f;
+        f.logIn(QStringLiteral("adm"), 3);
+        const int httpPort = freePort();
+        SimProcess sim;
+        QVERIFY(startWebSim(sim, f, httpPort));
+        QVERIFY(connectWeb(f, 0, httpPort));
+        f.program().globalHold = true;
+
+        // Many new sites while site 0 waits for its page: the list of records grows under it.
+        Site &site = f.sites->site(0);
+        QTimer::singleShot(50, this, [&] {
+            for (int i = 0; i < 12; ++i)
+                f.sites->addSite(false);
+        });
+        site.readMeters(3, 0);
+
+        // They came during the poll, and the poll went on with its own record.
+        QCOMPARE(f.sites->siteCount(), 13);
+        QCOMPARE(f.program().siteCount(), 13);
+        QCOMPARE(&site.data(), &f.program().siteData(0));
+        QCOMPARE(site.record().INET.PortNum, httpPort);
+        f.program().globalHold = false;
+    }
+
+    void unpluggingALineWhileAnotherSiteWaits()
+    {
+        SitesHome f;
+        f.logIn(QStringLiteral("adm"), 3);
+        f.sites->addSite(false);
+        SimProcess first;
+        SimProcess second;
+        QVERIFY(startSerialSim(first, f, 1));
+        QVERIFY(startSerialSim(second, f, 2));
+        QVERIFY(connectSerial(f, 0, 1));
+        QVERIFY(connectSerial(f, 1, 2));
+        Site &waiting = f.sites->site(0);
+        Site &cutOff = f.sites->site(1);
+        // Site 0 asks for something that comes late; its own polls keep still meanwhile.
+        waiting.pauseTimers();
+        QCOMPARE(first.console(QStringLiteral("fault any delay:1500")), QStringLiteral("ok"));
+
+        QSignalSpy lost(&cutOff, &Site::connectionLost);
+        QTimer::singleShot(100, this, [&] { second.console(QStringLiteral("unplug")); });
+        const QByteArray read = waiting.EEPROMRead(3, 1, Site::addressBytes(17));
+
+        // The second site found its line gone while the first one waited, and let go of it;
+        // the first one's answer still came.
+        QCOMPARE(read.size(), 1);
+        QCOMPARE(lost.count(), 1);
+        QCOMPARE(cutOff.connectionState(), ConnectionState::Disconnected);
+        QCOMPARE(waiting.connectionState(), ConnectionState::Connected);
+    }
+};
+
+KORVO_TEST(SitesUnderWaitsTest)
+#include "tst_sitesunderwaits.moc"
