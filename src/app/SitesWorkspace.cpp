@@ -295,12 +295,11 @@ void SitesWorkspace::workspaceRenamed(const QString &path)
 
 void SitesWorkspace::setWorkspaceCommandsEnabled(bool enabled)
 {
-    for (const char *key : {"new", "load", "save", "saveas"}) {
-        if (QAction *button = m_main.toolBar()->button(QString::fromLatin1(key)))
+    for (const SiteCommand command : {SiteCommand::NewWorkspace, SiteCommand::LoadWorkspace, SiteCommand::SaveWorkspace,
+                                      SiteCommand::SaveWorkspaceAs}) {
+        if (QAction *button = m_main.toolBar()->button(command))
             button->setEnabled(enabled);
-    }
-    for (const char *entry : {"&New Workspace", "&Load Workspace", "&Save Workspace", "S&ave Workspace As..."}) {
-        if (QAction *action = m_sites.menus().entry(QString::fromLatin1(entry)))
+        if (QAction *action = m_sites.menus().entry(command))
             action->setEnabled(enabled);
     }
 }

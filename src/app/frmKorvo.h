@@ -2,9 +2,10 @@
 
 #include "SessionHost.h"
 #include "ShutdownParticipant.h"
+#include "SiteCommand.h"
 #include "SiteDirectory.h"
 
-#include <QHash>
+#include <QMap>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -39,7 +40,7 @@ public:
     void resetSites();
     void UpdateUser();
     void SetUserRestrictions(bool directLink);
-    void runCommand(const QString &command);
+    void runCommand(SiteCommand command);
     void layOut();
     // "E&xit": waits for a running site-file save (at most six seconds), then asks for the shutdown.
     void requestClose();
@@ -82,7 +83,6 @@ private:
     void tabClicked(int index);
     void setAddRemoveEnabled(bool enabled);
     void showTabPicture(int index);
-    void showConnectButton(bool showDisconnect);
     void deleteSelectedSite();
     void showAlarms();
     void workOffline();
@@ -98,7 +98,7 @@ private:
     QTabBar *m_siteTab;
     SitesMenus *m_menus;
     std::vector<std::unique_ptr<SiteSlot>> m_sites;
-    QHash<QString, std::function<void()>> m_commands;
+    QMap<SiteCommand, std::function<void()>> m_commands;
     frmMultiView *m_multiView = nullptr;
     bool m_siteChanging = false;
     bool m_offlineChecked = false;
