@@ -1,5 +1,7 @@
 #include "SitesWindowRights.h"
 
+#include "AccessLevels.h"
+
 #include <array>
 
 namespace {
@@ -10,13 +12,13 @@ bool granted(Needs needs, int level, bool directLink)
 {
     switch (needs) {
     case Needs::Controller:
-        return SitesWindowRights::isController(level);
+        return AccessLevels::isControllerOrAbove(level);
     case Needs::Administrator:
-        return SitesWindowRights::isAdministrator(level);
+        return AccessLevels::isAdministrator(level);
     case Needs::ControllerDirect:
-        return SitesWindowRights::isController(level) && directLink;
+        return AccessLevels::isControllerOrAbove(level) && directLink;
     case Needs::AdministratorDirect:
-        return SitesWindowRights::isAdministrator(level) && directLink;
+        return AccessLevels::isAdministrator(level) && directLink;
     }
     return false;
 }

@@ -5,7 +5,7 @@
 #include <QMap>
 
 // What the logged-in user may see and use in the sites window's menus and on the toolbar, and
-// which commands the sites window runs for whom. Level 255 (nobody logged in) gets nothing.
+// which commands the sites window runs for whom. Nobody logged in gets nothing.
 class SitesWindowRights
 {
 public:
@@ -24,7 +24,4 @@ public:
 
     // Whether a menu command (or the toolbar button that runs it) does anything for this level.
     static bool mayRun(SiteCommand command, int level);
-
-    static bool isAdministrator(int level) { return level == 2 || level == 3; }
-    static bool isController(int level) { return level >= 1 && level <= 3; }
 };

@@ -1,5 +1,6 @@
 #include "frmKorvo.h"
 
+#include "AccessLevels.h"
 #include "ErrorTrap.h"
 #include "LocalUserAccounts.h"
 #include "MainToolBar.h"
@@ -33,22 +34,6 @@ namespace {
 QString relayRights(QChar c)
 {
     return QString(1024, c);
-}
-
-QString levelCaption(int level)
-{
-    switch (level) {
-    case 0:
-        return QStringLiteral("Reader Access");
-    case 1:
-        return QStringLiteral("Controller Access");
-    case 2:
-        return QStringLiteral("Administrator Access");
-    case 3:
-        return QStringLiteral("Super Administrator Access");
-    default:
-        return QStringLiteral("Not Logged in");
-    }
 }
 
 } // namespace
@@ -413,7 +398,7 @@ void frmKorvo::applyUserToSites(int level, const QString &userName)
 {
     for (int i = 0; i < siteCount(); ++i) {
         site(i).userAl = level;
-        panel(i).UpdateUserLabel(levelCaption(level));
+        panel(i).UpdateUserLabel(AccessLevels::panelName(level));
     }
     m_main.setUserName(userName);
     SetUserRestrictions(true);
@@ -437,9 +422,9 @@ void frmKorvo::SetUserRestrictions(bool directLink)
     }
     for (int i = 0; i < siteCount(); ++i) {
         QString rights = relayRights(QLatin1Char('0'));
-        if (SitesWindowRights::isAdministrator(level))
+        if (AccessLevels::isAdministrator(level))
             rights = relayRights(QLatin1Char('1'));
-        else if (level == 1)
+        else if (level == AccessLevels::Controller)
             rights = UserRestrictions::effectiveRestriction(level, m_program.currentUser, m_program.siteRecords[size_t(i)]);
         panel(i).relayOperation().SetSWRelayRestriction(rights);
     }

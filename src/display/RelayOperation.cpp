@@ -1,5 +1,6 @@
 #include "RelayOperation.h"
 
+#include "AccessLevels.h"
 #include "EEPromImage.h"
 #include "ErrorTrap.h"
 #include "IvqINETComm.h"
@@ -41,8 +42,8 @@ void RelayOperation::log(const QString &text)
 
 bool RelayOperation::accessAllowed()
 {
-    // Nobody logged in (255) operates nothing either: only Controllers and above may.
-    if (m_site.userAl >= 1 && m_site.userAl <= 3)
+    // Nobody logged in operates nothing either: only Controllers and above may.
+    if (AccessLevels::isControllerOrAbove(m_site.userAl))
         return true;
     log(QStringLiteral("Relays disabled (Invalid Access Level)."));
     return false;
@@ -135,7 +136,7 @@ void RelayOperation::SetSWRelayRestriction(const QString &swRestStr)
 
 void RelayOperation::SetHWRelayRestriction()
 {
-    const bool controller = m_site.userAl == 1;
+    const bool controller = m_site.userAl == AccessLevels::Controller;
     const EEPromImage &image = m_site.eeprom();
     for (int c = 0; c < shownChannels(); ++c) {
         Restrictions r = m_restrictions.at(size_t(c));

@@ -1,5 +1,6 @@
 #include "SitePanel.h"
 
+#include "AccessLevels.h"
 #include "Dialogs.h"
 #include "EEPromImage.h"
 #include "InstrumentVisibility.h"
@@ -625,7 +626,7 @@ void SitePanel::placeInfoStrip()
 
 void SitePanel::requestEditor(int mainTab, int subTab, int channel)
 {
-    if (m_site.userAl < 2 || m_site.userAl == 255)
+    if (!AccessLevels::isAdministrator(m_site.userAl))
         return;
     emit editorRequested(mainTab, subTab, channel);
 }
