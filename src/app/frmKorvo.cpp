@@ -11,6 +11,7 @@
 #include "SitesMenus.h"
 #include "SitesWindowRights.h"
 #include "SitesWorkspace.h"
+#include "Twips.h"
 #include "UserRestrictions.h"
 #include "UserSession.h"
 #include "WorkspaceFile.h"
@@ -480,9 +481,9 @@ void frmKorvo::layOut()
 {
     if (isMinimized() || m_sites.empty())
         return;
-    // Twips of the original layout, as pixels.
-    const int stripWidth = qMax(0, width() - 60 / 15);
-    const int stripHeight = qMax(0, height() - 120 / 15);
+    // Margins in twips, as whole pixels.
+    const int stripWidth = qMax(0, width() - Twips::toWholePixels(60));
+    const int stripHeight = qMax(0, height() - Twips::toWholePixels(120));
     const int tabHeight = m_siteTab->sizeHint().height();
     m_siteTab->setGeometry(0, 0, stripWidth, tabHeight);
     const int selected = selectedSite();
@@ -492,7 +493,7 @@ void frmKorvo::layOut()
             p.hide();
             continue;
         }
-        p.setGeometry(0, tabHeight, qMax(0, stripWidth - 65 / 15), qMax(0, stripHeight - tabHeight));
+        p.setGeometry(0, tabHeight, qMax(0, stripWidth - Twips::toWholePixels(65)), qMax(0, stripHeight - tabHeight));
         p.show();
         p.raise();
     }

@@ -2,6 +2,7 @@
 
 #include "ImageList.h"
 #include "SiteCommand.h"
+#include "Twips.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -25,8 +26,8 @@ class frmMain : public QMainWindow
     Q_OBJECT
 public:
     // Never smaller than this while the program runs (7000 x 5000 twips).
-    static constexpr int MinimumWidth = 7000 / 15;
-    static constexpr int MinimumHeight = 5000 / 15;
+    static constexpr int MinimumWidth = Twips::toWholePixels(7000);
+    static constexpr int MinimumHeight = Twips::toWholePixels(5000);
 
     explicit frmMain(Program &program, QWidget *parent = nullptr);
 
