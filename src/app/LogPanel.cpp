@@ -2,6 +2,7 @@
 
 #include "LogPanelLayout.h"
 #include "MessageLogView.h"
+#include "Twips.h"
 
 #include <QTreeWidget>
 #include <algorithm>
@@ -10,7 +11,7 @@ LogPanel::LogPanel(MessageLog &log, QWidget *parent)
     : QWidget(parent), m_lstlog(new MessageLogView(log, this)), m_lstScriptsInfo(new QTreeWidget(this))
 {
     setObjectName(QStringLiteral("picLogContainer"));
-    setFixedHeight(LogPanelLayout::toPixels(LogPanelLayout::PanelHeight));
+    setFixedHeight(Twips::toWholePixels(LogPanelLayout::PanelHeight));
 
     m_lstScriptsInfo->setObjectName(QStringLiteral("lstScriptsInfo"));
     m_lstScriptsInfo->setHeaderHidden(true);
@@ -24,13 +25,13 @@ void LogPanel::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     const int logLeft = m_lstlog->x();
     const LogPanelLayout l =
-        LogPanelLayout::compute(LogPanelLayout::toTwips(width()), LogPanelLayout::toTwips(logLeft),
-                                LogPanelLayout::toTwips(m_lstlog->columnWidth(MessageLogView::TimeColumn)),
-                                LogPanelLayout::toTwips(m_lstlog->columnWidth(MessageLogView::SourceColumn)));
+        LogPanelLayout::compute(Twips::fromPixels(width()), Twips::fromPixels(logLeft),
+                                Twips::fromPixels(m_lstlog->columnWidth(MessageLogView::TimeColumn)),
+                                Twips::fromPixels(m_lstlog->columnWidth(MessageLogView::SourceColumn)));
     // A panel too narrow for the rule keeps its lists at zero width rather than failing.
-    m_lstlog->setGeometry(logLeft, 0, std::max(0, LogPanelLayout::toPixels(l.logWidth)), height());
-    m_lstlog->setColumnWidth(MessageLogView::MessageColumn, std::max(0, LogPanelLayout::toPixels(l.messageColumnWidth)));
-    m_lstScriptsInfo->setGeometry(std::max(0, LogPanelLayout::toPixels(l.scriptsListLeft)), 0,
-                                  LogPanelLayout::toPixels(LogPanelLayout::ScriptsListWidth), height());
+    m_lstlog->setGeometry(logLeft, 0, std::max(0, Twips::toWholePixels(l.logWidth)), height());
+    m_lstlog->setColumnWidth(MessageLogView::MessageColumn, std::max(0, Twips::toWholePixels(l.messageColumnWidth)));
+    m_lstScriptsInfo->setGeometry(std::max(0, Twips::toWholePixels(l.scriptsListLeft)), 0,
+                                  Twips::toWholePixels(LogPanelLayout::ScriptsListWidth), height());
     m_lstScriptsInfo->raise();
 }

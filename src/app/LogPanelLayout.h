@@ -1,10 +1,9 @@
 #pragma once
 
 // Where the message log and the script status list sit in the panel above the status bar.
-// All sizes are in twips (15 to a pixel at 96 dots per inch).
+// All sizes are in twips.
 struct LogPanelLayout
 {
-    static constexpr int TwipsPerPixel = 15;
     static constexpr int PanelHeight = 930;
     static constexpr int ScriptsListWidth = 3060;
 
@@ -14,7 +13,4 @@ struct LogPanelLayout
 
     // innerWidth: the main window's inner width; the remaining arguments describe the log list.
     static LogPanelLayout compute(int innerWidth, int logLeft, int timeColumnWidth, int sourceColumnWidth);
-
-    static int toPixels(int twips) { return twips / TwipsPerPixel; }
-    static int toTwips(int pixels) { return pixels * TwipsPerPixel; }
 };

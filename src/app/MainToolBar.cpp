@@ -15,35 +15,35 @@ MainToolBar::MainToolBar(QWidget *parent) : QToolBar(parent), m_images(ImageList
         if (b.separatorBefore)
             addSeparator();
         QAction *action = addAction(b.tooltip);
-        action->setObjectName(b.key);
-        m_buttons.insert(b.key, action);
-        m_commands.insert(b.key, b.command);
-        updateButton(b.key, b.tooltip, b.image);
-        const QString key = b.key;
-        connect(action, &QAction::triggered, this, [this, key] { emit commandTriggered(commandOf(key)); });
+        action->setObjectName(SiteCommands::toolbarKey(b.command));
+        m_buttons.insert(b.command, action);
+        updateButton(b.command, b.tooltip, b.image);
+        const SiteCommand command = b.command;
+        connect(action, &QAction::triggered, this, [this, command] {
+            const bool disconnects = command == SiteCommand::Connect && m_showsDisconnect;
+            emit commandTriggered(disconnects ? SiteCommand::Disconnect : command);
+        });
     }
 }
 
-QString MainToolBar::commandOf(const QString &key) const
+void MainToolBar::updateButton(SiteCommand command, const QString &tooltip, const QString &image)
 {
-    if (key == QLatin1String(ToolbarButtons::ConnectKey))
-        return ToolbarButtons::connectCommandFor(imageOf(key));
-    return m_commands.value(key);
-}
-
-void MainToolBar::updateButton(const QString &key, const QString &tooltip, const QString &image)
-{
-    QAction *action = button(key);
+    QAction *action = button(command);
     if (!action)
         return;
-    m_imageKeys.insert(key, image);
     action->setIcon(QIcon(m_images.image(image)));
     action->setText(tooltip);
     action->setToolTip(tooltip);
     // The button's description, read by assistive tools, always equals its tooltip.
     action->setWhatsThis(tooltip);
-    if (key == QLatin1String(ToolbarButtons::ConnectKey)) {
-        const bool connectEnabled = tooltip == QLatin1String("Connect");
-        emit connectEntriesEnabled(connectEnabled, !connectEnabled);
-    }
+}
+
+void MainToolBar::showConnectButton(bool showDisconnect)
+{
+    m_showsDisconnect = showDisconnect;
+    if (showDisconnect)
+        updateButton(SiteCommand::Connect, QStringLiteral("Disconnect"), QStringLiteral("disconnect"));
+    else
+        updateButton(SiteCommand::Connect, QStringLiteral("Connect"), QStringLiteral("connect"));
+    emit connectEntriesEnabled(!showDisconnect, showDisconnect);
 }

@@ -135,7 +135,7 @@ void ProgramShell::startWizardConnection(const WizardOutcome &wizard)
     m_program.siteData(0).record.Ser.PortNum = quint8(wizard.portNumber);
     m_program.siteData(0).eeprom.SERIALPW[3] = QString::fromLatin1(wizard.accessCode.toLatin1().toBase64());
     m_sites->panel(0).UpdateKorvoGUI(255);
-    m_sites->runCommand(QStringLiteral("&Connect"));
+    m_sites->runCommand(SiteCommand::Connect);
 }
 
 void ProgramShell::fillShutdownHooks()

@@ -7,7 +7,7 @@ namespace {
 
 struct MenuEntry
 {
-    const char *text;
+    SiteCommand command;
     bool separatorBefore = false;
 };
 
@@ -21,36 +21,36 @@ const std::array<MenuTable, 4> &menuTables()
 {
     static const std::array<MenuTable, 4> tables{{
         {"&File",
-         {{"&New Workspace"},
-          {"&Load Workspace"},
-          {"&Save Workspace"},
-          {"S&ave Workspace As..."},
-          {"&Program Options", true},
-          {"Advanced Site Control (Scripting)"},
-          {"E&xit", true}}},
+         {{SiteCommand::NewWorkspace},
+          {SiteCommand::LoadWorkspace},
+          {SiteCommand::SaveWorkspace},
+          {SiteCommand::SaveWorkspaceAs},
+          {SiteCommand::ProgramOptions, true},
+          {SiteCommand::Scripting},
+          {SiteCommand::Exit, true}}},
         {"&Site",
-         {{"&Connect"},
-          {"&Disconnect"},
-          {"Work Offline"},
-          {"Add Site", true},
-          {"Delete Site"},
-          {"Alarms", true},
-          {"Voice Control"},
-          {"Event Scheduler"},
-          {"Master Phone List"},
-          {"Master Email List"},
-          {"X10 Control"},
-          {"Virtual Meters"},
-          {"Multi Viewer"},
-          {"C&onfigure...", true},
-          {"&Load Sitefile", true},
-          {"&Save Sitefile"},
-          {"S&ave Sitefile As..."},
-          {"Import Sitefile", true},
-          {"Export Sitefile"},
-          {"Update Firmware", true}}},
-        {"&User", {{"&Log In"}, {"Log &Out"}, {"&Manage Users...", true}}},
-        {"&Help", {{"About"}}},
+         {{SiteCommand::Connect},
+          {SiteCommand::Disconnect},
+          {SiteCommand::WorkOffline},
+          {SiteCommand::AddSite, true},
+          {SiteCommand::DeleteSite},
+          {SiteCommand::Alarms, true},
+          {SiteCommand::VoiceControl},
+          {SiteCommand::EventScheduler},
+          {SiteCommand::MasterPhoneList},
+          {SiteCommand::MasterEmailList},
+          {SiteCommand::X10Control},
+          {SiteCommand::VirtualMeters},
+          {SiteCommand::MultiViewer},
+          {SiteCommand::Configure, true},
+          {SiteCommand::LoadSiteFile, true},
+          {SiteCommand::SaveSiteFile},
+          {SiteCommand::SaveSiteFileAs},
+          {SiteCommand::ImportSiteFile, true},
+          {SiteCommand::ExportSiteFile},
+          {SiteCommand::UpdateFirmware, true}}},
+        {"&User", {{SiteCommand::LogIn}, {SiteCommand::LogOut}, {SiteCommand::ManageUsers, true}}},
+        {"&Help", {{SiteCommand::About}}},
     }};
     return tables;
 }
@@ -62,15 +62,15 @@ SitesMenus::SitesMenus(QWidget *owner) : QObject(owner)
     for (const MenuTable &table : menuTables()) {
         auto *menu = new QMenu(QString::fromLatin1(table.title), owner);
         for (const MenuEntry &e : table.entries) {
-            const QString text = QString::fromLatin1(e.text);
+            const SiteCommand command = e.command;
             if (e.separatorBefore)
-                m_separators.insert(text, menu->addSeparator());
-            QAction *action = menu->addAction(text);
-            connect(action, &QAction::triggered, this, [this, text] { emit commandTriggered(text); });
-            m_entries.insert(text, action);
+                m_separators.insert(command, menu->addSeparator());
+            QAction *action = menu->addAction(SiteCommands::caption(command));
+            connect(action, &QAction::triggered, this, [this, command] { emit commandTriggered(command); });
+            m_entries.insert(command, action);
         }
         m_menus << menu;
     }
-    m_entries.value(QStringLiteral("Work Offline"))->setCheckable(true);
-    m_entries.value(QStringLiteral("&Disconnect"))->setEnabled(false);
+    m_entries.value(SiteCommand::WorkOffline)->setCheckable(true);
+    m_entries.value(SiteCommand::Disconnect)->setEnabled(false);
 }

@@ -1,16 +1,17 @@
 #pragma once
 
-#include <QHash>
+#include "SiteCommand.h"
+
 #include <QList>
+#include <QMap>
 #include <QObject>
-#include <QString>
 
 class QAction;
 class QMenu;
 class QWidget;
 
 // The menus of the sites window: "&File", "&Site", "&User" and "&Help". Every entry emits its
-// own text as the command, as the toolbar buttons do.
+// own command, as the toolbar buttons do.
 class SitesMenus : public QObject
 {
     Q_OBJECT
@@ -18,15 +19,15 @@ public:
     explicit SitesMenus(QWidget *owner);
 
     const QList<QMenu *> &menus() const { return m_menus; }
-    QAction *entry(const QString &text) const { return m_entries.value(text); }
+    QAction *entry(SiteCommand command) const { return m_entries.value(command); }
     // The separator right above an entry, if it has one.
-    QAction *separatorAbove(const QString &text) const { return m_separators.value(text); }
+    QAction *separatorAbove(SiteCommand command) const { return m_separators.value(command); }
 
 signals:
-    void commandTriggered(const QString &command);
+    void commandTriggered(SiteCommand command);
 
 private:
     QList<QMenu *> m_menus;
-    QHash<QString, QAction *> m_entries;
-    QHash<QString, QAction *> m_separators;
+    QMap<SiteCommand, QAction *> m_entries;
+    QMap<SiteCommand, QAction *> m_separators;
 };

@@ -1,5 +1,7 @@
 #include "SitesWindowRights.h"
 
+#include "AccessLevels.h"
+
 #include <array>
 
 namespace {
@@ -10,84 +12,86 @@ bool granted(Needs needs, int level, bool directLink)
 {
     switch (needs) {
     case Needs::Controller:
-        return SitesWindowRights::isController(level);
+        return AccessLevels::isControllerOrAbove(level);
     case Needs::Administrator:
-        return SitesWindowRights::isAdministrator(level);
+        return AccessLevels::isAdministrator(level);
     case Needs::ControllerDirect:
-        return SitesWindowRights::isController(level) && directLink;
+        return AccessLevels::isControllerOrAbove(level) && directLink;
     case Needs::AdministratorDirect:
-        return SitesWindowRights::isAdministrator(level) && directLink;
+        return AccessLevels::isAdministrator(level) && directLink;
     }
     return false;
 }
 
-// An entry and, where one stands for it, its toolbar button.
+// Which of a command's menu entry and toolbar button a rule decides.
+enum class Shown { Entry, EntryAndButton, Button };
+
 struct EntryRule
 {
-    const char *entry;
-    const char *button;
+    SiteCommand command;
+    Shown shown;
     Needs needs;
 };
 
 constexpr std::array EntryRules{
-    EntryRule{"&Save Sitefile", nullptr, Needs::Controller},
-    EntryRule{"S&ave Sitefile As...", nullptr, Needs::Controller},
-    EntryRule{"Update Firmware", nullptr, Needs::Administrator},
-    EntryRule{"Export Sitefile", nullptr, Needs::Administrator},
-    EntryRule{"Add Site", nullptr, Needs::Administrator},
-    EntryRule{"Delete Site", nullptr, Needs::Administrator},
-    EntryRule{"Voice Control", "vctrl", Needs::AdministratorDirect},
-    EntryRule{"Event Scheduler", "events", Needs::AdministratorDirect},
-    EntryRule{"Master Phone List", "phonelist", Needs::AdministratorDirect},
-    EntryRule{"Master Email List", "emaillist", Needs::Administrator},
-    EntryRule{"C&onfigure...", "configuration", Needs::Administrator},
-    EntryRule{"&Program Options", "options", Needs::Administrator},
-    EntryRule{"&Manage Users...", "userConfig", Needs::Administrator},
-    EntryRule{"X10 Control", "x10", Needs::ControllerDirect},
-    EntryRule{"Virtual Meters", "vm", Needs::Controller},
-    EntryRule{"Advanced Site Control (Scripting)", "scripts", Needs::Administrator},
+    EntryRule{SiteCommand::SaveSiteFile, Shown::Entry, Needs::Controller},
+    EntryRule{SiteCommand::SaveSiteFileAs, Shown::Entry, Needs::Controller},
+    EntryRule{SiteCommand::UpdateFirmware, Shown::Entry, Needs::Administrator},
+    EntryRule{SiteCommand::ExportSiteFile, Shown::Entry, Needs::Administrator},
+    EntryRule{SiteCommand::AddSite, Shown::Entry, Needs::Administrator},
+    EntryRule{SiteCommand::DeleteSite, Shown::Entry, Needs::Administrator},
+    EntryRule{SiteCommand::VoiceControl, Shown::EntryAndButton, Needs::AdministratorDirect},
+    EntryRule{SiteCommand::EventScheduler, Shown::EntryAndButton, Needs::AdministratorDirect},
+    EntryRule{SiteCommand::MasterPhoneList, Shown::EntryAndButton, Needs::AdministratorDirect},
+    EntryRule{SiteCommand::MasterEmailList, Shown::EntryAndButton, Needs::Administrator},
+    EntryRule{SiteCommand::Configure, Shown::EntryAndButton, Needs::Administrator},
+    EntryRule{SiteCommand::ProgramOptions, Shown::EntryAndButton, Needs::Administrator},
+    EntryRule{SiteCommand::ManageUsers, Shown::EntryAndButton, Needs::Administrator},
+    EntryRule{SiteCommand::X10Control, Shown::EntryAndButton, Needs::ControllerDirect},
+    EntryRule{SiteCommand::VirtualMeters, Shown::EntryAndButton, Needs::Controller},
+    EntryRule{SiteCommand::Scripting, Shown::EntryAndButton, Needs::Administrator},
+    // The toolbar's add and remove buttons are enabled for Controllers, though only
+    // Administrators may add or remove sites: for a Controller the press does nothing.
+    EntryRule{SiteCommand::AddSite, Shown::Button, Needs::Controller},
+    EntryRule{SiteCommand::DeleteSite, Shown::Button, Needs::Controller},
 };
 
 struct SeparatorRule
 {
-    const char *entryBelow;
+    SiteCommand entryBelow;
     Needs needs;
 };
 
 constexpr std::array SeparatorRules{
-    SeparatorRule{"&Program Options", Needs::Administrator}, SeparatorRule{"Alarms", Needs::Administrator},
-    SeparatorRule{"C&onfigure...", Needs::Administrator},   SeparatorRule{"Update Firmware", Needs::Administrator},
-    SeparatorRule{"&Manage Users...", Needs::Administrator}, SeparatorRule{"Add Site", Needs::Controller},
-    SeparatorRule{"Import Sitefile", Needs::Controller},
-};
-
-// The toolbar's add and remove buttons are enabled for Controllers, though only Administrators
-// may add or remove sites: for a Controller the press does nothing.
-constexpr std::array ButtonOnlyRules{
-    EntryRule{nullptr, "addsite", Needs::Controller},
-    EntryRule{nullptr, "removesite", Needs::Controller},
+    SeparatorRule{SiteCommand::ProgramOptions, Needs::Administrator},
+    SeparatorRule{SiteCommand::Alarms, Needs::Administrator},
+    SeparatorRule{SiteCommand::Configure, Needs::Administrator},
+    SeparatorRule{SiteCommand::UpdateFirmware, Needs::Administrator},
+    SeparatorRule{SiteCommand::ManageUsers, Needs::Administrator},
+    SeparatorRule{SiteCommand::AddSite, Needs::Controller},
+    SeparatorRule{SiteCommand::ImportSiteFile, Needs::Controller},
 };
 
 struct CommandRule
 {
-    const char *command;
+    SiteCommand command;
     Needs needs;
 };
 
 constexpr std::array CommandRules{
-    CommandRule{"&Program Options", Needs::Administrator},
-    CommandRule{"Advanced Site Control (Scripting)", Needs::Administrator},
-    CommandRule{"Add Site", Needs::Administrator},
-    CommandRule{"Delete Site", Needs::Administrator},
-    CommandRule{"Voice Control", Needs::Administrator},
-    CommandRule{"Event Scheduler", Needs::Administrator},
-    CommandRule{"Master Phone List", Needs::Administrator},
-    CommandRule{"Master Email List", Needs::Administrator},
-    CommandRule{"X10 Control", Needs::Controller},
-    CommandRule{"&Save Sitefile", Needs::Administrator},
-    CommandRule{"S&ave Sitefile As...", Needs::Administrator},
-    CommandRule{"Update Firmware", Needs::Administrator},
-    CommandRule{"&Manage Users...", Needs::Administrator},
+    CommandRule{SiteCommand::ProgramOptions, Needs::Administrator},
+    CommandRule{SiteCommand::Scripting, Needs::Administrator},
+    CommandRule{SiteCommand::AddSite, Needs::Administrator},
+    CommandRule{SiteCommand::DeleteSite, Needs::Administrator},
+    CommandRule{SiteCommand::VoiceControl, Needs::Administrator},
+    CommandRule{SiteCommand::EventScheduler, Needs::Administrator},
+    CommandRule{SiteCommand::MasterPhoneList, Needs::Administrator},
+    CommandRule{SiteCommand::MasterEmailList, Needs::Administrator},
+    CommandRule{SiteCommand::X10Control, Needs::Controller},
+    CommandRule{SiteCommand::SaveSiteFile, Needs::Administrator},
+    CommandRule{SiteCommand::SaveSiteFileAs, Needs::Administrator},
+    CommandRule{SiteCommand::UpdateFirmware, Needs::Administrator},
+    CommandRule{SiteCommand::ManageUsers, Needs::Administrator},
 };
 
 } // namespace
@@ -97,21 +101,20 @@ SitesWindowRights::State SitesWindowRights::forUser(int level, bool directLink)
     State state;
     for (const EntryRule &rule : EntryRules) {
         const bool allowed = granted(rule.needs, level, directLink);
-        state.entryShown.insert(QString::fromLatin1(rule.entry), allowed);
-        if (rule.button)
-            state.buttonEnabled.insert(QString::fromLatin1(rule.button), allowed);
+        if (rule.shown != Shown::Button)
+            state.entryShown.insert(rule.command, allowed);
+        if (rule.shown != Shown::Entry)
+            state.buttonEnabled.insert(rule.command, allowed);
     }
-    for (const EntryRule &rule : ButtonOnlyRules)
-        state.buttonEnabled.insert(QString::fromLatin1(rule.button), granted(rule.needs, level, directLink));
     for (const SeparatorRule &rule : SeparatorRules)
-        state.separatorShown.insert(QString::fromLatin1(rule.entryBelow), granted(rule.needs, level, directLink));
+        state.separatorShown.insert(rule.entryBelow, granted(rule.needs, level, directLink));
     return state;
 }
 
-bool SitesWindowRights::mayRun(const QString &command, int level)
+bool SitesWindowRights::mayRun(SiteCommand command, int level)
 {
     for (const CommandRule &rule : CommandRules) {
-        if (command == QLatin1String(rule.command))
+        if (command == rule.command)
             return granted(rule.needs, level, true);
     }
     return true;

@@ -1,20 +1,21 @@
 #pragma once
 
-#include <QHash>
-#include <QString>
+#include "SiteCommand.h"
+
+#include <QMap>
 
 // What the logged-in user may see and use in the sites window's menus and on the toolbar, and
-// which commands the sites window runs for whom. Level 255 (nobody logged in) gets nothing.
+// which commands the sites window runs for whom. Nobody logged in gets nothing.
 class SitesWindowRights
 {
 public:
-    // Menu entries and toolbar buttons by their texts and keys: true shown / enabled. A
-    // separator is keyed by the entry right below it.
+    // Menu entries and toolbar buttons by their commands: true shown / enabled. A separator is
+    // keyed by the entry right below it.
     struct State
     {
-        QHash<QString, bool> entryShown;
-        QHash<QString, bool> separatorShown;
-        QHash<QString, bool> buttonEnabled;
+        QMap<SiteCommand, bool> entryShown;
+        QMap<SiteCommand, bool> separatorShown;
+        QMap<SiteCommand, bool> buttonEnabled;
     };
 
     // directLink is false for a site reached through the unit's web server, which offers no
@@ -22,8 +23,5 @@ public:
     static State forUser(int level, bool directLink);
 
     // Whether a menu command (or the toolbar button that runs it) does anything for this level.
-    static bool mayRun(const QString &command, int level);
-
-    static bool isAdministrator(int level) { return level == 2 || level == 3; }
-    static bool isController(int level) { return level >= 1 && level <= 3; }
+    static bool mayRun(SiteCommand command, int level);
 };

@@ -9,6 +9,7 @@
 #include "Site.h"
 #include "SitePanel.h"
 #include "SitesMenus.h"
+#include "Twips.h"
 #include "UserSession.h"
 #include "frmKorvo.h"
 #include "frmMain.h"
@@ -25,8 +26,6 @@
 
 namespace {
 
-constexpr double TwipsPerPixel = 15;
-
 Dialogs::FileRequest request(const FileDialogKind &kind)
 {
     return {kind.title, kind.filter, kind.fileName, kind.defaultExtension, kind.filterIndex, kind.folder};
@@ -39,10 +38,10 @@ WindowPlacement placementOf(const QWidget &window)
     const bool normal = !window.isMinimized() && !window.isMaximized();
     const QRect g = normal ? QRect(window.pos(), window.size()) : window.normalGeometry();
     WindowPlacement placement;
-    placement.left = g.x() * TwipsPerPixel;
-    placement.top = g.y() * TwipsPerPixel;
-    placement.width = g.width() * TwipsPerPixel;
-    placement.height = g.height() * TwipsPerPixel;
+    placement.left = Twips::fromPixels(g.x());
+    placement.top = Twips::fromPixels(g.y());
+    placement.width = Twips::fromPixels(g.width());
+    placement.height = Twips::fromPixels(g.height());
     placement.state = window.isMinimized()   ? WindowPlacement::Minimized
                       : window.isMaximized() ? WindowPlacement::Maximized
                                              : WindowPlacement::Normal;
@@ -51,8 +50,8 @@ WindowPlacement placementOf(const QWidget &window)
 
 void place(QWidget &window, const WindowPlacement &placement)
 {
-    window.move(int(placement.left / TwipsPerPixel), int(placement.top / TwipsPerPixel));
-    window.resize(int(placement.width / TwipsPerPixel), int(placement.height / TwipsPerPixel));
+    window.move(Twips::toWholePixels(placement.left), Twips::toWholePixels(placement.top));
+    window.resize(Twips::toWholePixels(placement.width), Twips::toWholePixels(placement.height));
     if (placement.state == WindowPlacement::Maximized)
         window.setWindowState(Qt::WindowMaximized);
 }
@@ -262,12 +261,12 @@ void SitesWorkspace::placeMainWindow(const WindowPlacement &placement)
 
 double SitesWorkspace::screenWidth() const
 {
-    return screenSize().width() * TwipsPerPixel;
+    return Twips::fromPixels(screenSize().width());
 }
 
 double SitesWorkspace::screenHeight() const
 {
-    return screenSize().height() * TwipsPerPixel;
+    return Twips::fromPixels(screenSize().height());
 }
 
 std::optional<WindowPlacement> SitesWorkspace::multiView(bool &sitePerRow) const
@@ -295,12 +294,11 @@ void SitesWorkspace::workspaceRenamed(const QString &path)
 
 void SitesWorkspace::setWorkspaceCommandsEnabled(bool enabled)
 {
-    for (const char *key : {"new", "load", "save", "saveas"}) {
-        if (QAction *button = m_main.toolBar()->button(QString::fromLatin1(key)))
+    for (const SiteCommand command : {SiteCommand::NewWorkspace, SiteCommand::LoadWorkspace, SiteCommand::SaveWorkspace,
+                                      SiteCommand::SaveWorkspaceAs}) {
+        if (QAction *button = m_main.toolBar()->button(command))
             button->setEnabled(enabled);
-    }
-    for (const char *entry : {"&New Workspace", "&Load Workspace", "&Save Workspace", "S&ave Workspace As..."}) {
-        if (QAction *action = m_sites.menus().entry(QString::fromLatin1(entry)))
+        if (QAction *action = m_sites.menus().entry(command))
             action->setEnabled(enabled);
     }
 }

@@ -7,33 +7,28 @@ namespace ToolbarButtons {
 const std::vector<ToolbarButton> &all()
 {
     static const std::vector<ToolbarButton> buttons = {
-        {"new", "new", "New Workspace", true, "&New Workspace"},
-        {"load", "load", "Load Workspace", false, "&Load Workspace"},
-        {"save", "save", "Save Workspace", false, "&Save Workspace"},
-        {"saveas", "saveas", "Save Workspace As ...", false, "S&ave Workspace As..."},
-        {"addsite", "addsite", "Add New Site", true, "Add Site"},
-        {"removesite", "removesite", "Remove Current Site", false, "Delete Site"},
-        {ConnectKey, "connect", "Connect", true, "&Connect"},
-        {"alarms", "alarms", "View Alarms", true, "Alarms"},
-        {"vctrl", "vctrl", "Voice Control", true, "Voice Control"},
-        {"events", "eventsch", "Event Scheduler", true, "Event Scheduler"},
-        {"phonelist", "phonelst", "Master Phone List", true, "Master Phone List"},
-        {"emaillist", "emaillst", "Master Email List", false, "Master Email List"},
-        {"configuration", "settings", "Configure Sites", true, "C&onfigure..."},
-        {"options", "options", "Set Program Options", false, "&Program Options"},
-        {"userConfig", "users", "Manage User Accounts", false, "&Manage Users..."},
-        {"vm", "vm", "Virtual Meters", true, "Virtual Meters"},
-        {"x10", "x10", "X10 Control", true, "X10 Control"},
-        {"scripts", "scripts", "Advanced Site Control", true, "Advanced Site Control (Scripting)"},
-        {"multi", "multi", "Multi Site Viewer", true, "Multi Viewer"},
-        {"exit", "exit", QStringLiteral("Unload ") + Program::versionText(), true, "E&xit"},
+        {SiteCommand::NewWorkspace, "new", "New Workspace", true},
+        {SiteCommand::LoadWorkspace, "load", "Load Workspace", false},
+        {SiteCommand::SaveWorkspace, "save", "Save Workspace", false},
+        {SiteCommand::SaveWorkspaceAs, "saveas", "Save Workspace As ...", false},
+        {SiteCommand::AddSite, "addsite", "Add New Site", true},
+        {SiteCommand::DeleteSite, "removesite", "Remove Current Site", false},
+        {SiteCommand::Connect, "connect", "Connect", true},
+        {SiteCommand::Alarms, "alarms", "View Alarms", true},
+        {SiteCommand::VoiceControl, "vctrl", "Voice Control", true},
+        {SiteCommand::EventScheduler, "eventsch", "Event Scheduler", true},
+        {SiteCommand::MasterPhoneList, "phonelst", "Master Phone List", true},
+        {SiteCommand::MasterEmailList, "emaillst", "Master Email List", false},
+        {SiteCommand::Configure, "settings", "Configure Sites", true},
+        {SiteCommand::ProgramOptions, "options", "Set Program Options", false},
+        {SiteCommand::ManageUsers, "users", "Manage User Accounts", false},
+        {SiteCommand::VirtualMeters, "vm", "Virtual Meters", true},
+        {SiteCommand::X10Control, "x10", "X10 Control", true},
+        {SiteCommand::Scripting, "scripts", "Advanced Site Control", true},
+        {SiteCommand::MultiViewer, "multi", "Multi Site Viewer", true},
+        {SiteCommand::Exit, "exit", QStringLiteral("Unload ") + Program::versionText(), true},
     };
     return buttons;
-}
-
-QString connectCommandFor(const QString &image)
-{
-    return image == QLatin1String("disconnect") ? QStringLiteral("&Disconnect") : QStringLiteral("&Connect");
 }
 
 } // namespace ToolbarButtons

@@ -2,7 +2,7 @@
 
 #include "DebugTrace.h"
 #include "Dialogs.h"
-#include "LogPanelLayout.h"
+#include "Twips.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -18,7 +18,7 @@ const char *const kindCaptions[DebugTrace::KindCount] = {"Include TX messages", 
                                                          "Include Info messages", "Include Error messages",
                                                          "Include Custom messages"};
 // The gap around and between the controls: 60 twips.
-constexpr int Gap = 60 / LogPanelLayout::TwipsPerPixel;
+constexpr int Gap = Twips::toWholePixels(60);
 } // namespace
 
 frmDebug::frmDebug(DebugTrace &trace, Dialogs &dialogs, QWidget *parent)

@@ -1,5 +1,6 @@
 #include "frmKorvo.h"
 
+#include "AccessLevels.h"
 #include "ErrorTrap.h"
 #include "LocalUserAccounts.h"
 #include "MainToolBar.h"
@@ -10,7 +11,7 @@
 #include "SitesMenus.h"
 #include "SitesWindowRights.h"
 #include "SitesWorkspace.h"
-#include "ToolbarButtons.h"
+#include "Twips.h"
 #include "UserRestrictions.h"
 #include "UserSession.h"
 #include "WorkspaceFile.h"
@@ -36,22 +37,6 @@ QString relayRights(QChar c)
     return QString(1024, c);
 }
 
-QString levelCaption(int level)
-{
-    switch (level) {
-    case 0:
-        return QStringLiteral("Reader Access");
-    case 1:
-        return QStringLiteral("Controller Access");
-    case 2:
-        return QStringLiteral("Administrator Access");
-    case 3:
-        return QStringLiteral("Super Administrator Access");
-    default:
-        return QStringLiteral("Not Logged in");
-    }
-}
-
 } // namespace
 
 struct frmKorvo::SiteSlot
@@ -73,13 +58,13 @@ frmKorvo::frmKorvo(Program &program, UserSession &session, frmMain &main, QWidge
     connect(m_menus, &SitesMenus::commandTriggered, this, &frmKorvo::runCommand);
     connect(&m_main, &frmMain::commandTriggered, this, &frmKorvo::runCommand);
     connect(&m_main, &frmMain::connectEntriesEnabled, this, [this](bool connectEnabled, bool disconnectEnabled) {
-        m_menus->entry(QStringLiteral("&Connect"))->setEnabled(connectEnabled);
-        m_menus->entry(QStringLiteral("&Disconnect"))->setEnabled(disconnectEnabled);
+        m_menus->entry(SiteCommand::Connect)->setEnabled(connectEnabled);
+        m_menus->entry(SiteCommand::Disconnect)->setEnabled(disconnectEnabled);
     });
     connect(m_siteTab, &QTabBar::tabBarClicked, this, &frmKorvo::tabClicked);
     connect(m_siteTab, &QTabBar::currentChanged, this, &frmKorvo::tabClicked);
     // A double click on the strip opens the configuration editor as "C&onfigure..." does.
-    connect(m_siteTab, &QTabBar::tabBarDoubleClicked, this, [this] { runCommand(QStringLiteral("C&onfigure...")); });
+    connect(m_siteTab, &QTabBar::tabBarDoubleClicked, this, [this] { runCommand(SiteCommand::Configure); });
     m_session.setHost(this);
 
     m_siteTab->addTab(QString());
@@ -99,15 +84,15 @@ void frmKorvo::buildCommands()
 {
     const auto selected = [this]() -> Site & { return site(selectedSite()); };
     m_commands = {
-        {QStringLiteral("&Connect"), [selected] { selected().Connect(); }},
-        {QStringLiteral("&Disconnect"), [selected] { selected().Disconnect(); }},
-        {QStringLiteral("Work Offline"), [this] { workOffline(); }},
-        {QStringLiteral("Add Site"), [this] { addSite(false); }},
-        {QStringLiteral("Delete Site"), [this] { deleteSelectedSite(); }},
-        {QStringLiteral("Alarms"), [this] { showAlarms(); }},
-        {QStringLiteral("&Log In"), [this] { m_session.LogIn(); }},
-        {QStringLiteral("Log &Out"), [this] { m_session.LogOut(); }},
-        {QStringLiteral("&Manage Users..."),
+        {SiteCommand::Connect, [selected] { selected().Connect(); }},
+        {SiteCommand::Disconnect, [selected] { selected().Disconnect(); }},
+        {SiteCommand::WorkOffline, [this] { workOffline(); }},
+        {SiteCommand::AddSite, [this] { addSite(false); }},
+        {SiteCommand::DeleteSite, [this] { deleteSelectedSite(); }},
+        {SiteCommand::Alarms, [this] { showAlarms(); }},
+        {SiteCommand::LogIn, [this] { m_session.LogIn(); }},
+        {SiteCommand::LogOut, [this] { m_session.LogOut(); }},
+        {SiteCommand::ManageUsers,
          [this] {
              LocalUserAccounts accounts(m_session, &m_program.siteData(selectedSite()).record, [this] {
                  if (m_workspace)
@@ -116,14 +101,14 @@ void frmKorvo::buildCommands()
              frmLocalUser window(accounts, &m_main);
              window.exec();
          }},
-        {QStringLiteral("About"),
+        {SiteCommand::About,
          [this] {
              const EEPromImage &unit = m_program.siteData(selectedSite()).eeprom;
              frmAbout about(unit.FirmWareVersionMajor, unit.FirmWareVersionMinor, &m_main);
              about.exec();
          }},
-        {QStringLiteral("E&xit"), [this] { requestClose(); }},
-        {QStringLiteral("Multi Viewer"), [this] { showMultiView(); }},
+        {SiteCommand::Exit, [this] { requestClose(); }},
+        {SiteCommand::MultiViewer, [this] { showMultiView(); }},
     };
     // The file commands need the workspace object and act on the selected site.
     const auto onFiles = [this](std::function<void(SitesWorkspace &, int)> command) {
@@ -132,25 +117,22 @@ void frmKorvo::buildCommands()
                 command(*m_workspace, selectedSite());
         };
     };
-    m_commands.insert(QStringLiteral("&New Workspace"), onFiles([](SitesWorkspace &w, int) { w.newWorkspace(); }));
-    m_commands.insert(QStringLiteral("&Load Workspace"),
-                      onFiles([](SitesWorkspace &w, int) { w.loadChosenWorkspace(); }));
-    m_commands.insert(QStringLiteral("&Save Workspace"), onFiles([](SitesWorkspace &w, int) { w.saveCurrent(); }));
-    m_commands.insert(QStringLiteral("S&ave Workspace As..."), onFiles([](SitesWorkspace &w, int) { w.saveAs(); }));
-    m_commands.insert(QStringLiteral("&Program Options"),
-                      onFiles([](SitesWorkspace &w, int) { w.showOptionsWindow(); }));
-    m_commands.insert(QStringLiteral("&Load Sitefile"), onFiles([this](SitesWorkspace &w, int s) {
+    m_commands.insert(SiteCommand::NewWorkspace, onFiles([](SitesWorkspace &w, int) { w.newWorkspace(); }));
+    m_commands.insert(SiteCommand::LoadWorkspace, onFiles([](SitesWorkspace &w, int) { w.loadChosenWorkspace(); }));
+    m_commands.insert(SiteCommand::SaveWorkspace, onFiles([](SitesWorkspace &w, int) { w.saveCurrent(); }));
+    m_commands.insert(SiteCommand::SaveWorkspaceAs, onFiles([](SitesWorkspace &w, int) { w.saveAs(); }));
+    m_commands.insert(SiteCommand::ProgramOptions, onFiles([](SitesWorkspace &w, int) { w.showOptionsWindow(); }));
+    m_commands.insert(SiteCommand::LoadSiteFile, onFiles([this](SitesWorkspace &w, int s) {
                           site(s).Disconnect();
                           w.loadSiteFile(s, QString());
                       }));
-    m_commands.insert(QStringLiteral("&Save Sitefile"), onFiles([](SitesWorkspace &w, int s) { w.saveSiteFile(s); }));
-    m_commands.insert(QStringLiteral("S&ave Sitefile As..."),
-                      onFiles([](SitesWorkspace &w, int s) { w.saveSiteFileAs(s); }));
-    m_commands.insert(QStringLiteral("Import Sitefile"), onFiles([](SitesWorkspace &w, int s) { w.importSite(s); }));
-    m_commands.insert(QStringLiteral("Export Sitefile"), onFiles([](SitesWorkspace &w, int s) { w.exportSite(s); }));
+    m_commands.insert(SiteCommand::SaveSiteFile, onFiles([](SitesWorkspace &w, int s) { w.saveSiteFile(s); }));
+    m_commands.insert(SiteCommand::SaveSiteFileAs, onFiles([](SitesWorkspace &w, int s) { w.saveSiteFileAs(s); }));
+    m_commands.insert(SiteCommand::ImportSiteFile, onFiles([](SitesWorkspace &w, int s) { w.importSite(s); }));
+    m_commands.insert(SiteCommand::ExportSiteFile, onFiles([](SitesWorkspace &w, int s) { w.exportSite(s); }));
 }
 
-void frmKorvo::runCommand(const QString &command)
+void frmKorvo::runCommand(SiteCommand command)
 {
     if (!SitesWindowRights::mayRun(command, m_session.currentLevel()))
         return;
@@ -187,7 +169,7 @@ void frmKorvo::wireSite(int index)
     });
     connect(&s, &Site::connectButtonState, this, [this, &s](bool showDisconnect) {
         if (s.SiteIndex() == selectedSite())
-            showConnectButton(showDisconnect);
+            m_main.updateConnectButton(showDisconnect);
     });
 }
 
@@ -228,12 +210,11 @@ std::vector<ShutdownParticipant *> frmKorvo::shutdownParticipants() const
 
 void frmKorvo::setAddRemoveEnabled(bool enabled)
 {
-    for (const char *key : {"addsite", "removesite"}) {
-        if (QAction *button = m_main.toolBar()->button(QString::fromLatin1(key)))
+    for (const SiteCommand command : {SiteCommand::AddSite, SiteCommand::DeleteSite}) {
+        if (QAction *button = m_main.toolBar()->button(command))
             button->setEnabled(enabled);
+        m_menus->entry(command)->setEnabled(enabled);
     }
-    m_menus->entry(QStringLiteral("Add Site"))->setEnabled(enabled);
-    m_menus->entry(QStringLiteral("Delete Site"))->setEnabled(enabled);
 }
 
 bool frmKorvo::addSite(bool setDefault)
@@ -373,7 +354,7 @@ void frmKorvo::workOffline()
 {
     // The entry's own check mark may already have flipped on the click; the state is kept here.
     m_offlineChecked = !m_offlineChecked;
-    m_menus->entry(QStringLiteral("Work Offline"))->setChecked(m_offlineChecked);
+    m_menus->entry(SiteCommand::WorkOffline)->setChecked(m_offlineChecked);
     site(selectedSite()).SetOfflineMode(m_offlineChecked);
 }
 
@@ -432,7 +413,7 @@ void frmKorvo::applyUserToSites(int level, const QString &userName)
 {
     for (int i = 0; i < siteCount(); ++i) {
         site(i).setAccessLevel(level);
-        panel(i).UpdateUserLabel(levelCaption(level));
+        panel(i).UpdateUserLabel(AccessLevels::panelName(level));
     }
     m_main.setUserName(userName);
     SetUserRestrictions(true);
@@ -456,9 +437,9 @@ void frmKorvo::SetUserRestrictions(bool directLink)
     }
     for (int i = 0; i < siteCount(); ++i) {
         QString rights = relayRights(QLatin1Char('0'));
-        if (SitesWindowRights::isAdministrator(level))
+        if (AccessLevels::isAdministrator(level))
             rights = relayRights(QLatin1Char('1'));
-        else if (level == 1)
+        else if (level == AccessLevels::Controller)
             rights = UserRestrictions::effectiveRestriction(level, m_program.currentUser, m_program.siteData(i).record);
         panel(i).relayOperation().SetSWRelayRestriction(rights);
     }
@@ -489,12 +470,6 @@ void frmKorvo::showTabPicture(int index)
     m_siteTab->setTabIcon(index, QIcon(m_main.statusImages().image(picture.isEmpty() ? QStringLiteral("black") : picture)));
 }
 
-void frmKorvo::showConnectButton(bool showDisconnect)
-{
-    const QString tooltip = showDisconnect ? QStringLiteral("Disconnect") : QStringLiteral("Connect");
-    m_main.updateConnectButton(QString::fromLatin1(ToolbarButtons::ConnectKey), tooltip,
-                               showDisconnect ? QStringLiteral("disconnect") : QStringLiteral("connect"));
-}
 
 void frmKorvo::requestClose()
 {
@@ -520,9 +495,9 @@ void frmKorvo::layOut()
 {
     if (isMinimized() || m_sites.empty())
         return;
-    // Twips of the original layout, as pixels.
-    const int stripWidth = qMax(0, width() - 60 / 15);
-    const int stripHeight = qMax(0, height() - 120 / 15);
+    // Margins in twips, as whole pixels.
+    const int stripWidth = qMax(0, width() - Twips::toWholePixels(60));
+    const int stripHeight = qMax(0, height() - Twips::toWholePixels(120));
     const int tabHeight = m_siteTab->sizeHint().height();
     m_siteTab->setGeometry(0, 0, stripWidth, tabHeight);
     const int selected = selectedSite();
@@ -532,7 +507,7 @@ void frmKorvo::layOut()
             p.hide();
             continue;
         }
-        p.setGeometry(0, tabHeight, qMax(0, stripWidth - 65 / 15), qMax(0, stripHeight - tabHeight));
+        p.setGeometry(0, tabHeight, qMax(0, stripWidth - Twips::toWholePixels(65)), qMax(0, stripHeight - tabHeight));
         p.show();
         p.raise();
     }

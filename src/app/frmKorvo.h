@@ -4,9 +4,10 @@
 #include "RetiredObjects.h"
 #include "SessionHost.h"
 #include "ShutdownParticipant.h"
+#include "SiteCommand.h"
 #include "SiteDirectory.h"
 
-#include <QHash>
+#include <QMap>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -41,7 +42,7 @@ public:
     void resetSites();
     void UpdateUser();
     void SetUserRestrictions(bool directLink);
-    void runCommand(const QString &command);
+    void runCommand(SiteCommand command);
     void layOut();
     // "E&xit": waits for a running site-file save (at most six seconds), then asks for the shutdown.
     void requestClose();
@@ -92,7 +93,6 @@ private:
     void tabClicked(int index);
     void setAddRemoveEnabled(bool enabled);
     void showTabPicture(int index);
-    void showConnectButton(bool showDisconnect);
     void deleteSelectedSite();
     void showAlarms();
     void workOffline();
@@ -109,7 +109,7 @@ private:
     SitesMenus *m_menus;
     std::vector<std::unique_ptr<SiteSlot>> m_sites;
     RetiredObjects m_retired;
-    QHash<QString, std::function<void()>> m_commands;
+    QMap<SiteCommand, std::function<void()>> m_commands;
     frmMultiView *m_multiView = nullptr;
     bool m_siteChanging = false;
     bool m_offlineChecked = false;

@@ -78,9 +78,9 @@ void frmMain::placeOnScreen()
     resize(area.width() * 8 / 10, area.height() * 8 / 10);
 }
 
-void frmMain::updateConnectButton(const QString &key, const QString &tooltip, const QString &image)
+void frmMain::updateConnectButton(bool showDisconnect)
 {
-    m_toolBar->updateButton(key, tooltip, image);
+    m_toolBar->showConnectButton(showDisconnect);
 }
 
 void frmMain::ShowProgressBar(int remaining, int total)

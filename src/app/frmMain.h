@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ImageList.h"
+#include "SiteCommand.h"
+#include "Twips.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -24,8 +26,8 @@ class frmMain : public QMainWindow
     Q_OBJECT
 public:
     // Never smaller than this while the program runs (7000 x 5000 twips).
-    static constexpr int MinimumWidth = 7000 / 15;
-    static constexpr int MinimumHeight = 5000 / 15;
+    static constexpr int MinimumWidth = Twips::toWholePixels(7000);
+    static constexpr int MinimumHeight = Twips::toWholePixels(5000);
 
     explicit frmMain(Program &program, QWidget *parent = nullptr);
 
@@ -38,8 +40,9 @@ public:
     QMenu *logMenu() const { return m_mnuLog; }
     const ImageList &statusImages() const { return m_imgStatus; }
 
-    // The connect button update: picture and tooltip of the toolbar button `key`.
-    void updateConnectButton(const QString &key, const QString &tooltip, const QString &image);
+    // The connect button update: "Connect" or "Disconnect" on the toolbar's connect button, and
+    // the matching one of the menu entries "&Connect" and "&Disconnect" usable.
+    void updateConnectButton(bool showDisconnect);
     void ShowProgressBar(int remaining, int total);
     void setUserName(const QString &name);
     // After a workspace has been loaded or saved.
@@ -53,7 +56,7 @@ public:
     void unload();
 
 signals:
-    void commandTriggered(const QString &command);
+    void commandTriggered(SiteCommand command);
     void connectEntriesEnabled(bool connectEnabled, bool disconnectEnabled);
     // The user pressed the close button and no save is running: start the shutdown.
     void closeRequested();

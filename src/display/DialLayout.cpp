@@ -1,19 +1,21 @@
 #include "DialLayout.h"
 
+#include "Twips.h"
+
 #include <algorithm>
 #include <cmath>
 
 DialLayout DialLayout::compute(int widthPx, int heightPx, float maxAngle, int previousIndicatorSize)
 {
     DialLayout l;
-    const double W = double(widthPx) * TwipsPerPixel;
-    const double H = double(heightPx) * TwipsPerPixel;
-    l.readoutFontPoints = std::max(1, pixelsFromTwips(0.1 * H));
-    l.readoutHeight = pixelsFromTwips(0.15 * H);
+    const double W = Twips::fromPixels(widthPx);
+    const double H = Twips::fromPixels(heightPx);
+    l.readoutFontPoints = std::max(1, Twips::toPixels(0.1 * H));
+    l.readoutHeight = Twips::toPixels(0.15 * H);
     l.readoutTop = heightPx - l.readoutHeight;
-    l.indicatorLeft = pixelsFromTwips(0.05 * W);
-    l.indicatorSize = pixelsFromTwips(0.05 * H);
-    l.indicatorTop = l.readoutTop - previousIndicatorSize - pixelsFromTwips(120);
+    l.indicatorLeft = Twips::toPixels(0.05 * W);
+    l.indicatorSize = Twips::toPixels(0.05 * H);
+    l.indicatorTop = l.readoutTop - previousIndicatorSize - Twips::toPixels(120);
     l.pixelWidth = widthPx;
     l.pixelHeight = l.readoutTop;
     const double PH = l.pixelHeight;

@@ -4,8 +4,6 @@
 // worked in twips (15 per pixel), the unit the dial's proportions were set in.
 struct DialLayout
 {
-    static constexpr int TwipsPerPixel = 15;
-
     // Read-out strip along the bottom.
     int readoutTop = 0;
     int readoutHeight = 0;
@@ -29,5 +27,4 @@ struct DialLayout
     // maxAngle: the scale's angle of its maximum; previousIndicatorSize: the indicators' height in
     // pixels before this layout (8 for a new dial).
     static DialLayout compute(int widthPx, int heightPx, float maxAngle, int previousIndicatorSize);
-    static int pixelsFromTwips(double twips) { return int(twips / TwipsPerPixel + (twips >= 0 ? 0.5 : -0.5)); }
 };

@@ -5,6 +5,7 @@
 #include "LampColour.h"
 #include "LampPictures.h"
 #include "Program.h"
+#include "Twips.h"
 #include "modGdiDrawing.h"
 
 #include <QLabel>
@@ -99,8 +100,8 @@ void LEDs::DisplayInfo(const std::array<bool, 3> &alS, const QStringList &, cons
 
 void LEDs::arrange()
 {
-    const double W = width() * 15.0;
-    const double H = height() * 15.0;
+    const double W = Twips::fromPixels(width());
+    const double H = Twips::fromPixels(height());
     const auto px = [](double twips) { return PixelsFromTwips(twips); };
     const int size = px(0.1 * H);
     const int left = px(0.05 * W);

@@ -1,20 +1,20 @@
 #include "MeterWindowLayout.h"
 
-#include "DialLayout.h"
+#include "Twips.h"
 
 namespace {
 // The proportions were set in twips; every edge is rounded to pixels on its own.
 QRect fromTwips(double left, double top, double width, double height)
 {
-    const auto px = [](double twips) { return DialLayout::pixelsFromTwips(twips); };
+    const auto px = [](double twips) { return Twips::toPixels(twips); };
     return QRect(px(left), px(top), px(width), px(height));
 }
 } // namespace
 
 MeterWindowLayout MeterWindowLayout::compute(QSize inner)
 {
-    const double sw = inner.width() * double(DialLayout::TwipsPerPixel);
-    const double sh = inner.height() * double(DialLayout::TwipsPerPixel);
+    const double sw = Twips::fromPixels(inner.width());
+    const double sh = Twips::fromPixels(inner.height());
     const double dialWidth = DialShare * sw;
     const double sideLeft = dialWidth + GapTwips;
     const double sideWidth = sw - sideLeft;

@@ -1,11 +1,11 @@
 #include "MeterWindows.h"
 
-#include "DialLayout.h"
 #include "ErrorTrap.h"
 #include "Program.h"
 #include "Relays.h"
 #include "Site.h"
 #include "SitePanel.h"
+#include "Twips.h"
 #include "frmMeter.h"
 
 #include <QScopeGuard>
@@ -13,7 +13,7 @@
 namespace {
 int px(int twips)
 {
-    return DialLayout::pixelsFromTwips(twips);
+    return Twips::toPixels(twips);
 }
 } // namespace
 

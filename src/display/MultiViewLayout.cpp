@@ -1,6 +1,6 @@
 #include "MultiViewLayout.h"
 
-#include "DialLayout.h"
+#include "Twips.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,19 +8,18 @@
 MultiViewLayout MultiViewLayout::compute(QSize inner, int optionsBottom, int dataColumnsWidth)
 {
     // Worked in twips, the unit the window's margins were set in.
-    constexpr double t = DialLayout::TwipsPerPixel;
-    const auto px = [](double twips) { return DialLayout::pixelsFromTwips(twips); };
+    const auto px = [](double twips) { return Twips::toPixels(twips); };
     // A window shrunk below the margins gets empty boxes rather than negative ones.
     const auto size = [&](double twips) { return px(std::max(0.0, twips)); };
-    const double sw = inner.width() * t;
-    const double sh = inner.height() * t;
+    const double sw = Twips::fromPixels(inner.width());
+    const double sh = Twips::fromPixels(inner.height());
     const double frameWidth = sw - 60;
     const double frameHeight = sh - 60;
-    const double top = optionsBottom * t;
+    const double top = Twips::fromPixels(optionsBottom);
     const double listWidth = frameWidth - 240;
     MultiViewLayout l;
     l.frame = QRect(px(60), px(50), size(frameWidth), size(frameHeight));
     l.list = QRect(px(120), optionsBottom, size(listWidth), size(frameHeight - top - 120));
-    l.nameColumnWidth = px(std::fabs((listWidth - dataColumnsWidth * t - 350) / 2));
+    l.nameColumnWidth = px(std::fabs((listWidth - Twips::fromPixels(dataColumnsWidth) - 350) / 2));
     return l;
 }

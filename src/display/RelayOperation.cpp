@@ -1,5 +1,6 @@
 #include "RelayOperation.h"
 
+#include "AccessLevels.h"
 #include "EEPromImage.h"
 #include "Program.h"
 #include "QueuedCommand.h"
@@ -37,8 +38,8 @@ void RelayOperation::log(const QString &text)
 
 bool RelayOperation::accessAllowed()
 {
-    // Nobody logged in (255) operates nothing either: only Controllers and above may.
-    if (m_site.accessLevel() >= 1 && m_site.accessLevel() <= 3)
+    // Nobody logged in operates nothing either: only Controllers and above may.
+    if (AccessLevels::isControllerOrAbove(m_site.accessLevel()))
         return true;
     log(QStringLiteral("Relays disabled (Invalid Access Level)."));
     return false;
@@ -132,7 +133,7 @@ void RelayOperation::SetSWRelayRestriction(const QString &swRestStr)
 
 void RelayOperation::SetHWRelayRestriction()
 {
-    const bool controller = m_site.accessLevel() == 1;
+    const bool controller = m_site.accessLevel() == AccessLevels::Controller;
     const EEPromImage &image = m_site.eeprom();
     for (int c = 0; c < shownChannels(); ++c) {
         Restrictions r = m_restrictions.at(size_t(c));

@@ -4,6 +4,7 @@
 #include "LampPictures.h"
 #include "Program.h"
 #include "RelayButtonRules.h"
+#include "Twips.h"
 #include "modGdiDrawing.h"
 #include "modWait.h"
 
@@ -175,8 +176,8 @@ void Relays::timedPress(int i, double ts)
 
 void Relays::arrange()
 {
-    const double W = width() * 15.0;
-    const double H = height() * 15.0;
+    const double W = Twips::fromPixels(width());
+    const double H = Twips::fromPixels(height());
     const auto px = [](double twips) { return PixelsFromTwips(twips); };
     m_captionHeight = std::min(25, int(std::lround(0.17 * height())));
     for (Item &item : m_items) {

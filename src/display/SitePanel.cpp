@@ -1,5 +1,6 @@
 #include "SitePanel.h"
 
+#include "AccessLevels.h"
 #include "Dialogs.h"
 #include "EEPromImage.h"
 #include "InstrumentVisibility.h"
@@ -624,7 +625,7 @@ void SitePanel::placeInfoStrip()
 
 void SitePanel::requestEditor(int mainTab, int subTab, int channel)
 {
-    if (m_site.accessLevel() < 2 || m_site.accessLevel() == 255)
+    if (!AccessLevels::isAdministrator(m_site.accessLevel()))
         return;
     emit editorRequested(mainTab, subTab, channel);
 }

@@ -1,6 +1,5 @@
 #include "frmMultiView.h"
 
-#include "DialLayout.h"
 #include "ErrorTrap.h"
 #include "LEDs.h"
 #include "MeterDial.h"
@@ -9,6 +8,7 @@
 #include "Site.h"
 #include "SiteDirectory.h"
 #include "SitePanel.h"
+#include "Twips.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -22,7 +22,7 @@ constexpr int IconRole = Qt::UserRole + 1;
 
 int px(int twips)
 {
-    return DialLayout::pixelsFromTwips(twips);
+    return Twips::toPixels(twips);
 }
 } // namespace
 

@@ -1,7 +1,7 @@
 #include "modGdiDrawing.h"
 
-#include "DialLayout.h"
 #include "DisplayState.h"
+#include "Twips.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -127,12 +127,12 @@ QPoint polar(double cx, double cy, double d, double a)
 
 int PixelsFromTwips(double value, bool)
 {
-    return DialLayout::pixelsFromTwips(value);
+    return Twips::toPixels(value);
 }
 
 int TwipsFromPixels(double value, bool)
 {
-    return int(std::lround(value * DialLayout::TwipsPerPixel));
+    return int(std::lround(value * Twips::PerPixel));
 }
 
 } // namespace modGdiDrawing

@@ -1,9 +1,13 @@
 #include "ContainerHeader.h"
 
+#include "CountedText.h"
+
 #include <QIODevice>
 #include <QtEndian>
 
 namespace {
+
+constexpr CountedText Text{CountedText::Count::Bytes};
 
 bool writeAll(QIODevice &device, const QByteArray &bytes)
 {
@@ -22,11 +26,8 @@ bool ContainerHeader::write(QIODevice &device) const
 {
     QByteArray record;
     for (const QByteArray &text : texts) {
-        if (text.size() > 0xFFFF)
+        if (!Text.append(record, text))
             return false;
-        char length[2];
-        qToLittleEndian(quint16(text.size()), length);
-        record.append(length, 2).append(text);
     }
     for (qint32 value : integers) {
         char bytes[4];
@@ -40,10 +41,10 @@ bool ContainerHeader::read(QIODevice &device)
 {
     QByteArray bytes;
     for (QByteArray &text : texts) {
-        if (!readExactly(device, 2, bytes))
+        const std::optional<QByteArray> read = Text.read(device);
+        if (!read)
             return false;
-        if (!readExactly(device, qFromLittleEndian<quint16>(bytes.constData()), text))
-            return false;
+        text = *read;
     }
     for (qint32 &value : integers) {
         if (!readExactly(device, 4, bytes))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CountedText.h"
 #include "ExportField.h"
 
 #include <vector>
@@ -12,6 +13,9 @@ namespace ExportFields {
 // "[ACTIONS]" bytes per event with no separator, so that every byte value survives; version 0
 // and 1 texts join the events' actions with "|" and still import.
 inline constexpr quint8 FormatVersion = 2;
+
+// Each record "[key]value" is a counted text; no record is empty.
+inline constexpr CountedText Records{CountedText::Count::BytesLessOne};
 
 const std::vector<ExportField> &all();
 const ExportField *find(const QByteArray &key);

@@ -2,21 +2,15 @@
 
 #include "ExportFields.h"
 
-#include <QtEndian>
-
 bool SiteExportReader::read(const QByteArray &text, SiteData &site)
 {
     m_state = ImportState{};
     qsizetype pos = 0;
     while (pos < text.size()) {
-        if (text.size() - pos < 2)
+        const std::optional<QByteArray> record = ExportFields::Records.read(text, pos);
+        if (!record)
             return false;
-        const qsizetype length = qsizetype(qFromLittleEndian<quint16>(text.constData() + pos)) + 1;
-        pos += 2;
-        if (text.size() - pos < length)
-            return false;
-        apply(text.mid(pos, length), site);
-        pos += length;
+        apply(*record, site);
         if (m_afterRecord)
             m_afterRecord();
     }

@@ -2,8 +2,6 @@
 
 #include "ExportFields.h"
 
-#include <QtEndian>
-
 QByteArray SiteExportWriter::write(const SiteData &site)
 {
     m_problems.clear();
@@ -15,13 +13,8 @@ QByteArray SiteExportWriter::write(const SiteData &site)
         if (!value)
             continue;
         const QByteArray record = field.key + *value;
-        if (record.size() > MaxRecord) {
+        if (!ExportFields::Records.append(out, record))
             m_problems << QString::fromLatin1(field.key) + QStringLiteral(": too long for one record");
-            continue;
-        }
-        char length[2];
-        qToLittleEndian(quint16(record.size() - 1), length);
-        out.append(length, 2).append(record);
     }
     return out;
 }

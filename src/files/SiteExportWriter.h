@@ -18,8 +18,6 @@ public:
     // Records left out because their text does not fit the 16-bit length field.
     const QStringList &problems() const { return m_problems; }
 
-    static constexpr qsizetype MaxRecord = 0x10000;
-
 private:
     bool m_full;
     bool m_eventsOnly;

@@ -1,5 +1,6 @@
 #include "UserSession.h"
 
+#include "AccessLevels.h"
 #include "AutoLogin.h"
 #include "Clock.h"
 #include "Dialogs.h"
@@ -22,7 +23,7 @@ QString UserSession::optionsFile() const
 
 int UserSession::currentLevel() const
 {
-    return m_program.currentUser.isEmpty() ? 255 : m_users.userAl(m_program.currentUser);
+    return m_program.currentUser.isEmpty() ? AccessLevels::NotLoggedIn : m_users.userAl(m_program.currentUser);
 }
 
 void UserSession::logInAs(const QString &name, bool doNotAskAgain)

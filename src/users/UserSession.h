@@ -20,7 +20,7 @@ public:
     vqUserColl &users() const { return m_users; }
     QString usersFile() const;
     QString optionsFile() const;
-    // The current user's level; 255 when nobody is logged in.
+    // The current user's level; AccessLevels::NotLoggedIn when nobody is logged in.
     int currentLevel() const;
 
     // The login window accepted name and password: remembers the user for the next start

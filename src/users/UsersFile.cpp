@@ -1,6 +1,7 @@
 #include "UsersFile.h"
 
 #include "AutoLoginToken.h"
+#include "CountedText.h"
 
 #include <QFile>
 #include <QLocale>
@@ -11,6 +12,7 @@
 
 namespace {
 
+constexpr CountedText Text{CountedText::Count::Bytes};
 constexpr char HashedMarker[] = "KorvoPW2";
 constexpr char FieldSeparator = '\x08';
 constexpr int PaddingBytes = 12;
@@ -44,11 +46,10 @@ public:
 
     bool text(QByteArray &out)
     {
-        quint16 length = 0;
-        if (!little(length) || remaining() < length)
+        const std::optional<QByteArray> read = Text.read(m_bytes, m_pos);
+        if (!read)
             return fail();
-        out = m_bytes.mid(m_pos, length);
-        m_pos += length;
+        out = *read;
         return true;
     }
     template<typename T>
@@ -82,14 +83,7 @@ private:
 class Writer
 {
 public:
-    bool text(const QByteArray &bytes)
-    {
-        if (bytes.size() > 0xFFFF)
-            return false;
-        little(quint16(bytes.size()));
-        m_out.append(bytes);
-        return true;
-    }
+    bool text(const QByteArray &bytes) { return Text.append(m_out, bytes); }
     template<typename T>
     void little(T value)
     {

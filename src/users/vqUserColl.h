@@ -21,7 +21,7 @@ public:
     int userExists(const QString &name) const;
     bool nameInUse(const QString &name) const { return userExists(name) != 0; }
 
-    // 255 for an unknown name.
+    // AccessLevels::NotLoggedIn for an unknown name.
     qint16 userAl(const QString &name) const;
     QString userCreator(const QString &name) const;
     // Invalid for an unknown name.

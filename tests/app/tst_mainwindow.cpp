@@ -5,6 +5,7 @@
 #include "MessageLogView.h"
 #include "PopupDisplay.h"
 #include "Program.h"
+#include "SiteCommand.h"
 #include "TempHome.h"
 #include "TestRegistry.h"
 #include "frmAbout.h"
@@ -95,7 +96,8 @@ private slots:
             QCOMPARE(button->whatsThis(), button->toolTip());
             QVERIFY2(!button->icon().isNull(), row.key);
             button->trigger();
-            QCOMPARE(commands.takeFirst().at(0).toString(), QString::fromLatin1(row.command));
+            QCOMPARE(SiteCommands::caption(commands.takeFirst().at(0).value<SiteCommand>()),
+                     QString::fromLatin1(row.command));
         }
         QCOMPARE(at, actions.size());
     }
@@ -107,20 +109,23 @@ private slots:
         QSignalSpy enabling(&f.window, &frmMain::connectEntriesEnabled);
         QSignalSpy commands(&f.window, &frmMain::commandTriggered);
 
-        f.window.updateConnectButton(QStringLiteral("condiscon"), QStringLiteral("Disconnect"), QStringLiteral("disconnect"));
+        f.window.updateConnectButton(true);
         QCOMPARE(enabling.takeFirst(), (QVariantList{false, true}));
-        QCOMPARE(bar->button(QStringLiteral("condiscon"))->toolTip(), QStringLiteral("Disconnect"));
-        bar->button(QStringLiteral("condiscon"))->trigger();
-        QCOMPARE(commands.takeFirst().at(0).toString(), QStringLiteral("&Disconnect"));
+        QAction *button = bar->button(SiteCommand::Connect);
+        QCOMPARE(button->objectName(), QStringLiteral("condiscon"));
+        QCOMPARE(button->toolTip(), QStringLiteral("Disconnect"));
+        button->trigger();
+        QCOMPARE(commands.takeFirst().at(0).value<SiteCommand>(), SiteCommand::Disconnect);
 
-        f.window.updateConnectButton(QStringLiteral("condiscon"), QStringLiteral("Connect"), QStringLiteral("connect"));
+        f.window.updateConnectButton(false);
         QCOMPARE(enabling.takeFirst(), (QVariantList{true, false}));
-        bar->button(QStringLiteral("condiscon"))->trigger();
-        QCOMPARE(commands.takeFirst().at(0).toString(), QStringLiteral("&Connect"));
+        QCOMPARE(button->toolTip(), QStringLiteral("Connect"));
+        button->trigger();
+        QCOMPARE(commands.takeFirst().at(0).value<SiteCommand>(), SiteCommand::Connect);
 
         // Other buttons change picture and tooltip only.
-        f.window.updateConnectButton(QStringLiteral("alarms"), QStringLiteral("Alarms!"), QStringLiteral("alarms"));
-        QCOMPARE(bar->button(QStringLiteral("alarms"))->toolTip(), QStringLiteral("Alarms!"));
+        bar->updateButton(SiteCommand::Alarms, QStringLiteral("Alarms!"), QStringLiteral("alarms"));
+        QCOMPARE(bar->button(SiteCommand::Alarms)->toolTip(), QStringLiteral("Alarms!"));
         QVERIFY(enabling.isEmpty());
     }
 

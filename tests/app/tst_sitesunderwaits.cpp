@@ -1,3 +1,4 @@
+#include "LocalPort.h"
 #include "SimProcess.h"
 #include "Site.h"
 #include "SitesHome.h"
@@ -5,7 +6,6 @@
 
 #include <QPointer>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 
@@ -16,13 +16,6 @@
 class SitesUnderWaitsTest : public QObject
 {
     Q_OBJECT
-
-    static int freePort()
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost);
-        return probe.serverPort();
-    }
 
     static QString masterCode() { return QString::fromLatin1(QByteArray("40617395").toBase64()); }
 
@@ -95,7 +88,7 @@ private slots:
         SitesHome f;
         f.logIn(QStringLiteral("adm"), 3);
         f.sites->addSite(false);
-        const int httpPort = freePort();
+        const int httpPort = int(unusedLocalPort());
         SimProcess sim;
         QVERIFY(startWebSim(sim, f, httpPort));
         QVERIFY(connectWeb(f, 1, httpPort));
@@ -118,7 +111,7 @@ private slots:
     {
         SitesHome f;
         f.logIn(QStringLiteral("adm"), 3);
-        const int httpPort = freePort();
+        const int httpPort = int(unusedLocalPort());
         SimProcess sim;
         QVERIFY(startWebSim(sim, f, httpPort));
         QVERIFY(connectWeb(f, 0, httpPort));

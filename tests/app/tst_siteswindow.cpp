@@ -35,43 +35,52 @@
 
 namespace {
 
-QStringList granted(const QHash<QString, bool> &rights)
+using Commands = QList<SiteCommand>;
+
+Commands granted(const QMap<SiteCommand, bool> &rights)
 {
-    QStringList keys;
+    Commands commands;
     for (auto it = rights.cbegin(); it != rights.cend(); ++it) {
         if (it.value())
-            keys << it.key();
+            commands << it.key();
     }
-    keys.sort();
-    return keys;
+    std::sort(commands.begin(), commands.end());
+    return commands;
 }
 
-QStringList sorted(QStringList list)
+Commands sorted(Commands list)
 {
-    list.sort();
+    std::sort(list.begin(), list.end());
     return list;
 }
 
-QStringList without(QStringList list, const QStringList &removed)
+Commands without(Commands list, const Commands &removed)
 {
-    for (const QString &r : removed)
+    for (const SiteCommand r : removed)
         list.removeAll(r);
     return list;
 }
 
-const QStringList AllEntries{
-    "&Save Sitefile",      "S&ave Sitefile As...", "Update Firmware",  "Export Sitefile",
-    "Add Site",            "Delete Site",          "Voice Control",    "Event Scheduler",
-    "Master Phone List",   "Master Email List",    "C&onfigure...",    "&Program Options",
-    "&Manage Users...",    "X10 Control",          "Virtual Meters",   "Advanced Site Control (Scripting)",
+const Commands AllEntries{
+    SiteCommand::SaveSiteFile,    SiteCommand::SaveSiteFileAs, SiteCommand::UpdateFirmware,
+    SiteCommand::ExportSiteFile,  SiteCommand::AddSite,        SiteCommand::DeleteSite,
+    SiteCommand::VoiceControl,    SiteCommand::EventScheduler, SiteCommand::MasterPhoneList,
+    SiteCommand::MasterEmailList, SiteCommand::Configure,      SiteCommand::ProgramOptions,
+    SiteCommand::ManageUsers,     SiteCommand::X10Control,     SiteCommand::VirtualMeters,
+    SiteCommand::Scripting,
 };
-const QStringList AllSeparators{"&Program Options", "Alarms",   "C&onfigure...",  "Update Firmware",
-                                "&Manage Users...", "Add Site", "Import Sitefile"};
-const QStringList AllButtons{"vctrl", "events", "phonelist", "emaillist", "configuration", "options",
-                             "userConfig", "x10", "vm", "scripts", "addsite", "removesite"};
-// What the unit's web server does not offer.
-const QStringList DirectOnlyEntries{"Voice Control", "Event Scheduler", "Master Phone List", "X10 Control"};
-const QStringList DirectOnlyButtons{"vctrl", "events", "phonelist", "x10"};
+const Commands AllSeparators{SiteCommand::ProgramOptions, SiteCommand::Alarms,  SiteCommand::Configure,
+                             SiteCommand::UpdateFirmware, SiteCommand::ManageUsers, SiteCommand::AddSite,
+                             SiteCommand::ImportSiteFile};
+// The toolbar buttons by the commands they run ("vctrl", "events", "phonelist", "emaillist",
+// "configuration", "options", "userConfig", "x10", "vm", "scripts", "addsite", "removesite").
+const Commands AllButtons{SiteCommand::VoiceControl,    SiteCommand::EventScheduler, SiteCommand::MasterPhoneList,
+                          SiteCommand::MasterEmailList, SiteCommand::Configure,      SiteCommand::ProgramOptions,
+                          SiteCommand::ManageUsers,     SiteCommand::X10Control,     SiteCommand::VirtualMeters,
+                          SiteCommand::Scripting,       SiteCommand::AddSite,        SiteCommand::DeleteSite};
+// What the unit's web server does not offer, as menu entries and as toolbar buttons.
+const Commands DirectOnly{SiteCommand::VoiceControl, SiteCommand::EventScheduler, SiteCommand::MasterPhoneList,
+                          SiteCommand::X10Control};
 
 // Answers the program options window that naming a new workspace shows.
 struct OptionsWindowCloser
@@ -106,25 +115,25 @@ private slots:
     {
         QTest::addColumn<int>("level");
         QTest::addColumn<bool>("directLink");
-        QTest::addColumn<QStringList>("entries");
-        QTest::addColumn<QStringList>("separators");
-        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<Commands>("entries");
+        QTest::addColumn<Commands>("separators");
+        QTest::addColumn<Commands>("buttons");
 
-        const QStringList controllerEntries{"&Save Sitefile", "S&ave Sitefile As...", "X10 Control", "Virtual Meters"};
-        const QStringList controllerButtons{"addsite", "removesite", "x10", "vm"};
-        const QStringList controllerSeparators{"Add Site", "Import Sitefile"};
+        const Commands controllerEntries{SiteCommand::SaveSiteFile, SiteCommand::SaveSiteFileAs, SiteCommand::X10Control,
+                                         SiteCommand::VirtualMeters};
+        const Commands controllerButtons{SiteCommand::AddSite, SiteCommand::DeleteSite, SiteCommand::X10Control,
+                                         SiteCommand::VirtualMeters};
+        const Commands controllerSeparators{SiteCommand::AddSite, SiteCommand::ImportSiteFile};
         for (const bool direct : {true, false}) {
-            const QStringList notOverWeb = direct ? QStringList{} : DirectOnlyEntries;
-            const QStringList buttonsNotOverWeb = direct ? QStringList{} : DirectOnlyButtons;
+            const Commands notOverWeb = direct ? Commands{} : DirectOnly;
             const char *link = direct ? "direct" : "web server";
-            QTest::addRow("nobody, %s", link) << 255 << direct << QStringList{} << QStringList{} << QStringList{};
-            QTest::addRow("reader, %s", link) << 0 << direct << QStringList{} << QStringList{} << QStringList{};
+            QTest::addRow("nobody, %s", link) << 255 << direct << Commands{} << Commands{} << Commands{};
+            QTest::addRow("reader, %s", link) << 0 << direct << Commands{} << Commands{} << Commands{};
             QTest::addRow("controller, %s", link) << 1 << direct << without(controllerEntries, notOverWeb)
-                                                  << controllerSeparators
-                                                  << without(controllerButtons, buttonsNotOverWeb);
+                                                  << controllerSeparators << without(controllerButtons, notOverWeb);
             for (const int admin : {2, 3}) {
                 QTest::addRow("level %d, %s", admin, link) << admin << direct << without(AllEntries, notOverWeb)
-                                                           << AllSeparators << without(AllButtons, buttonsNotOverWeb);
+                                                           << AllSeparators << without(AllButtons, notOverWeb);
             }
         }
     }
@@ -133,9 +142,9 @@ private slots:
     {
         QFETCH(int, level);
         QFETCH(bool, directLink);
-        QFETCH(QStringList, entries);
-        QFETCH(QStringList, separators);
-        QFETCH(QStringList, buttons);
+        QFETCH(Commands, entries);
+        QFETCH(Commands, separators);
+        QFETCH(Commands, buttons);
 
         const SitesWindowRights::State state = SitesWindowRights::forUser(level, directLink);
         // Every element is decided, shown or not.
@@ -150,28 +159,28 @@ private slots:
 
     void commandsRunForTheirLevels_data()
     {
-        QTest::addColumn<QString>("command");
+        QTest::addColumn<SiteCommand>("command");
         QTest::addColumn<int>("level");
         QTest::addColumn<bool>("runs");
 
         // The toolbar's add and remove buttons are enabled for a Controller, yet only an
         // Administrator adds or removes sites.
-        QTest::newRow("add, controller") << "Add Site" << 1 << false;
-        QTest::newRow("add, administrator") << "Add Site" << 2 << true;
-        QTest::newRow("add, super administrator") << "Add Site" << 3 << true;
-        QTest::newRow("delete, controller") << "Delete Site" << 1 << false;
-        QTest::newRow("save site, controller") << "&Save Sitefile" << 1 << false;
-        QTest::newRow("save site, administrator") << "&Save Sitefile" << 2 << true;
-        QTest::newRow("options, controller") << "&Program Options" << 1 << false;
-        QTest::newRow("x10, controller") << "X10 Control" << 1 << true;
-        QTest::newRow("x10, reader") << "X10 Control" << 0 << false;
-        QTest::newRow("x10, nobody") << "X10 Control" << 255 << false;
-        QTest::newRow("multi viewer, nobody") << "Multi Viewer" << 255 << true;
+        QTest::newRow("add, controller") << SiteCommand::AddSite << 1 << false;
+        QTest::newRow("add, administrator") << SiteCommand::AddSite << 2 << true;
+        QTest::newRow("add, super administrator") << SiteCommand::AddSite << 3 << true;
+        QTest::newRow("delete, controller") << SiteCommand::DeleteSite << 1 << false;
+        QTest::newRow("save site, controller") << SiteCommand::SaveSiteFile << 1 << false;
+        QTest::newRow("save site, administrator") << SiteCommand::SaveSiteFile << 2 << true;
+        QTest::newRow("options, controller") << SiteCommand::ProgramOptions << 1 << false;
+        QTest::newRow("x10, controller") << SiteCommand::X10Control << 1 << true;
+        QTest::newRow("x10, reader") << SiteCommand::X10Control << 0 << false;
+        QTest::newRow("x10, nobody") << SiteCommand::X10Control << 255 << false;
+        QTest::newRow("multi viewer, nobody") << SiteCommand::MultiViewer << 255 << true;
     }
 
     void commandsRunForTheirLevels()
     {
-        QFETCH(QString, command);
+        QFETCH(SiteCommand, command);
         QFETCH(int, level);
         QFETCH(bool, runs);
         QCOMPARE(SitesWindowRights::mayRun(command, level), runs);
@@ -196,26 +205,26 @@ private slots:
         QCOMPARE(p.siteData(0).record.Ser.PortNum, 4);
         QCOMPARE(p.siteData(2).record.Ser.PortNum, 0);
         QVERIFY(!f.sites->siteChanging());
-        QVERIFY(f.main.toolBar()->button(QStringLiteral("addsite"))->isEnabled());
+        QVERIFY(f.main.toolBar()->button(SiteCommand::AddSite)->isEnabled());
     }
 
     void theAddButtonAddsForAnAdministratorOnly()
     {
         SitesHome f;
-        QAction *add = f.main.toolBar()->button(QStringLiteral("addsite"));
+        QAction *add = f.main.toolBar()->button(SiteCommand::AddSite);
 
         f.logIn(QStringLiteral("ctl"), 1);
         const SitesMenus &menus = f.sites->menus();
-        QVERIFY(menus.entry(QStringLiteral("&Save Sitefile"))->isVisible());
-        QVERIFY(!menus.entry(QStringLiteral("Add Site"))->isVisible());
-        QVERIFY(menus.separatorAbove(QStringLiteral("Add Site"))->isVisible());
-        QVERIFY(!menus.separatorAbove(QStringLiteral("Alarms"))->isVisible());
+        QVERIFY(menus.entry(SiteCommand::SaveSiteFile)->isVisible());
+        QVERIFY(!menus.entry(SiteCommand::AddSite)->isVisible());
+        QVERIFY(menus.separatorAbove(SiteCommand::AddSite)->isVisible());
+        QVERIFY(!menus.separatorAbove(SiteCommand::Alarms)->isVisible());
         QVERIFY(add->isEnabled());
         add->trigger();
         QCOMPARE(f.sites->siteCount(), 1);
 
         f.logIn(QStringLiteral("adm"), 2);
-        QVERIFY(menus.entry(QStringLiteral("Add Site"))->isVisible());
+        QVERIFY(menus.entry(SiteCommand::AddSite)->isVisible());
         add->trigger();
         QCOMPARE(f.sites->siteCount(), 2);
     }
@@ -225,7 +234,7 @@ private slots:
         SitesHome f;
         f.logIn(QStringLiteral("adm"), 2);
         f.home.dialogs.answerNext(true);
-        f.sites->runCommand(QStringLiteral("Delete Site"));
+        f.sites->runCommand(SiteCommand::DeleteSite);
         QCOMPARE(f.sites->siteCount(), 1);
         QCOMPARE(f.home.dialogs.count(QStringLiteral("question")), 0);
     }
@@ -240,11 +249,11 @@ private slots:
         f.sites->selectSite(2);
 
         f.home.dialogs.answerNext(false);
-        f.sites->runCommand(QStringLiteral("Delete Site"));
+        f.sites->runCommand(SiteCommand::DeleteSite);
         QCOMPARE(f.sites->siteCount(), 3);
 
         f.home.dialogs.answerNext(true);
-        f.sites->runCommand(QStringLiteral("Delete Site"));
+        f.sites->runCommand(SiteCommand::DeleteSite);
         const ScriptedDialogs::Shown &asked = f.home.dialogs.shown.back();
         QCOMPARE(asked.kind, QStringLiteral("question"));
         QCOMPARE(asked.text, QStringLiteral("Remove Site_3?"));
@@ -281,7 +290,7 @@ private slots:
             f.home.dialogs.chooseFileNext(data + name + QStringLiteral(".ste"));
         {
             OptionsWindowCloser closer;
-            f.sites->runCommand(QStringLiteral("&Save Workspace"));
+            f.sites->runCommand(SiteCommand::SaveWorkspace);
         }
         QVERIFY(f.home.dialogs.files.empty());
         QCOMPARE(ReadIniValue(QStringLiteral("WORKSPACE"), QStringLiteral("Sites"), workspaceFile), QStringLiteral("3"));
@@ -290,7 +299,7 @@ private slots:
         f.home.dialogs.answerNext(true);
         const size_t fileDialogsBefore = f.home.dialogs.fileDialogs.size();
         const Site *charlie = &f.sites->site(2);
-        f.sites->runCommand(QStringLiteral("Delete Site"));
+        f.sites->runCommand(SiteCommand::DeleteSite);
 
         // The site after it moved down one place as it was, without a reload.
         QCOMPARE(&f.sites->site(1), charlie);
@@ -370,7 +379,7 @@ private slots:
         // The workspace was never saved: the middle site goes only once it has a file.
         f.home.dialogs.answerNext(true);
         f.home.dialogs.chooseFileNext(QString());
-        f.sites->runCommand(QStringLiteral("Delete Site"));
+        f.sites->runCommand(SiteCommand::DeleteSite);
 
         QCOMPARE(f.home.dialogs.fileDialogs.size(), size_t(1));
         QCOMPARE(f.sites->siteCount(), 3);
@@ -426,7 +435,7 @@ private slots:
     {
         SitesHome f;
         QSignalSpy closing(f.sites, &frmKorvo::closeRequested);
-        f.sites->menus().entry(QStringLiteral("E&xit"))->trigger();
+        f.sites->menus().entry(SiteCommand::Exit)->trigger();
         QCOMPARE(closing.count(), 1);
         f.sites->requestClose();
         QCOMPARE(closing.count(), 2);

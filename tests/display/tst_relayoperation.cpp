@@ -1,7 +1,7 @@
-#include "../site/SiteOnPty.h"
 #include "EEPromImage.h"
 #include "IvqINETComm.h"
 #include "RelayOperation.h"
+#include "SiteOnPty.h"
 #include "SiteRecord.h"
 #include "TestRegistry.h"
 

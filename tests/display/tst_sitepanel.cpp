@@ -1,4 +1,3 @@
-#include "../site/SiteWithSim.h"
 #include "EEPromImage.h"
 #include "LEDs.h"
 #include "MeterDial.h"
@@ -9,10 +8,10 @@
 #include "SitePanelLayout.h"
 #include "SiteRecord.h"
 #include "SiteToolTips.h"
+#include "SiteWithSim.h"
 #include "TestRegistry.h"
 
 #include <QDir>
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
@@ -41,12 +40,6 @@ struct Panel
     std::unique_ptr<Site> site;
     std::unique_ptr<SitePanel> panel;
 };
-
-// The unit's own state of a channel.
-QJsonObject simChannel(SimProcess &sim, int c)
-{
-    return sim.dump().value(QStringLiteral("channels")).toArray().at(c).toObject();
-}
 } // namespace
 
 // The panel of a site: channel tabs that follow the unit's expansion chassis, the tooltips and
@@ -259,11 +252,11 @@ private slots:
         const QPushButton &raise = panel.RelayObj(0).button(Relays::Raise);
         auto *button = const_cast<QPushButton *>(&raise);
         QTest::mousePress(button, Qt::LeftButton, {}, QPoint(5, 5));
-        QVERIFY(s.waitFor([&] { return simChannel(s.sim, 0).value(QStringLiteral("raise")).toBool(); }));
+        QVERIFY(s.waitFor([&] { return s.sim.channel(0).value(QStringLiteral("raise")).toBool(); }));
         QVERIFY(s.waitFor([&] { return panel.RelayObj(0).RelayRaiseState(); }));
         QCOMPARE(panel.RelayObj(0).lampPicture(Relays::Raise), 4);
         QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(5, 5));
-        QVERIFY(s.waitFor([&] { return !simChannel(s.sim, 0).value(QStringLiteral("raise")).toBool(); }));
+        QVERIFY(s.waitFor([&] { return !s.sim.channel(0).value(QStringLiteral("raise")).toBool(); }));
         QVERIFY(s.waitFor([&] { return !panel.RelayObj(0).RelayRaiseState(); }));
 
         if (panel.logNowButton(0).isEnabled()) {

@@ -1,7 +1,7 @@
-#include "../site/SiteWithSim.h"
 #include "LEDs.h"
 #include "MeterDial.h"
 #include "Relays.h"
+#include "SiteWithSim.h"
 #include "TestRegistry.h"
 #include "TestSites.h"
 #include "frmMeter.h"
@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QHBoxLayout>
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPainter>
@@ -26,11 +25,6 @@ QPixmap statusPicture(const QString &key)
     p.setBrush(QColor(key));
     p.drawEllipse(2, 2, 12, 12);
     return pm;
-}
-
-bool simRaiseClosed(SimProcess &sim, int c)
-{
-    return sim.dump().value(QStringLiteral("channels")).toArray().at(c).toObject().value(QStringLiteral("raise")).toBool();
 }
 } // namespace
 
@@ -73,7 +67,7 @@ private slots:
         view.setDisplayStyle(MultiViewTable::Style::ChannelPerRow);
         auto *raise = const_cast<QPushButton *>(&w->RelayObj().button(Relays::Raise));
         QTest::mousePress(raise, Qt::LeftButton, {}, QPoint(5, 5));
-        QVERIFY(s.waitFor([&] { return simRaiseClosed(s.sim, 1); }));
+        QVERIFY(s.waitFor([&] { return s.sim.channel(1).value(QStringLiteral("raise")).toBool(); }));
         QVERIFY(s.waitFor([&] { return w->RelayObj().RelayRaiseState() && panel.RelayObj(1).RelayRaiseState(); }));
         QVERIFY(s.waitFor([&] {
             return list.topLevelItem(2)->text(frmMultiView::RelayColumn) == QLatin1String("Raise: ON Lower: OFF");
@@ -94,7 +88,7 @@ private slots:
         QVERIFY(shot.grab().save(file));
 
         QTest::mouseRelease(raise, Qt::LeftButton, {}, QPoint(5, 5));
-        QVERIFY(s.waitFor([&] { return !simRaiseClosed(s.sim, 1); }));
+        QVERIFY(s.waitFor([&] { return !s.sim.channel(1).value(QStringLiteral("raise")).toBool(); }));
         QVERIFY(s.waitFor([&] { return !w->RelayObj().RelayRaiseState(); }));
 
         s.site->Disconnect();

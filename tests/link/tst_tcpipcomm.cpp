@@ -1,4 +1,5 @@
 #include "IvqTCPIPComm.h"
+#include "LocalPort.h"
 #include "TestRegistry.h"
 #include "vqComm.h"
 #include "vqTCPIPComm.h"
@@ -30,13 +31,6 @@ class TestTCPIPComm : public QObject
             return peer && link->socketState() == IvqTCPIPComm::Connected;
         }, 5000);
         return up ? peer : nullptr;
-    }
-
-    static quint16 closedPort()
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost);
-        return probe.serverPort();
     }
 
 private slots:
@@ -168,7 +162,7 @@ private slots:
     void testConnect()
     {
         QSignalSpy errors(events, &vqTCPIPComm::TCPIPError);
-        link->setPortNum(closedPort());
+        link->setPortNum(unusedLocalPort());
         QVERIFY2(!link->testConnect(QStringLiteral("127.0.0.1")), "a refused connection is no success");
         QCOMPARE(link->socketState(), int(IvqTCPIPComm::Closed));
         QVERIFY(!errors.isEmpty());

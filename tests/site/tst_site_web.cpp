@@ -1,25 +1,17 @@
 #include "IvqINETComm.h"
+#include "LocalPort.h"
 #include "SiteWithSim.h"
 #include "TestRegistry.h"
-
-#include <QTcpServer>
 
 // A site reaching the simulated unit through its web server.
 class TestSiteWeb : public QObject
 {
     Q_OBJECT
 
-    static int freePort()
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost);
-        return probe.serverPort();
-    }
-
     struct WebSite
     {
         explicit WebSite(QStringList extra = {})
-            : port(freePort()), s(QStringList{"--http", QString::number(port), "--code", "0=1111", "--code", "2=2222"} + extra)
+            : port(unusedLocalPort()), s(QStringList{"--http", QString::number(port), "--code", "0=1111", "--code", "2=2222"} + extra)
         {
             SiteRecord &r = s.record();
             r.ConnType = Site::ConnWebServer;
@@ -77,7 +69,7 @@ private slots:
     void unreachableWebServer()
     {
         WebSite w;
-        w.s.record().INET.PortNum = freePort(); // nobody listens there
+        w.s.record().INET.PortNum = unusedLocalPort(); // nobody listens there
         QVERIFY(!w.s.site->Connect());
         QCOMPARE(w.s.program().messageLog().rows().back().message, QStringLiteral("unable to connect - Command timeout"));
     }

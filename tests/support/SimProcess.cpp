@@ -1,5 +1,6 @@
 #include "SimProcess.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 #include <QCoreApplication>
@@ -99,6 +100,11 @@ QJsonObject SimProcess::dump(int timeoutMs)
     // The dump is one line of JSON that may arrive in many pieces, among activity reports.
     return firstObjectLine(exchange(QStringLiteral("dump"), timeoutMs,
                                     [](const QString &fresh) { return !firstObjectLine(fresh).isEmpty(); }));
+}
+
+QJsonObject SimProcess::channel(int c)
+{
+    return dump().value(QStringLiteral("channels")).toArray().at(c).toObject();
 }
 
 void SimProcess::stop()

@@ -25,6 +25,8 @@ public:
     // The unit's whole state as the console's "dump" prints it (one JSON line), waited for until
     // it has arrived complete; empty when it does not come in time.
     QJsonObject dump(int timeoutMs = 10000);
+    // One channel's state out of a fresh dump.
+    QJsonObject channel(int c);
 
     QString devicePath() const { return m_device; }
     QString output() const { return m_output; }

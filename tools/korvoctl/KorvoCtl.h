@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccessLevels.h"
 #include "CtlArguments.h"
 
 #include <QTextStream>
@@ -15,7 +16,7 @@ public:
     static constexpr int ExitRefused = 1;
     static constexpr int ExitBadArguments = 2;
     // Every request goes out with the code of this level.
-    static constexpr int RequestLevel = 3;
+    static constexpr int RequestLevel = AccessLevels::SuperAdministrator;
 
     KorvoCtl(const CtlArguments &arguments, Site &site, QTextStream &out, QTextStream &err);
 

@@ -13,6 +13,10 @@ inline constexpr qint16 SuperAdministrator = 3;
 inline constexpr qint16 NotLoggedIn = 255;
 
 bool isValid(int level);
+// Controller and above: may operate relays.
+bool isControllerOrAbove(int level);
+// Administrator or Super Administrator.
+bool isAdministrator(int level);
 
 // "Reader" … "Super Administrator"; empty for any other level.
 QString listName(int level);

@@ -13,6 +13,16 @@ bool isValid(int level)
     return level >= Reader && level <= SuperAdministrator;
 }
 
+bool isControllerOrAbove(int level)
+{
+    return level >= Controller && level <= SuperAdministrator;
+}
+
+bool isAdministrator(int level)
+{
+    return level == Administrator || level == SuperAdministrator;
+}
+
 QString listName(int level)
 {
     return isValid(level) ? QString::fromLatin1(Names[std::size_t(level)]) : QString();
