@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccessLevels.h"
 #include "CommandExecutor.h"
 #include "ConnectionState.h"
 #include "ShutdownParticipant.h"
@@ -57,7 +58,7 @@ public:
     static constexpr int ChannelCount = SitePoller::ChannelCount;
     static constexpr quint8 NoAlarm = SitePoller::NoAlarm;
     // The access level of requests while nobody is logged in: the unit grants it nothing.
-    static constexpr int NobodyLoggedIn = 255;
+    static constexpr int NobodyLoggedIn = AccessLevels::NotLoggedIn;
 
     using Channel = SitePoller::Channel;
 
@@ -65,7 +66,6 @@ public:
     Site(Program &program, int siteIndex, QObject *parent = nullptr);
     ~Site() override;
 
-    Program &program() const { return m_program; }
     int SiteIndex() const { return m_siteIndex; }
     void setSiteIndex(int index) { m_siteIndex = index; }
     QString siteLabel() const;

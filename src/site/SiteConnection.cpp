@@ -3,6 +3,7 @@
 
 #include "SiteConnection.h"
 
+#include "AccessLevels.h"
 #include "Dialogs.h"
 #include "EEPromImage.h"
 #include "ErrorTrap.h"
@@ -194,7 +195,7 @@ bool SiteConnection::Connect()
         return false;
     }
     if (m_site.PW2BIN(m_site.accessLevel()).at(0) == 0) {
-        if (m_site.accessLevel() > 1) {
+        if (AccessLevels::isAdministrator(m_site.accessLevel())) {
             emit m_site.accessCodesRequested();
             m_site.log(QStringLiteral("No Password Specified"));
         } else {
@@ -367,7 +368,7 @@ void SiteConnection::DownloadUnitInfo()
             m_pcbRev = quint8(rev.at(1));
     }
     LoadUnitInformation(m_hwid, m_pcbRev);
-    if (m_site.accessLevel() == 1) {
+    if (m_site.accessLevel() == AccessLevels::Controller) {
         const QByteArray answer = m_site.cmdKorvo(m_site.accessLevel(), KorvoCmd::ReadRelayRestrictions);
         if (m_site.validateResponse(answer, QStringLiteral("read relay restrictions (controller)")) == KorvoCmd::Result::Success) {
             const QByteArray data = answer.mid(1);

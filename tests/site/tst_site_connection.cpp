@@ -1,6 +1,7 @@
 #include "CommandQueue.h"
 #include "IvqSerialComm.h"
 #include "KorvoCommands.h"
+#include "LoginPrompt.h"
 #include "PortList.h"
 #include "UnitMemoryMap.h"
 #include "SiteWithSim.h"
@@ -278,6 +279,78 @@ private slots:
         QVERIFY(!s.site->serialLink().isConnected());
     }
 
+    void connectingWithNobodyLoggedInAsksForALogin()
+    {
+        struct Prompt : LoginPrompt
+        {
+            explicit Prompt(int level) : answer(level) {}
+            int logIn() override
+            {
+                ++asked;
+                return answer;
+            }
+            int answer;
+            int asked = 0;
+        };
+        SiteWithSim s;
+        QVERIFY2(s.started, qPrintable(s.sim.output()));
+        s.site->setAccessLevel(Site::NobodyLoggedIn);
+
+        // Nobody logs in: nothing connects, and nothing but the prompt was asked.
+        Prompt nobody(Site::NobodyLoggedIn);
+        s.site->setLoginPrompt(&nobody);
+        QVERIFY(!s.site->Connect());
+        QCOMPARE(nobody.asked, 1);
+        QCOMPARE(s.site->connectionState(), ConnectionState::Disconnected);
+        QVERIFY(s.home.dialogs.shown.empty());
+
+        // Whoever logs in connects with their own level.
+        Prompt master(AccessLevels::SuperAdministrator);
+        s.site->setLoginPrompt(&master);
+        QVERIFY(s.site->Connect());
+        QCOMPARE(master.asked, 1);
+        QCOMPARE(s.site->accessLevel(), int(AccessLevels::SuperAdministrator));
+        QCOMPARE(s.site->connectionState(), ConnectionState::Connected);
+    }
+
+    void connectionTextsFollowTheState_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("modem");
+        QTest::addColumn<int>("timeouts");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("tab");
+        using S = ConnectionState;
+        QTest::newRow("serial connecting keeps the button")
+            << int(S::Connecting) << false << 0 << "Connection status: Connecting" << "Connect" << false << "";
+        QTest::newRow("modem connecting can hang up")
+            << int(S::Connecting) << true << 0 << "Connection status: Establishing link with '5551234'" << "Hang Up"
+            << true << "";
+        QTest::newRow("connected") << int(S::Connected) << false << 0 << "Connection status: Connected" << "Disconnect"
+                                   << true << "green";
+        QTest::newRow("timed out") << int(S::Connected) << false << 2 << "Connection status: Timed Out [2]"
+                                   << "Disconnect" << true << "green";
+        QTest::newRow("disconnecting") << int(S::Disconnecting) << false << 0 << "Connection status: Disconnecting"
+                                       << "Connect" << false << "black";
+        QTest::newRow("disconnected") << int(S::Disconnected) << false << 0 << "Connection status: Not Connected"
+                                      << "Connect" << true << "";
+    }
+
+    void connectionTextsFollowTheState()
+    {
+        QFETCH(int, state);
+        QFETCH(bool, modem);
+        QFETCH(int, timeouts);
+        const ConnectionView view =
+            ConnectionView::next(ConnectionView{}, ConnectionState(state), modem, QStringLiteral("5551234"), timeouts);
+        QTEST(view.status, "status");
+        QTEST(view.buttonCaption, "caption");
+        QTEST(view.buttonEnabled, "enabled");
+        QTEST(view.tabPicture, "tab");
+    }
+
 private:
     static QByteArray bytes(std::initializer_list<quint8> values)
     {
@@ -287,6 +360,7 @@ private:
         return out;
     }
     static int hwidOf() { return QTest::currentDataTag() == QLatin1String("lm6") ? 8 : 0; }
+
 };
 
 KORVO_TEST(TestSiteConnection)
