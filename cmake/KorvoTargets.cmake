@@ -3,9 +3,28 @@
 # A logic target may link Qt Core, Network, SerialPort and Xml only; windows live in the
 # matching *_ui target. korvo_check_logic_targets() fails the configure step when a logic
 # target reaches Qt Gui or Widgets, directly or through another target.
+#
+# The folders of src/ are layers. A target belongs to the layer of the folder that defines it
+# and may link only targets of the layers below; a *_ui target may also link its own layer's
+# logic target. korvo_check_layers() fails the configure step otherwise, so that a lower layer
+# never comes to depend on a higher one unnoticed.
 
 set(KORVO_PCH_HEADERS <QByteArray> <QString> <QObject> <QDateTime> <QTimer> <vector> <memory>)
 set_property(GLOBAL PROPERTY KORVO_LOGIC_TARGETS "")
+set_property(GLOBAL PROPERTY KORVO_LAYERED_TARGETS "")
+
+# The layers, lowest first. Layers joined by "|" stand side by side: neither may link the other.
+# Tools, tests, benchmarks and fuzz targets sit outside the layers and may link any of them.
+set(KORVO_LAYERS protocol core link config files "site|users" display app)
+
+# Gives a target defined in src/<layer>/ its layer; targets defined elsewhere have none.
+function(_korvo_set_layer name)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  if(folder MATCHES "^[^./][^/]*$")
+    set_target_properties(${name} PROPERTIES KORVO_LAYER ${folder})
+    set_property(GLOBAL APPEND PROPERTY KORVO_LAYERED_TARGETS ${name})
+  endif()
+endfunction()
 
 function(korvo_logic_library name)
   cmake_parse_arguments(ARG "SHARED" "" "SOURCES;LIBS" ${ARGN})
@@ -18,6 +37,7 @@ function(korvo_logic_library name)
   target_link_libraries(${name} PUBLIC Qt6::Core ${ARG_LIBS})
   target_precompile_headers(${name} PRIVATE ${KORVO_PCH_HEADERS})
   set_property(GLOBAL APPEND PROPERTY KORVO_LOGIC_TARGETS ${name})
+  _korvo_set_layer(${name})
 endfunction()
 
 function(korvo_ui_library name)
@@ -26,6 +46,8 @@ function(korvo_ui_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC Qt6::Widgets ${ARG_LIBS})
   target_precompile_headers(${name} PRIVATE ${KORVO_PCH_HEADERS} <QWidget>)
+  set_target_properties(${name} PROPERTIES KORVO_UI ON)
+  _korvo_set_layer(${name})
 endfunction()
 
 # One test executable per subsystem; every QtTest class in it runs from one main.
@@ -69,6 +91,55 @@ function(korvo_check_logic_targets)
       if(forbidden IN_LIST all)
         message(FATAL_ERROR "Logic target ${t} links ${forbidden}; windows belong in a *_ui target")
       endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# The position of a layer in KORVO_LAYERS; side-by-side layers share one.
+function(_korvo_layer_rank layer out)
+  set(rank 0)
+  foreach(entry IN LISTS KORVO_LAYERS)
+    string(REPLACE "|" ";" names "${entry}")
+    if(layer IN_LIST names)
+      set(${out} ${rank} PARENT_SCOPE)
+      return()
+    endif()
+    math(EXPR rank "${rank} + 1")
+  endforeach()
+  message(FATAL_ERROR "src/${layer} is not in the layer list KORVO_LAYERS (cmake/KorvoTargets.cmake); "
+                      "place it there before building on it")
+endfunction()
+
+function(korvo_check_layers)
+  get_property(targets GLOBAL PROPERTY KORVO_LAYERED_TARGETS)
+  foreach(t IN LISTS targets)
+    get_target_property(layer ${t} KORVO_LAYER)
+    get_target_property(ui ${t} KORVO_UI)
+    _korvo_layer_rank(${layer} rank)
+    get_target_property(libs ${t} LINK_LIBRARIES)
+    get_target_property(ilibs ${t} INTERFACE_LINK_LIBRARIES)
+    foreach(lib IN LISTS libs ilibs)
+      # A static library's private links reach its interface wrapped as $<LINK_ONLY:...>.
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" lib "${lib}")
+      if(NOT TARGET "${lib}" OR lib STREQUAL t)
+        continue()
+      endif()
+      get_target_property(imported ${lib} IMPORTED)
+      if(imported)
+        continue()
+      endif()
+      get_target_property(libLayer ${lib} KORVO_LAYER)
+      if(NOT libLayer)
+        message(FATAL_ERROR "${t} (layer ${layer}) links ${lib}, which belongs to no layer: "
+                            "the program's code may not depend on tools or tests")
+      endif()
+      _korvo_layer_rank(${libLayer} libRank)
+      get_target_property(libUi ${lib} KORVO_UI)
+      if(libRank LESS rank OR (libLayer STREQUAL layer AND ui AND NOT libUi))
+        continue()
+      endif()
+      message(FATAL_ERROR "${t} (layer ${layer}) links ${lib} (layer ${libLayer}): "
+                          "a layer may only link the layers below it")
     endforeach()
   endforeach()
 endfunction()

@@ -1,5 +1,7 @@
 #include "MemoryVariant.h"
 
+#include "UnitKind.h"
+
 const MemoryVariant &MemoryVariant::korvo()
 {
     static const MemoryVariant variant(false);
@@ -14,7 +16,7 @@ const MemoryVariant &MemoryVariant::lm6()
 
 const MemoryVariant &MemoryVariant::forHardwareId(int hardwareId)
 {
-    return hardwareId == 0 ? korvo() : lm6();
+    return UnitKind::isKorvo(hardwareId) ? korvo() : lm6();
 }
 
 int MemoryVariant::absentAddress(UnitMemory memory) const

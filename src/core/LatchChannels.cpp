@@ -1,14 +1,16 @@
 #include "LatchChannels.h"
 
+#include "UnitKind.h"
+
 #include <algorithm>
 
 namespace LatchChannels {
 
 bool isLatchCapable(int hardwareId, int channel)
 {
-    if (hardwareId == LM6HardwareId)
+    if (UnitKind::isLM6(hardwareId))
         return true;
-    if (hardwareId == KorvoHardwareId)
+    if (UnitKind::isKorvo(hardwareId))
         return std::find(Korvo.begin(), Korvo.end(), channel) != Korvo.end();
     return false;
 }

@@ -1,5 +1,6 @@
 #include "SiteDefaults.h"
 
+#include "LatchChannels.h"
 #include "LogTemplateSets.h"
 
 QString SiteDefaults::siteLabel(int siteIndex)

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "EEPromImage.h"
-#include "LatchChannels.h"
 #include "SEEPromImage.h"
 #include "SiteRecord.h"
+#include "UnitKind.h"
 
 #include <QString>
 
@@ -17,7 +17,7 @@ public:
 
     // Latched-relay labels go to the channels that can latch on `hardwareId`; a site that has not
     // connected yet counts as Korvo hardware.
-    static SEEPromImage seepromImage(int siteIndex, int hardwareId = LatchChannels::KorvoHardwareId);
+    static SEEPromImage seepromImage(int siteIndex, int hardwareId = UnitKind::KorvoHardwareId);
 
     // The texts that name the site take its label from `image`; the HTML log templates take its
     // meter and status labels and cover 8 channels per chassis.

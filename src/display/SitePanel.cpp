@@ -16,6 +16,7 @@
 #include "SitePanelLayout.h"
 #include "SiteRecord.h"
 #include "SiteToolTips.h"
+#include "UnitKind.h"
 #include "frmMeter.h"
 
 #include <QApplication>
@@ -362,7 +363,7 @@ void SitePanel::layOut()
 bool SitePanel::hasTemperature() const
 {
     const int hwid = m_site.GetHWID();
-    return (hwid == 0 && m_site.GetPCBRev() == 1) || hwid == 8;
+    return (UnitKind::isKorvo(hwid) && m_site.GetPCBRev() == 1) || UnitKind::isLM6(hwid);
 }
 
 bool SitePanel::silenceShown() const
@@ -382,7 +383,7 @@ void SitePanel::SetGUIControls(bool online, bool retain)
         for (QLabel *label : m_lblTemperature)
             label->setVisible(hasTemperature());
     }
-    if (hwid == 0) {
+    if (UnitKind::isKorvo(hwid)) {
         const bool sil = m_site.GetPCBRev() == 1 && rec.onBoardSilOn;
         m_fraSilState->setVisible(sil);
         if (sil) {
@@ -438,7 +439,7 @@ void SitePanel::fillChannel(int c, Sets sets)
     const SiteRecord &rec = m_site.record();
     const int group = c / 8;
     const int hwid = m_site.GetHWID();
-    const bool latching = hwid == 8 || (hwid == 0 && c % 8 >= 6);
+    const bool latching = UnitKind::isLM6(hwid) || (UnitKind::isKorvo(hwid) && c % 8 >= 6);
     for (const Instruments &in : instrumentsOf(c, sets)) {
         in.meter->setAllFields(see.MeterLabels[i], see.MeterUnitLabels[i], ee.MeterUnitIndex[i], ee.MeterMode[i],
                                ee.MeterMultChannel[i], see.MeterMinScale[i], see.MeterMaxScale[i], ee.LowAlarmC[i],

@@ -2,6 +2,7 @@
 
 #include "EEPromImage.h"
 #include "SEEPromImage.h"
+#include "UnitKind.h"
 
 namespace {
 const QString CrLf = QStringLiteral("\r\n");
@@ -16,7 +17,7 @@ QString SiteToolTips::autoFixText(quint8 autoFix, int hardwareId)
 {
     if (!(autoFix & 0x80))
         return QStringLiteral("Disabled") + CrLf;
-    const int relay = autoFix & (hardwareId == 0 ? 31 : 15);
+    const int relay = autoFix & (UnitKind::isKorvo(hardwareId) ? 31 : 15);
     return QStringLiteral("Enabled") + CrLf + ((autoFix & 0x40) ? QStringLiteral("  Raise") : QStringLiteral("  Lower"))
            + QStringLiteral(" on CH ") + QString::number(relay + 1) + CrLf;
 }

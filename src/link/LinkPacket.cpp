@@ -1,11 +1,11 @@
 #include "LinkPacket.h"
 
-#include "KorvoCommands.h"
+#include "KorvoFrame.h"
 #include "LinkError.h"
 
 namespace LinkPacket {
 
-using namespace KorvoCmd::Frame;
+using namespace KorvoFrame;
 
 int checksum(const QByteArray &body)
 {
@@ -72,9 +72,11 @@ bool requestFits(const QByteArray &body)
 
 QByteArray unescape(const QByteArray &escaped)
 {
+    const char escapedEnd[] = {char(Esc), char(EscEnd)};
+    const char escapedEsc[] = {char(Esc), char(EscEsc)};
     QByteArray once = escaped;
-    once.replace(QByteArray("\xDB\xDC", 2), QByteArray(1, char(End)));
-    once.replace(QByteArray("\xDB\xDD", 2), QByteArray(1, char(Esc)));
+    once.replace(QByteArray(escapedEnd, 2), QByteArray(1, char(End)));
+    once.replace(QByteArray(escapedEsc, 2), QByteArray(1, char(Esc)));
     return once;
 }
 

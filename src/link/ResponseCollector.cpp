@@ -1,12 +1,12 @@
 #include "ResponseCollector.h"
 
-#include "KorvoCommands.h"
+#include "KorvoFrame.h"
 
 bool ResponseCollector::feed(std::uint8_t byte)
 {
     if (m_complete)
         return true;
-    if (byte == KorvoCmd::Frame::End) {
+    if (byte == KorvoFrame::End) {
         m_complete = !m_received.isEmpty();
         return m_complete;
     }

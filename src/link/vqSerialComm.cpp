@@ -5,7 +5,7 @@
 #include "ResponseCollector.h"
 #include "modWait.h"
 
-#include "KorvoCommands.h"
+#include "KorvoFrame.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -146,7 +146,7 @@ void vqSerialComm::vqcDisconnect()
 void vqSerialComm::StartPacket()
 {
     m_checksum = 0;
-    DirectOutput(QByteArray(1, char(KorvoCmd::Frame::End)));
+    DirectOutput(QByteArray(1, char(KorvoFrame::End)));
 }
 
 void vqSerialComm::SendData(quint8 data)
@@ -164,7 +164,7 @@ void vqSerialComm::EndPacket()
     const qint16 sum = m_checksum;
     SendData(quint8(sum % 256));
     SendData(quint8(sum / 256));
-    DirectOutput(QByteArray(1, char(KorvoCmd::Frame::End)));
+    DirectOutput(QByteArray(1, char(KorvoFrame::End)));
 }
 
 void vqSerialComm::SendPassword(const QByteArray &pw)

@@ -20,6 +20,7 @@
 #include "Site.h"
 #include "SourceLocation.h"
 #include "TransferScope.h"
+#include "UnitKind.h"
 #include "WebPages.h"
 #include "modWait.h"
 
@@ -359,7 +360,7 @@ void SiteConnection::DownloadUnitInfo()
         m_site.eeprom().FirmWareVersionMajor = quint8(v.major);
         m_site.eeprom().FirmWareVersionMinor = quint8(v.minor);
     }
-    if (m_hwid == 0) {
+    if (UnitKind::isKorvo(m_hwid)) {
         m_pcbRev = 0;
         const QByteArray rev = m_site.cmdKorvo(m_site.accessLevel(), KorvoCmd::ReadSpecialChannel,
                                         QByteArray(1, char(KorvoCmd::SpecialBoardRevision)));
@@ -373,7 +374,7 @@ void SiteConnection::DownloadUnitInfo()
         if (m_site.validateResponse(answer, QStringLiteral("read relay restrictions (controller)")) == KorvoCmd::Result::Success) {
             const QByteArray data = answer.mid(1);
             // One byte on the second model; four lower and four raise bytes on the main one.
-            if (m_hwid != 0)
+            if (!UnitKind::isKorvo(m_hwid))
                 emit m_site.hardwareRelayRestrictions(data.left(1) + QByteArray(1, '\0'), 0);
             else
                 emit m_site.hardwareRelayRestrictions(data.left(4) + data.right(4), 255);
@@ -393,7 +394,7 @@ void SiteConnection::SetExpansionPacks()
     std::optional<quint8> count;
     if (m_offline) {
         count = 3;
-    } else if (m_hwid == 0) {
+    } else if (UnitKind::isKorvo(m_hwid)) {
         const WebMetersPage &page = m_site.lastWebPage();
         if (m_connType == Site::ConnWebServer && !page.isEmpty()) {
             // The chassis count comes with every page the web server sends.
@@ -405,7 +406,7 @@ void SiteConnection::SetExpansionPacks()
         } else {
             count = m_site.eeprom().ExpansionCount;
         }
-    } else if (m_hwid == 8) {
+    } else if (UnitKind::isLM6(m_hwid)) {
         count = 0;
     }
     if (count && *count != m_site.CurExpanNum()) {

@@ -13,6 +13,7 @@
 #include "Program.h"
 #include "Site.h"
 #include "UnitClock.h"
+#include "UnitKind.h"
 #include "WebPages.h"
 #include "modBinaryUtils.h"
 #include "modWait.h"
@@ -83,7 +84,7 @@ void SitePoller::queueMetersTick()
     m_site.addCommand(QueuedCommand::of(QueuedCommand::Poll, QByteArray(1, char(m_pollGroup))));
 
     // The board's temperature and silence sensors are read every tenth poll of group 0.
-    if (m_site.GetHWID() == 0 && m_site.GetPCBRev() == 1) {
+    if (UnitKind::isKorvo(m_site.GetHWID()) && m_site.GetPCBRev() == 1) {
         if (m_specialPollCount < 10 || m_pollGroup != 0) {
             ++m_specialPollCount;
         } else {
@@ -222,7 +223,7 @@ void SitePoller::applyPoll(quint8 group, const PollAnswer &answer)
         ch.lowerOn = answer.lowerRelays & (1 << i);
         ch.raiseOn = answer.raiseRelays & (1 << i);
     }
-    if (m_site.GetHWID() == 8)
+    if (UnitKind::isLM6(m_site.GetHWID()))
         showTemperature(answer.temperature);
 
     m_unitClockText = answer.clock.isEmpty()
@@ -274,14 +275,14 @@ void SitePoller::pollFailed()
 
 double SitePoller::GetTemperatureValue() const
 {
-    if ((m_site.GetPCBRev() == 1 || m_site.GetHWID() == 8) && m_temperatureLabel.size() >= 2)
+    if ((m_site.GetPCBRev() == 1 || UnitKind::isLM6(m_site.GetHWID())) && m_temperatureLabel.size() >= 2)
         return m_temperatureLabel.left(m_temperatureLabel.size() - 1).trimmed().toDouble();
     return 0;
 }
 
 QString SitePoller::GetTemperatureUnit() const
 {
-    if ((m_site.GetPCBRev() == 1 || m_site.GetHWID() == 8) && m_temperatureLabel.size() >= 2)
+    if ((m_site.GetPCBRev() == 1 || UnitKind::isLM6(m_site.GetHWID())) && m_temperatureLabel.size() >= 2)
         return m_temperatureLabel.right(1);
     return QString();
 }

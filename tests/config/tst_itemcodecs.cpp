@@ -4,13 +4,14 @@
 #include "PopulatedImages.h"
 #include "TempHome.h"
 #include "TestRegistry.h"
+#include "UnitKind.h"
 
 #include <QTest>
 
 namespace {
 
-constexpr int Korvo = 0;
-constexpr int LM6 = 8;
+constexpr int Korvo = UnitKind::KorvoHardwareId;
+constexpr int LM6 = UnitKind::LM6HardwareId;
 
 QByteArray bytes(std::initializer_list<int> values)
 {

@@ -1,3 +1,4 @@
+#include "LatchChannels.h"
 #include "LogTemplateSets.h"
 #include "Program.h"
 #include "SiteTables.h"

@@ -1,6 +1,7 @@
 #include "FactoryImage.h"
 
 #include "BaudRate.h"
+#include "UnitKind.h"
 #include "UnitMemory.h"
 
 namespace FactoryImage {
@@ -48,7 +49,7 @@ void restore(UnitMemory &memory, const FactorySettings &settings)
 
     fill(memory, v.statusPolarity, v.bitBytes, 0xFF);   // every input normal, not inverted
     memory.setByte(v.operationMode, 0, 0x08);            // all alarms enabled
-    if (v.hardwareId == 0) {
+    if (UnitKind::isKorvo(v.hardwareId)) {
         memory.write(MemoryPlace::EEPROM, 10, QByteArray("\x02\x04\x03", 3)); // rings, bad codes
         memory.setByte(v.expansionCount, 0, quint8(qBound(0, settings.expansions, v.maxExpansions)));
         memory.setByte(v.firmwareMajor, 0, quint8(settings.firmwareMajor));
@@ -59,7 +60,7 @@ void restore(UnitMemory &memory, const FactorySettings &settings)
         for (const Timer &t : timers)
             memory.write(MemoryPlace::EEPROM, t.address, QByteArray().append(char(t.seconds & 0xFF)).append(char(t.seconds >> 8)));
     };
-    if (v.hardwareId == 0)
+    if (UnitKind::isKorvo(v.hardwareId))
         writeTimers(KorvoTimers);
     else
         writeTimers(Lm6Timers);
@@ -82,7 +83,7 @@ void restore(UnitMemory &memory, const FactorySettings &settings)
         memory.setLabel(v.statusLabels, c, 16, QStringLiteral("Status %1").arg(c + 1));
     for (int c = 0; c < v.relays; ++c)
         memory.setLabel(v.relayLabels, c, 16, QStringLiteral("Relay %1").arg(c + 1));
-    fill(memory, v.statusColors, v.hardwareId == 0 ? v.statusInputs : 4, 0x46); // ON green, OFF blue
+    fill(memory, v.statusColors, UnitKind::isKorvo(v.hardwareId) ? v.statusInputs : 4, 0x46); // ON green, OFF blue
     fill(memory, v.dialOutList, 5 * v.channels, 20);                             // no numbers
     memory.setLabel(v.siteLabel, 0, 16, QStringLiteral("Sim %1").arg(v.name));
 

@@ -1,15 +1,13 @@
 #include "FrameDecoder.h"
 
-#include "KorvoCommands.h"
-
-using namespace KorvoCmd;
+#include "KorvoFrame.h"
 
 FrameDecoder::Event FrameDecoder::push(char byte)
 {
     const auto b = static_cast<std::uint8_t>(byte);
     switch (m_state) {
     case State::Idle:
-        if (b == Frame::End) {
+        if (b == KorvoFrame::End) {
             m_state = State::InFrame;
             m_buffer.clear();
             m_escaped = false;
@@ -18,30 +16,30 @@ FrameDecoder::Event FrameDecoder::push(char byte)
         m_raw = byte;
         return Event::Raw;
     case State::Discarding:
-        if (b == Frame::End)
+        if (b == KorvoFrame::End)
             m_state = State::Idle;
         return Event::None;
     case State::InFrame:
         break;
     }
 
-    if (b == Frame::End) {
+    if (b == KorvoFrame::End) {
         // Two flags in a row are an empty frame: the second one opens the next frame.
         if (m_buffer.isEmpty() && !m_escaped)
             return Event::None;
         if (m_escaped)
-            m_buffer.append(char(Frame::Esc));
+            m_buffer.append(char(KorvoFrame::Esc));
         return finishFrame();
     }
     if (m_escaped) {
         m_escaped = false;
-        if (b == Frame::EscEnd)
-            m_buffer.append(char(Frame::End));
-        else if (b == Frame::EscEsc)
-            m_buffer.append(char(Frame::Esc));
+        if (b == KorvoFrame::EscEnd)
+            m_buffer.append(char(KorvoFrame::End));
+        else if (b == KorvoFrame::EscEsc)
+            m_buffer.append(char(KorvoFrame::Esc));
         else
-            m_buffer.append(char(Frame::Esc)).append(byte); // not an escape pair: keep both as sent
-    } else if (b == Frame::Esc) {
+            m_buffer.append(char(KorvoFrame::Esc)).append(byte); // not an escape pair: keep both as sent
+    } else if (b == KorvoFrame::Esc) {
         m_escaped = true;
     } else {
         m_buffer.append(byte);

@@ -1,8 +1,6 @@
 #include "FrameEncoder.h"
 
-#include "KorvoCommands.h"
-
-using namespace KorvoCmd;
+#include "KorvoFrame.h"
 
 namespace FrameEncoder {
 
@@ -10,10 +8,10 @@ namespace {
 
 void appendEscaped(QByteArray &out, std::uint8_t b)
 {
-    if (b == Frame::End)
-        out.append(char(Frame::Esc)).append(char(Frame::EscEnd));
-    else if (b == Frame::Esc)
-        out.append(char(Frame::Esc)).append(char(Frame::EscEsc));
+    if (b == KorvoFrame::End)
+        out.append(char(KorvoFrame::Esc)).append(char(KorvoFrame::EscEnd));
+    else if (b == KorvoFrame::Esc)
+        out.append(char(KorvoFrame::Esc)).append(char(KorvoFrame::EscEsc));
     else
         out.append(char(b));
 }
@@ -33,12 +31,12 @@ QByteArray encode(const QByteArray &body, unsigned skew)
     const unsigned sum = checksum(body) + skew;
     QByteArray out;
     out.reserve(body.size() * 2 + 6);
-    out.append(char(Frame::End));
+    out.append(char(KorvoFrame::End));
     for (char c : body)
         appendEscaped(out, std::uint8_t(c));
     appendEscaped(out, std::uint8_t(sum & 0xFF));
     appendEscaped(out, std::uint8_t((sum >> 8) & 0xFF));
-    out.append(char(Frame::End));
+    out.append(char(KorvoFrame::End));
     return out;
 }
 

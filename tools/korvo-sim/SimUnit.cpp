@@ -2,6 +2,7 @@
 
 #include "KorvoCommands.h"
 #include "StateFile.h"
+#include "UnitKind.h"
 
 #include <QRegularExpression>
 
@@ -305,7 +306,7 @@ QByteArray SimUnit::firmwareText() const
     const int major = v.firmwareMajor.exists() ? m_memory.byte(v.firmwareMajor) : m_factory.firmwareMajor;
     const int minor = v.firmwareMinor.exists() ? m_memory.byte(v.firmwareMinor) : m_factory.firmwareMinor;
     QByteArray text = QByteArray::number(major) + '.' + QByteArray::number(minor).rightJustified(2, '0');
-    if (v.hardwareId != 0)
+    if (!UnitKind::isKorvo(v.hardwareId))
         text += '.' + QByteArray(1, char(v.hardwareId << 4));
     return text;
 }
@@ -323,7 +324,7 @@ QByteArray SimUnit::pollText(int group)
     QList<QByteArray> fields;
     for (int c = group * 8; c < group * 8 + 8; ++c)
         fields.append(QByteArray::number(m_channels.meter(c), 'f', 2));
-    const bool korvo = m_memory.variant().hardwareId == 0;
+    const bool korvo = UnitKind::isKorvo(m_memory.variant().hardwareId);
     if (!korvo)
         fields.append(temperatureText());
     fields.append(QByteArray(1, char(m_channels.ledByte(group))));
@@ -365,7 +366,7 @@ QByteArray SimUnit::specialChannel(const Request &r, Answer &)
     case SpecialSilence:
         return ok(QByteArray(1, m_silence ? '\1' : '\0'));
     case SpecialBoardRevision:
-        if (m_memory.variant().hardwareId != 0)
+        if (!UnitKind::isKorvo(m_memory.variant().hardwareId))
             break;
         return ok(QByteArray(1, char(m_boardRevision)));
     case SpecialTemperature:
@@ -508,7 +509,7 @@ QByteArray SimUnit::momentaryRelay(const Request &r, Answer &)
     const int channel = r.param(0);
     const int action = r.param(1);
     const bool raiseSide = r.command == RaiseRelay;
-    const bool lowerOnly = m_memory.variant().hardwareId != 0;
+    const bool lowerOnly = !UnitKind::isKorvo(m_memory.variant().hardwareId);
     if (!relayPresent(channel) || (raiseSide && lowerOnly) || (action != RelayPressed && action != RelayReleased))
         return status(Status::InvalidData);
     if (const QByteArray refusal = relayRefusal(r, channel, raiseSide); !refusal.isEmpty())
@@ -526,7 +527,7 @@ QByteArray SimUnit::latchedRelay(const Request &r, Answer &)
 {
     const int channel = r.param(0);
     const int side = r.param(1);
-    const bool lowerOnly = m_memory.variant().hardwareId != 0;
+    const bool lowerOnly = !UnitKind::isKorvo(m_memory.variant().hardwareId);
     if (!relayPresent(channel) || !m_memory.variant().latchCapable(channel) || side > 1 || (side == 1 && lowerOnly))
         return status(Status::InvalidData);
     const bool raiseSide = side == 1;
@@ -543,7 +544,7 @@ QByteArray SimUnit::latchedRelay(const Request &r, Answer &)
 
 QByteArray SimUnit::x10(const Request &r, Answer &)
 {
-    if (m_memory.variant().hardwareId != 0)
+    if (!UnitKind::isKorvo(m_memory.variant().hardwareId))
         return status(Status::InvalidCommand);
     const int house = r.param(0);
     const int unit = r.param(1);

@@ -1,5 +1,7 @@
 #include "UnitVariant.h"
 
+#include "UnitKind.h"
+
 namespace {
 
 MemoryPlace ee(int address) { return {MemoryPlace::EEPROM, address}; }
@@ -9,7 +11,7 @@ UnitVariant makeKorvo()
 {
     UnitVariant v;
     v.name = QStringLiteral("Korvo-8");
-    v.hardwareId = 0;
+    v.hardwareId = UnitKind::KorvoHardwareId;
     v.channels = v.statusInputs = v.relays = 32;
     v.maxExpansions = 3;
     v.bitBytes = 4;
@@ -54,7 +56,7 @@ UnitVariant makeLm6()
 {
     UnitVariant v;
     v.name = QStringLiteral("LM6");
-    v.hardwareId = 8;
+    v.hardwareId = UnitKind::LM6HardwareId;
     v.channels = 8;
     v.statusInputs = 5;
     v.relays = 6;
@@ -108,7 +110,7 @@ bool UnitVariant::latchCapable(int channel) const
 {
     if (channel < 0 || channel >= relays)
         return false;
-    if (hardwareId != 0)
+    if (!UnitKind::isKorvo(hardwareId))
         return true;
     return channel % 8 >= 6;
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 // The command codes a unit understands, and the status letters and result codes of its answers.
-// Shared by the program and by the simulated unit.
+// Shared by the program and by the simulated unit; the framing bytes are in KorvoFrame.h.
 namespace KorvoCmd {
 
 inline constexpr std::uint8_t ReadMeters = 65;              // group
@@ -76,13 +76,5 @@ inline constexpr std::uint8_t TooFewParameters = 252;
 inline constexpr std::uint8_t AccessLevel = 253;
 inline constexpr std::uint8_t InvalidCommand = 254;
 } // namespace Result
-
-// Framing bytes of the serial line (byte stuffing as in SLIP).
-namespace Frame {
-inline constexpr std::uint8_t End = 0xC0;
-inline constexpr std::uint8_t Esc = 0xDB;
-inline constexpr std::uint8_t EscEnd = 0xDC;
-inline constexpr std::uint8_t EscEsc = 0xDD;
-} // namespace Frame
 
 } // namespace KorvoCmd
