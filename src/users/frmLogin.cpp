@@ -47,7 +47,8 @@ frmLogin::frmLogin(UserSession &session, QWidget *parent)
 
 void frmLogin::showEvent(QShowEvent *event)
 {
-    m_session.program().globalHold = true;
+    if (!m_hold)
+        m_hold.emplace(m_session.program());
     WindowPlacement::centreOnScreen(*this);
     QDialog::showEvent(event);
 }
@@ -73,6 +74,6 @@ void frmLogin::done(int result)
 {
     if (result != Accepted)
         m_session.cancelLogin();
-    m_session.program().globalHold = false;
+    m_hold.reset();
     QDialog::done(result);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "GlobalHold.h"
+
 #include <QDialog>
+#include <optional>
 
 class QCheckBox;
 class QLineEdit;
@@ -35,4 +38,6 @@ private:
     QCheckBox *m_chkDoNotAsk;
     QPushButton *m_cmdOK;
     QPushButton *m_cmdCancel;
+    // Held from the window's showing to its end.
+    std::optional<GlobalHold> m_hold;
 };
