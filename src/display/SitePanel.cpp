@@ -18,6 +18,7 @@
 #include "SiteToolTips.h"
 #include "UnitKind.h"
 #include "frmMeter.h"
+#include "modWait.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -238,6 +239,8 @@ bool SitePanel::addExt(int count)
         return false;
     }
     m_building = true;
+    // The events run between tabs, so this counts as a wait: nothing retired is freed under it.
+    const modWait::NestedWait counted;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     m_site.pauseTimers();
     const bool online = m_site.IsConnected();
@@ -262,6 +265,8 @@ void SitePanel::removeExt(int count)
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     m_site.pauseTimers();
     m_building = true;
+    // As when adding tabs: the events run between them.
+    const modWait::NestedWait counted;
     for (int t = m_shownTabs - 1; t > count && t > 0; --t) {
         m_tabs->setTabEnabled(t, false);
         m_tabs->setTabText(t, RemovedCaption);
