@@ -51,6 +51,7 @@ void vqSerialComm::openPort()
     if (m_port.isOpen())
         return;
     m_port.setPortName(deviceName());
+    m_answeredWhole = false;
     if (!m_port.open(QIODevice::ReadWrite))
         return;
     // A pseudo-terminal has no modem lines and refuses these; the port is open all the same.
@@ -76,6 +77,8 @@ void vqSerialComm::DirectOutput(const QByteArray &data)
 {
     if (!m_port.isOpen())
         return;
+    // Whatever goes out may be answered.
+    m_answeredWhole = false;
     if (m_port.write(data) < 0 && m_port.error() == QSerialPort::ResourceError) {
         m_port.close();
         return;
@@ -128,6 +131,14 @@ QByteArray vqSerialComm::GetRawBuffer(bool PassOnEmpty)
 
 void vqSerialComm::ClearBuffer()
 {
+    // The quiet wait throws away a late answer to an earlier request. After a whole answer no
+    // such answer can come, so unless bytes are already waiting the request goes out at once.
+    if (m_answeredWhole && m_port.isOpen()) {
+        const modWait::NestedWait counted;
+        QCoreApplication::processEvents();
+        if (m_port.isOpen() && m_port.bytesAvailable() == 0)
+            return;
+    }
     GetRawBuffer(true);
 }
 
@@ -211,6 +222,7 @@ bool vqSerialComm::GetResponse(QByteArray &datastr)
         return false;
     datastr.clear();
 
+    m_answeredWhole = false;
     ResponseCollector collector;
     restartResponseTimer();
     while (m_port.isOpen() && !collector.isComplete()) {
@@ -227,7 +239,9 @@ bool vqSerialComm::GetResponse(QByteArray &datastr)
             waitForInput();
         }
     }
-    return LinkPacket::verify(collector.received(), datastr);
+    const bool valid = LinkPacket::verify(collector.received(), datastr);
+    m_answeredWhole = valid && collector.isComplete();
+    return valid;
 }
 
 bool vqSerialComm::testConnect(qint16 whichPort)

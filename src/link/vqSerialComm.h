@@ -63,4 +63,7 @@ private:
     qint16 m_portNum = 1;
     qint16 m_checksum = 0;
     bool m_onCommState = false;
+    // The last request was answered with a whole frame and nothing has been sent since: the
+    // unit has nothing more to say, so there is no late answer for the next drain to wait out.
+    bool m_answeredWhole = false;
 };

@@ -92,6 +92,14 @@ void CommandExecutor::addCommand(const QueuedCommand &record)
     }
     m_queue.push(record);
     m_tmrCommands.start();
+    runSoon();
+}
+
+void CommandExecutor::runSoon()
+{
+    // A record need not wait for the next tick: it runs as soon as the event loop is free. The
+    // tick stays for records held back by a running exchange or the program-wide hold.
+    QTimer::singleShot(0, &m_site, [this] { commandTick(); });
 }
 
 void CommandExecutor::commandTick()
@@ -120,6 +128,8 @@ void CommandExecutor::commandTick()
     if (m_site.stopped())
         return;
     afterRecord(record);
+    if (!m_queue.isEmpty())
+        runSoon();
 }
 
 void CommandExecutor::afterRecord(const QueuedCommand &record)

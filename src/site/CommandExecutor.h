@@ -44,6 +44,7 @@ private:
     void handleLogDownload(quint8 command, const QString &context, const QString &file, const QString &downloaded,
                            const QString &empty);
     void afterRecord(const QueuedCommand &record);
+    void runSoon();
 
     Site &m_site;
     Program &m_program;

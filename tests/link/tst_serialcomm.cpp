@@ -174,6 +174,35 @@ private slots:
         QCOMPARE(got, QByteArray("k"));
     }
 
+    void aLateAnswerToAnUnansweredRequestIsDrained()
+    {
+        // The request times out; its answer comes just as the next request drains the line.
+        link->StartPacket();
+        link->SendData('a');
+        link->EndPacket();
+        QByteArray got;
+        QVERIFY(!link->GetResponse(got));
+        QTimer::singleShot(10, peer.get(), [this] { peer->write(LinkPacket::encode("late")); });
+        link->ClearBuffer();
+        peer->write(LinkPacket::encode("next"));
+        QVERIFY(link->GetResponse(got));
+        QCOMPARE(got, QByteArray("next"));
+    }
+
+    void bytesWaitingAfterAWholeAnswerAreDrained()
+    {
+        // After a whole answer the drain need not wait for the line to be quiet, but what is
+        // already there still goes.
+        peer->write(LinkPacket::encode("k") + "stray");
+        QByteArray got;
+        QVERIFY(link->GetResponse(got));
+        QCOMPARE(got, QByteArray("k"));
+        link->ClearBuffer();
+        peer->write(LinkPacket::encode("next"));
+        QVERIFY(link->GetResponse(got));
+        QCOMPARE(got, QByteArray("next"));
+    }
+
     void noiseFromTheUnitLeavesTheLinkUsable()
     {
         QRandomGenerator noise(20261212);

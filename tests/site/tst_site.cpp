@@ -207,6 +207,36 @@ private slots:
         QVERIFY(s->site->ReadyForShutDown());
     }
 
+    void queuedRequestsNeverOverlapOnTheLine()
+    {
+        // The unit answers every request 30 ms late: a request that went out before the answer
+        // came would overlap the one still waiting.
+        bool outstanding = false;
+        bool overlapped = false;
+        int answered = 0;
+        QList<int> addresses;
+        s->peer.setReply([&](const QByteArray &frame) {
+            QByteArray body;
+            LinkPacket::verify(frame, body);
+            addresses << Site::addressValue(body.right(2));
+            overlapped = overlapped || outstanding;
+            outstanding = true;
+            QTimer::singleShot(30, &s->peer, [&] {
+                outstanding = false;
+                ++answered;
+                s->peer.write(LinkPacket::encode(QByteArray("k") + char(7)));
+            });
+            return QByteArray();
+        });
+        s->site->ChangeStatus(Site::Connected);
+        s->site->pauseTimers(); // only the records below go out
+        for (int i = 0; i < 5; ++i)
+            s->site->addCommand(QueuedCommand::memory(QueuedCommand::EEPROMRead, 100 + i, 1));
+        QTRY_COMPARE(answered, 5);
+        QVERIFY(!overlapped);
+        QCOMPARE(addresses, (QList<int>{100, 101, 102, 103, 104}));
+    }
+
     void overflowingRequestIsNeverSent()
     {
         s->answers.push_back("k");

@@ -279,6 +279,24 @@ private slots:
         QVERIFY(!s.site->serialLink().isConnected());
     }
 
+    void theProgramWideHoldStopsEveryPoll()
+    {
+        SiteWithSim s;
+        QVERIFY2(s.started, qPrintable(s.sim.output()));
+        s.record().Ser.UpInt = 100;
+        QVERIFY(s.site->Connect());
+        QSignalSpy polled(s.site.get(), &Site::channelsUpdated);
+        QTRY_VERIFY(polled.count() > 0);
+
+        // A login window, a configuration transfer: while the hold is on, no record runs.
+        s.program().globalHold = true;
+        const int before = int(polled.count());
+        QTest::qWait(600);
+        QCOMPARE(int(polled.count()), before);
+        s.program().globalHold = false;
+        QTRY_VERIFY(polled.count() > before);
+    }
+
     void connectingWithNobodyLoggedInAsksForALogin()
     {
         struct Prompt : LoginPrompt
