@@ -467,7 +467,7 @@ void SiteConnection::SetBaudRate(const QString &baud)
                                 Dialogs::Icon::Information);
 
     m_site.serialLink().vqcDisconnect();
-    m_site.serialLink().setSettings(baud + QStringLiteral(",n,8,1"));
+    m_site.serialLink().setSettings(lineSettings(baud));
     m_site.serialLink().vqcConnect();
     m_site.serialLink().DirectOutput("U");
     m_site.log(QStringLiteral("Serial comm baud change request submitted.  Waiting for the confirmation from the unit..."));
