@@ -1,11 +1,14 @@
 // Ten sites of 32 channels (a unit with three expansion chassis each), every one polling its own
 // korvo-sim over a pseudo-terminal every 500 ms and shown in its site panel, all panels in one
-// window: polls per second per site and in total, the CPU time the program takes as a share of
-// one core, how much of it goes to updating and painting the panels, and the peak memory.
+// window: polls per second per site and in total, the share of the polls its interval asks for
+// that each site got, the CPU time the program takes as a share of one core, how much of it goes
+// to updating and painting the panels, and the peak memory. The last line is the lowest share.
 // Runs under the offscreen platform unless another is set.
 //
-// usage: bench_ten_sites [--seconds N (5 or more, default 30)] [--hidden] [--baud N]
+// usage: bench_ten_sites [--sites N (default 10)] [--seconds N (5 or more, default 30)] [--hidden]
+//                        [--baud N]
 //   (korvo-sim from $KORVO_SIM or the build tree)
+//   --sites 30 is the thirty-site case.
 //   --hidden leaves the window unshown, so nothing draws: the cost of the polling alone.
 //   --baud paces the simulators like a serial line of that speed (default 38400; 0: no pacing).
 
@@ -24,6 +27,7 @@
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -33,7 +37,6 @@
 
 namespace {
 
-constexpr int SiteCount = 10;
 constexpr int Groups = SitePanel::MaxExpansions + 1;
 constexpr int Channels = Groups * 8;
 constexpr qint16 PollIntervalMs = 500;
@@ -201,6 +204,7 @@ bool waitFor(Pred done, int timeoutMs)
 
 struct Options
 {
+    int sites = 10;
     int seconds = 30;
     bool hidden = false;
     int baud = 38400;
@@ -216,6 +220,11 @@ bool parseOptions(const QStringList &args, Options *options)
             options->seconds = args[++i].toInt(&ok);
             // Fewer seconds may see too few polls of a site to cover its four groups.
             if (!ok || options->seconds < 5)
+                return false;
+        } else if (args[i] == QLatin1String("--sites") && i + 1 < args.size()) {
+            bool ok = false;
+            options->sites = args[++i].toInt(&ok);
+            if (!ok || options->sites < 1 || options->sites > 250)
                 return false;
         } else if (args[i] == QLatin1String("--baud") && i + 1 < args.size()) {
             bool ok = false;
@@ -240,7 +249,7 @@ int main(int argc, char **argv)
     TimingApplication app(argc, argv);
     Options options;
     if (!parseOptions(app.arguments(), &options)) {
-        std::fprintf(stderr, "usage: bench_ten_sites [--seconds N (5 or more)] [--hidden] [--baud N]\n");
+        std::fprintf(stderr, "usage: bench_ten_sites [--sites N] [--seconds N (5 or more)] [--hidden] [--baud N]\n");
         return 2;
     }
 
@@ -248,13 +257,13 @@ int main(int argc, char **argv)
     SilentDialogs dialogs;
     SystemClock clock;
     Program program(home.path(), dialogs, clock);
-    program.resizeSiteTables(SiteCount);
+    program.resizeSiteTables(options.sites);
     QDir().mkpath(program.portMapDirectory());
 
     // Lively units: the demo's waves on the first channels, walks on the others, moving every
     // 250 ms so that nearly every poll brings new readings; a real line's pace.
     std::vector<std::unique_ptr<SimProcess>> sims;
-    for (int i = 0; i < SiteCount; ++i) {
+    for (int i = 0; i < options.sites; ++i) {
         auto sim = std::make_unique<SimProcess>();
         QStringList simOptions{QStringLiteral("--home"), home.path(), QStringLiteral("--port"),
                                QString::number(i + 1), QStringLiteral("--expansions"), QString::number(Groups - 1),
@@ -277,14 +286,14 @@ int main(int argc, char **argv)
     std::vector<std::unique_ptr<MeasuredSite>> sites;
     QWidget window;
     window.setWindowTitle(QStringLiteral("bench_ten_sites"));
-    window.resize(PanelsPerRow * PanelWidth, (SiteCount + PanelsPerRow - 1) / PanelsPerRow * PanelHeight);
-    for (int i = 0; i < SiteCount; ++i)
+    window.resize(PanelsPerRow * PanelWidth, (options.sites + PanelsPerRow - 1) / PanelsPerRow * PanelHeight);
+    for (int i = 0; i < options.sites; ++i)
         sites.push_back(std::make_unique<MeasuredSite>(program, i, &window, app.counting));
     if (!options.hidden)
         window.show();
 
     int exitCode = 0;
-    for (int i = 0; i < SiteCount; ++i) {
+    for (int i = 0; i < options.sites; ++i) {
         if (!sites[size_t(i)]->site->Connect()) {
             std::fprintf(stderr, "site %d did not connect\n", i + 1);
             exitCode = 1;
@@ -325,18 +334,24 @@ int main(int argc, char **argv)
         const double cpu = (after.user - before.user) + (after.sys - before.sys);
         const int timerMs = sites.front()->site->pollInterval();
         std::printf("%d sites x %d channels, poll interval %d ms (timer %d ms per group), line %s, window %s, %.1f s\n",
-                    SiteCount, Channels, PollIntervalMs, timerMs,
+                    options.sites, Channels, PollIntervalMs, timerMs,
                     options.baud > 0 ? qPrintable(QString::number(options.baud) + QStringLiteral(" baud")) : "unpaced",
                     options.hidden ? "hidden" : "shown", wallSeconds);
-        std::printf("site  polls/s   polls by group        new readings\n");
+        // The poll timer asks for one group poll per interval.
+        const double asked = wallSeconds * 1000.0 / timerMs;
+        double lowestShare = 1e9;
+        std::printf("site  polls/s   polls by group        new readings   of asked\n");
         int totalPolls = 0;
         qint64 panelNs = 0;
-        for (int i = 0; i < SiteCount; ++i) {
+        for (int i = 0; i < options.sites; ++i) {
             const SiteTally &t = sites[size_t(i)]->tally;
             totalPolls += t.totalPolls();
             panelNs += t.panelUpdateNs;
-            std::printf("%4d  %7.2f   %4d %4d %4d %4d   %5.1f %%\n", i + 1, t.totalPolls() / wallSeconds, t.polls[0],
-                        t.polls[1], t.polls[2], t.polls[3], t.totalPolls() ? 100.0 * t.changedPolls / t.totalPolls() : 0.0);
+            const double share = t.totalPolls() / asked;
+            lowestShare = std::min(lowestShare, share);
+            std::printf("%4d  %7.2f   %4d %4d %4d %4d   %5.1f %%        %5.1f %%\n", i + 1, t.totalPolls() / wallSeconds,
+                        t.polls[0], t.polls[1], t.polls[2], t.polls[3],
+                        t.totalPolls() ? 100.0 * t.changedPolls / t.totalPolls() : 0.0, 100.0 * share);
             for (int g = 0; g < Groups; ++g) {
                 if (t.polls[size_t(g)] == 0) {
                     std::fprintf(stderr, "site %d never polled group %d\n", i + 1, g);
@@ -369,6 +384,7 @@ int main(int argc, char **argv)
                     double(pictures[0] - picturesBefore[0]) / wallSeconds,
                     static_cast<long long>(pictures[1] - picturesBefore[1]));
         std::printf("peak RSS %.1f MiB\n", double(after.maxRssKiB) / 1024.0);
+        std::printf("lowest share of the polls asked for: ratio %.2f\n", lowestShare);
     }
 
     for (auto &s : sites) {

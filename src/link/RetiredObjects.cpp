@@ -2,16 +2,9 @@
 
 #include "modWait.h"
 
-namespace {
-// How often a sweep held back by a wait is tried again.
-constexpr int SweepRetryMs = 20;
-} // namespace
+#include <QTimer>
 
-RetiredObjects::RetiredObjects(QObject *parent) : QObject(parent)
-{
-    m_sweep.setInterval(SweepRetryMs);
-    connect(&m_sweep, &QTimer::timeout, this, &RetiredObjects::sweep);
-}
+RetiredObjects::RetiredObjects(QObject *parent) : QObject(parent) {}
 
 RetiredObjects::~RetiredObjects()
 {
@@ -25,15 +18,23 @@ void RetiredObjects::retire(std::unique_ptr<QObject> object)
     if (!object)
         return;
     m_retired.push_back(std::move(object));
-    m_sweep.start();
+    // The caller may still be using it: it goes from a later pass of the event loop, or when
+    // the last wait on the stack has returned if waits are running then. Programs whose sites
+    // poll back to back are seldom between waits, so a retry on a timer could miss every such
+    // moment.
+    if (!m_watch)
+        m_watch = connect(&modWait::StackWatch::instance(), &modWait::StackWatch::backAtTop, this,
+                          &RetiredObjects::sweep, Qt::QueuedConnection);
+    QTimer::singleShot(0, this, &RetiredObjects::sweep);
 }
 
 void RetiredObjects::sweep()
 {
-    // The timer also fires inside nested waits; only the outermost event loop may free.
-    if (modWait::depth() > 0)
+    // Only the outermost event loop may free.
+    if (modWait::depth() > 0 || m_retired.empty())
         return;
-    m_sweep.stop();
+    disconnect(m_watch);
+    m_watch = {};
     std::vector<std::unique_ptr<QObject>> freed;
     freed.swap(m_retired);
     while (!freed.empty())

@@ -3,7 +3,6 @@
 #include "vqCommExport.h"
 
 #include <QObject>
-#include <QTimer>
 #include <memory>
 #include <vector>
 
@@ -25,5 +24,5 @@ private:
     void sweep();
 
     std::vector<std::unique_ptr<QObject>> m_retired;
-    QTimer m_sweep;
+    QMetaObject::Connection m_watch;
 };

@@ -5,7 +5,6 @@
 #include "modWait.h"
 
 #include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QMetaEnum>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -98,9 +97,8 @@ QByteArray vqINETComm::fetch(const QString &host, qint32 port, const QString &pa
     });
     idle.start(RequestIdleTimeoutMs);
     total.start(RequestTotalTimeoutMs);
-    const modWait::NestedWait counted;
-    QEventLoop loop;
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    modWait::Loop loop;
+    loop.quitOn(reply, &QNetworkReply::finished);
     if (!reply->isFinished())
         loop.exec();
     // A link released during the wait took its manager and the reply with it.

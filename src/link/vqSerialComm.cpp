@@ -8,7 +8,6 @@
 #include "KorvoFrame.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QFileInfo>
 
 vqSerialComm::vqSerialComm()
@@ -97,12 +96,11 @@ void vqSerialComm::waitForInput()
 {
     if (!m_port.isOpen() || m_port.bytesAvailable() > 0 || responseTimeFired())
         return;
-    const modWait::NestedWait counted;
-    QEventLoop loop;
-    connect(&m_port, &QSerialPort::readyRead, &loop, &QEventLoop::quit);
-    connect(&m_port, &QSerialPort::aboutToClose, &loop, &QEventLoop::quit);
-    connect(&m_port, &QSerialPort::errorOccurred, &loop, &QEventLoop::quit);
-    connect(&m_tmrResponse, &QTimer::timeout, &loop, &QEventLoop::quit);
+    modWait::Loop loop;
+    loop.quitOn(&m_port, &QSerialPort::readyRead);
+    loop.quitOn(&m_port, &QSerialPort::aboutToClose);
+    loop.quitOn(&m_port, &QSerialPort::errorOccurred);
+    loop.quitOn(&m_tmrResponse, &QTimer::timeout);
     loop.exec();
 }
 

@@ -3,7 +3,6 @@
 #include "modWait.h"
 
 #include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QTimer>
 
 namespace {
@@ -61,12 +60,11 @@ void vqTCPIPComm::runEventsWhile(const std::function<bool()> &condition, int bou
 {
     const QDeadlineTimer deadline(boundMs);
     while (condition() && !deadline.hasExpired()) {
-        const modWait::NestedWait counted;
-        QEventLoop loop;
+        modWait::Loop loop;
         QTimer bound;
         bound.setSingleShot(true);
-        connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
-        connect(&m_socket, &QAbstractSocket::stateChanged, &loop, &QEventLoop::quit);
+        loop.quitOn(&bound, &QTimer::timeout);
+        loop.quitOn(&m_socket, &QAbstractSocket::stateChanged);
         bound.start(int(deadline.remainingTime()));
         loop.exec();
     }

@@ -6,7 +6,6 @@
 #include "DownloadedData.h"
 #include "EEPromImage.h"
 #include "ErrorTrap.h"
-#include "GlobalHold.h"
 #include "KorvoCommands.h"
 #include "MemoryVariant.h"
 #include "MeterCommand.h"
@@ -108,7 +107,7 @@ void CommandExecutor::commandTick()
         m_tmrCommands.stop();
         return;
     }
-    if (m_site.IsBusy() || m_program.globalHold || m_program.PopupMenuShowing)
+    if (m_site.IsBusy() || m_program.globalHold || m_program.PopupMenuShowing || modWait::unwinding())
         return;
     if (m_queue.isEmpty()) {
         m_tmrCommands.stop();
@@ -153,12 +152,12 @@ void CommandExecutor::handleRecord(const QueuedCommand &r)
     switch (r.cmdType) {
     case Q::Poll: {
         const quint8 group = firstByte(r.data);
-        if (group <= m_site.CurExpanNum()) {
-            const GlobalHold hold(m_program);
+        // Sites on other lines go on polling while this one waits for its answer; the site's
+        // busy flag keeps its own requests apart.
+        if (group <= m_site.CurExpanNum())
             m_site.poller().readMeters(level, group);
-        }
         if (!m_site.stopped())
-            m_site.poller().startTimer();
+            m_site.poller().scheduleNextPoll();
         break;
     }
     case Q::ClockCheck:

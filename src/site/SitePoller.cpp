@@ -22,7 +22,6 @@
 
 SitePoller::SitePoller(Site &site, Program &program) : m_site(site), m_program(program)
 {
-    m_tmrQueMtrs.setInterval(500);
     m_tmrSyncTime.setInterval(Site::SyncTimeMs);
     QObject::connect(&m_tmrQueMtrs, &QTimer::timeout, &site, [this] { queueMetersTick(); });
     QObject::connect(&m_tmrSyncTime, &QTimer::timeout, &site, [this] { syncTimeTick(); });
@@ -31,7 +30,16 @@ SitePoller::SitePoller(Site &site, Program &program) : m_site(site), m_program(p
 void SitePoller::pollGroupNext(quint8 group)
 {
     m_pollGroup = group;
-    m_tmrQueMtrs.start();
+    startTimer();
+}
+
+void SitePoller::scheduleNextPoll()
+{
+    if (!m_sincePollQueued.isValid()) {
+        startTimer();
+        return;
+    }
+    m_tmrQueMtrs.start(int(std::max<qint64>(0, m_interval - m_sincePollQueued.elapsed())));
 }
 
 void SitePoller::startLabelDownload()
@@ -82,6 +90,7 @@ void SitePoller::queueMetersTick()
         return;
     }
     m_site.addCommand(QueuedCommand::of(QueuedCommand::Poll, QByteArray(1, char(m_pollGroup))));
+    m_sincePollQueued.start();
 
     // The board's temperature and silence sensors are read every tenth poll of group 0.
     if (UnitKind::isKorvo(m_site.GetHWID()) && m_site.GetPCBRev() == 1) {

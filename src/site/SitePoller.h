@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QString>
 #include <QTimer>
 #include <array>
@@ -39,10 +40,13 @@ public:
     SitePoller(const SitePoller &) = delete;
     SitePoller &operator=(const SitePoller &) = delete;
 
-    int interval() const { return m_tmrQueMtrs.interval(); }
-    void setInterval(int ms) { m_tmrQueMtrs.setInterval(ms); }
+    int interval() const { return m_interval; }
+    void setInterval(int ms) { m_interval = ms; }
     bool timerActive() const { return m_tmrQueMtrs.isActive(); }
-    void startTimer() { m_tmrQueMtrs.start(); }
+    void startTimer() { m_tmrQueMtrs.start(m_interval); }
+    // After a poll: the next one is due an interval after this one was queued, so the time the
+    // exchange took does not stretch the interval (an exchange longer than it is followed at once).
+    void scheduleNextPoll();
     void stopTimer() { m_tmrQueMtrs.stop(); }
     quint8 pollGroup() const { return m_pollGroup; }
     // A new connection polls group 0 first.
@@ -93,6 +97,8 @@ private:
     Site &m_site;
     Program &m_program;
     QTimer m_tmrQueMtrs;
+    int m_interval = 500;
+    QElapsedTimer m_sincePollQueued;
     QTimer m_tmrSyncTime;
     WebMetersPage m_page;
     bool m_labelMode = false;

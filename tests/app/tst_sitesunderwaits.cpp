@@ -2,6 +2,7 @@
 #include "SimProcess.h"
 #include "Site.h"
 #include "SitesHome.h"
+#include "modWait.h"
 #include "TestRegistry.h"
 
 #include <QPointer>
@@ -160,6 +161,55 @@ private slots:
         QCOMPARE(lost.count(), 1);
         QCOMPARE(cutOff.connectionState(), ConnectionState::Disconnected);
         QCOMPARE(waiting.connectionState(), ConnectionState::Connected);
+    }
+
+    // Polls of sites on different lines do not take turns: a site's poll runs inside the wait
+    // of another site's poll. Either of the two may be removed while both waits are on the
+    // stack; the other goes on polling and nothing of the removed one is touched again.
+    void removingASiteWhilePollsOfTwoSitesNest_data()
+    {
+        QTest::addColumn<int>("removedDelayMs");
+        QTest::addColumn<int>("keptDelayMs");
+        QTest::newRow("the slow site, further down the stack") << 400 << 150;
+        QTest::newRow("the quick site, on top") << 150 << 400;
+    }
+    void removingASiteWhilePollsOfTwoSitesNest()
+    {
+        QFETCH(int, removedDelayMs);
+        QFETCH(int, keptDelayMs);
+        SitesHome f;
+        f.logIn(QStringLiteral("adm"), 3);
+        f.sites->addSite(false);
+        SimProcess keptSim;
+        SimProcess removedSim;
+        QVERIFY(startSerialSim(keptSim, f, 1));
+        QVERIFY(startSerialSim(removedSim, f, 2));
+        QCOMPARE(keptSim.console(QStringLiteral("fault any delay:%1 1000").arg(keptDelayMs)), QStringLiteral("ok"));
+        QCOMPARE(removedSim.console(QStringLiteral("fault any delay:%1 1000").arg(removedDelayMs)), QStringLiteral("ok"));
+        QVERIFY(connectSerial(f, 0, 1));
+        QVERIFY(connectSerial(f, 1, 2));
+
+        QPointer<Site> kept = &f.sites->site(0);
+        QPointer<Site> gone = &f.sites->site(1);
+        bool nested = false;
+        QTimer watch;
+        watch.setInterval(5);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (!nested && gone && kept && gone->IsBusy() && kept->IsBusy() && modWait::depth() >= 2) {
+                nested = true;
+                f.sites->removeSite(1, true);
+            }
+        });
+        watch.start();
+        QTRY_VERIFY_WITH_TIMEOUT(nested, 10000);
+        watch.stop();
+
+        QCOMPARE(f.sites->siteCount(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!gone, 5000);
+        QVERIFY(kept);
+        QSignalSpy polled(kept.data(), &Site::channelsUpdated);
+        QTRY_VERIFY_WITH_TIMEOUT(polled.count() >= 2, 5000);
+        QCOMPARE(kept->connectionState(), ConnectionState::Connected);
     }
 };
 
