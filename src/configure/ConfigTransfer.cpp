@@ -25,29 +25,6 @@ bool isRead(qint32 type)
     return type == QueuedCommand::EEPROMRead || type == QueuedCommand::SEEPROMRead;
 }
 
-bool isLabelItem(ItemId id)
-{
-    using enum ItemId;
-    switch (id) {
-    case MeterLabels:
-    case StatusLabels:
-    case StatusONLabels:
-    case StatusOFFLabels:
-    case MeterUnitLabels:
-    case RaiseRelayLabels:
-    case LowerRelayLabels:
-    case RelayControlLabels:
-    case SiteLabel:
-    case LatchedRelayRaiseONLabels:
-    case LatchedRelayRaiseOFFLabels:
-    case LatchedRelayLowerONLabels:
-    case LatchedRelayLowerOFFLabels:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 ConfigTransfer::ConfigTransfer(Program &program, Site &site, ConfigTransferHost *host, QObject *parent)

@@ -8,24 +8,6 @@
 
 namespace {
 
-bool isLabelArea(ItemId id)
-{
-    using enum ItemId;
-    switch (id) {
-    case MeterLabels:
-    case StatusLabels:
-    case StatusONLabels:
-    case StatusOFFLabels:
-    case MeterUnitLabels:
-    case RaiseRelayLabels:
-    case LowerRelayLabels:
-    case RelayControlLabels:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The items whose bytes decide whether `item` changed: every block of its label area (with all
 // chassis), else the item itself.
 std::vector<MemoryItem> comparedItems(const TransferScope &scope, const MemoryItem &item)

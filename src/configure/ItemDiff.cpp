@@ -23,16 +23,9 @@ struct Slicing
 
 Slicing slicing(const MemoryItem &item, const MemoryVariant &variant)
 {
-    switch (item.id) {
-    case MeterLabels:
-    case StatusLabels:
-    case StatusONLabels:
-    case StatusOFFLabels:
-    case MeterUnitLabels:
-    case RaiseRelayLabels:
-    case LowerRelayLabels:
-    case RelayControlLabels:
+    if (isLabelArea(item.id))
         return {Shape::Label, variant.labelLength(item.id), 8 * item.index + 1};
+    switch (item.id) {
     case LatchedRelayRaiseONLabels:
     case LatchedRelayRaiseOFFLabels:
     case LatchedRelayLowerONLabels:
