@@ -48,6 +48,12 @@ bool ConfigTransfer::prepare(const QString &cancelled)
                                     siteLabel(), Dialogs::Icon::Exclamation);
         return false;
     }
+    if (m_site.connectionType() == Site::ConnWebServer) {
+        // The web server carries no memory reads or writes: every item would fail.
+        m_site.log(QStringLiteral("Webserver communication doesn't support such action or part of it.  Please connect "
+                                  "via serial link for full control."));
+        return false;
+    }
     m_host->reselectTab();
     m_host->fieldsEnabled(false, true);
     // Asked for without the hold, which is taken here so that it is released at the end

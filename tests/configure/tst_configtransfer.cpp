@@ -337,7 +337,7 @@ private slots:
         QVERIFY(AdvancedCommands(t.sim.program(), *t.sim.site).reboot());
     }
 
-    // Without the unit's version nothing starts.
+    // Without the unit's version, or over the web server, nothing starts.
     void unknownVersionStartsNothing()
     {
         TempHome home;
@@ -347,6 +347,12 @@ private slots:
         QVERIFY(!transfer.ProcessUpload({TransferMode::Everything, false}));
         QCOMPARE(home.dialogs.lastText(), QStringLiteral("Undetermined unit hardware/firmware version.  Please connect first."));
         QCOMPARE(transfer.remaining(), 0);
+        QVERIFY(!home.program->globalHold);
+
+        // Over the unit's web server, whose version is always known, no memory can be moved.
+        site.setConnectionType(Site::ConnWebServer);
+        QVERIFY(!transfer.ProcessDownload(TransferMode::Everything));
+        QVERIFY(home.program->messageLog().rows().back().message.startsWith(QLatin1String("Webserver communication")));
         QVERIFY(!home.program->globalHold);
     }
 };
