@@ -2,6 +2,9 @@
 // chassis on korvo-sim, paced like a serial line, each compared with the time the request and
 // answer frames of its exchanges need on a real line at that speed.
 //
+// The simulator paces what it sends, not what it reads: the request bytes of an upload cross
+// the pseudo-terminal at once, so its measured time holds little line time of its own.
+//
 // usage: bench_config_transfer [BAUD]   (korvo-sim from $KORVO_SIM or the build tree)
 
 #include "Clock.h"
@@ -123,6 +126,7 @@ int main(int argc, char **argv)
     const QJsonObject after = sim.dump();
     qint64 upBytes = 0;
     int upItems = 0;
+    int serialWrites = 0;
     for (const QJsonValue &w : after.value(QStringLiteral("writes")).toArray()) {
         const QJsonObject o = w.toObject();
         const bool serial = o.value(QStringLiteral("memory")).toString() == QLatin1String("see");
@@ -131,6 +135,7 @@ int main(int argc, char **argv)
                                     .mid(address, o.value(QStringLiteral("length")).toInt());
         upBytes += exchangeBytes(serial ? KorvoCmd::SEEPROMWrite : KorvoCmd::EEPROMWrite, address, data, true);
         ++upItems;
+        serialWrites += serial ? 1 : 0;
     }
     if (downMs < 0 || upMs < 0) {
         std::fprintf(stderr, "a transfer did not complete\n");
@@ -143,6 +148,10 @@ int main(int argc, char **argv)
                 downItems, static_cast<long long>(downBytes), downMs, lineMs(downBytes, baud), baud, downRatio);
     std::printf("upload everything: %d items, %lld bytes on the line, %.0f ms (line rate %.0f ms): ratio %.3f\n",
                 upItems, static_cast<long long>(upBytes), upMs, lineMs(upBytes, baud), upRatio);
+    // The exchange waits before every serial-EEPROM write; that much of the upload is not the line's.
+    const double pausesMs = double(serialWrites) * Site::SEEPROMWritePauseMs;
+    std::printf("of which %d serial-EEPROM writes wait %d ms each before going out: %.0f ms (ratio without them %.3f)\n",
+                serialWrites, Site::SEEPROMWritePauseMs, pausesMs, (upMs - pausesMs) / lineMs(upBytes, baud));
     std::printf("ratio %.3f\n", std::max(downRatio, upRatio));
     return 0;
 }
