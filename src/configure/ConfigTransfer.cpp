@@ -232,6 +232,10 @@ void ConfigTransfer::programTick()
 {
     if (!m_running || m_inRecord)
         return;
+    if (m_site.stopped()) {
+        abandon();
+        return;
+    }
     if (!m_site.IsConnected()) {
         connectionLost();
         return;
@@ -252,18 +256,32 @@ void ConfigTransfer::programTick()
     m_program.PrintMsg(siteLabel(), (isRead(record.cmdType) ? QStringLiteral("Downloading") : QStringLiteral("Uploading"))
                                         + QStringLiteral(" settings..."));
     emit progressChanged(m_total, remaining());
-    if (self.isNull() || m_site.stopped())
+    if (self.isNull())
         return;
-    execute(record, item);
-    if (self.isNull() || m_site.stopped())
+    if (!m_site.stopped())
+        execute(record, item);
+    if (self.isNull())
         return;
     m_inRecord = false;
-    if (!m_site.IsConnected())
+    if (m_site.stopped())
+        abandon();
+    else if (!m_site.IsConnected())
         connectionLost();
     else if (m_queue.isEmpty())
         complete();
     else
         runSoon();
+}
+
+void ConfigTransfer::abandon()
+{
+    // The site is being removed: nothing more of it is touched, but the other sites' timers
+    // must not stay held.
+    m_tmrProgram.stop();
+    m_running = false;
+    ClearProgQueue();
+    m_hold.reset();
+    emit finished(Outcome::ConnectionLost);
 }
 
 void ConfigTransfer::execute(const QueuedCommand &record, const MemoryItem &item)

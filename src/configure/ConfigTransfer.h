@@ -98,6 +98,7 @@ private:
     void execute(const QueuedCommand &record, const MemoryItem &item);
     void complete();
     void connectionLost();
+    void abandon();
     void runSoon();
     QString siteLabel() const;
 

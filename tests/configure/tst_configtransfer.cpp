@@ -292,6 +292,23 @@ private slots:
                                                      "of 76 items not read; the settings keep what arrived."));
     }
 
+    // A site removed under a transfer ends it without a word to the unit, and no other site
+    // stays held.
+    void siteStoppedMidUpload()
+    {
+        TransferOnSim t;
+        QVERIFY(t.connected);
+        QCOMPARE(t.download(), ConfigTransfer::Outcome::Completed);
+        QObject::connect(&t.transfer, &ConfigTransfer::progressChanged, [&](int total, int remaining) {
+            if (remaining == total - 3)
+                t.sim.site->stop();
+        });
+        QCOMPARE(t.upload({TransferMode::Everything, false}), ConfigTransfer::Outcome::ConnectionLost);
+        QCOMPARE(int(t.writes().size()), 2);
+        QVERIFY(!t.transfer.running());
+        QVERIFY(!t.sim.program().globalHold);
+    }
+
     // Whatever an import put into a label or a number, each is written as exactly its field:
     // the neighbouring fields in the unit stay as they were.
     void longTextsStayInTheirFields()
