@@ -56,9 +56,12 @@ bool ConfigTransfer::prepare(const QString &cancelled)
     }
     m_host->reselectTab();
     m_host->fieldsEnabled(false, true);
+    // Connecting waits with the event loop running: a second start meanwhile is refused.
+    m_running = true;
     // Asked for without the hold, which is taken here so that it is released at the end
     // whatever the transfer meets.
     if (!m_site.ConnectAndPrepareKorvo(false)) {
+        m_running = false;
         m_program.PrintMsg(siteLabel(), cancelled);
         m_host->fieldsEnabled(true, true);
         return false;
@@ -113,7 +116,6 @@ bool ConfigTransfer::ProcessUpload(UploadChoice choice)
 
 void ConfigTransfer::start()
 {
-    m_running = true;
     emit progressChanged(m_total, remaining());
     m_tmrProgram.start();
     runSoon();
