@@ -42,3 +42,36 @@ QString memoryName(UnitMemory memory)
 {
     return memory == UnitMemory::EEProm ? QStringLiteral("EEPROM") : QStringLiteral("serial EEPROM");
 }
+
+bool isLabelArea(ItemId id)
+{
+    using enum ItemId;
+    switch (id) {
+    case MeterLabels:
+    case StatusLabels:
+    case StatusONLabels:
+    case StatusOFFLabels:
+    case MeterUnitLabels:
+    case RaiseRelayLabels:
+    case LowerRelayLabels:
+    case RelayControlLabels:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isLabelItem(ItemId id)
+{
+    using enum ItemId;
+    switch (id) {
+    case SiteLabel:
+    case LatchedRelayRaiseONLabels:
+    case LatchedRelayRaiseOFFLabels:
+    case LatchedRelayLowerONLabels:
+    case LatchedRelayLowerOFFLabels:
+        return true;
+    default:
+        return isLabelArea(id);
+    }
+}

@@ -50,3 +50,7 @@ struct MemoryItem
 QString itemName(ItemId id);
 // "EEPROM" or "serial EEPROM".
 QString memoryName(UnitMemory memory);
+// A serial-EEPROM label area: one label per channel, in 128-byte blocks.
+bool isLabelArea(ItemId id);
+// What an upload counts as labels: the label areas, the site label and the latched-relay labels.
+bool isLabelItem(ItemId id);

@@ -273,7 +273,8 @@ private slots:
     }
 
     // Export from the unit, change a label in the text, import: the unit's memory holds the
-    // new label. A text that does not read to its end changes nothing.
+    // new label. Import uploads the changes only, and the operation-mode byte goes with every
+    // such upload. A text that does not read to its end changes nothing.
     void exportThenImport()
     {
         const QString exported = home.filePath(QStringLiteral("unit.txt"));
@@ -291,13 +292,13 @@ private slots:
 
         r = korvoctl(base() + QStringList{"import", edited});
         QVERIFY2(r.status == 0, qPrintable(r.out + r.err));
-        QCOMPARE(r.out, QStringLiteral("written=1 items\n"));
+        QCOMPARE(r.out, QStringLiteral("written=2 items\n"));
         // Meter labels of the first chassis: 16 bytes each from serial-EEPROM address 4906.
         const QString seeprom = simMemory().value(QStringLiteral("seeprom")).toString();
         QCOMPARE(seeprom.mid(2 * (4906 + 16), 22), QString::fromLatin1(QByteArray("Tank Level\0", 11).toHex()));
 
-        // Importing the same text again finds nothing left to write.
-        QCOMPARE(korvoctl(base() + QStringList{"import", edited}).out, QStringLiteral("written=0 items\n"));
+        // Importing the same text again finds nothing left to write but the operation mode.
+        QCOMPARE(korvoctl(base() + QStringList{"import", edited}).out, QStringLiteral("written=1 items\n"));
 
         program.program->siteData(0).seeprom.MeterLabels[1] = QStringLiteral("Other");
         program.program->siteData(0).seeprom.SiteLabel = QStringLiteral("Elsewhere");

@@ -1,20 +1,24 @@
 // korvo-demo-home: prepares a program home for the demo — a super administrator who is logged
 // in at start without asking, and a workspace whose only site connects on COM<port> with the
-// unit's access code as soon as the program has loaded it.
+// unit's access code as soon as the program has loaded it. The site's configuration is the
+// unit's own, downloaded from it as the configuration dialog does, so the unit must be there.
 //
 // Usage: korvo-demo-home --home DIR [--port N] [--code CODE] [--user NAME]
 // Prints "user=NAME" and "password=PASSWORD" (a fresh random password) on standard output.
 
 #include "AutoLogin.h"
 #include "Clock.h"
+#include "ConfigTransfer.h"
 #include "Dialogs.h"
 #include "Program.h"
+#include "Site.h"
 #include "SiteExport.h"
 #include "SiteFile.h"
 #include "UsersFile.h"
 #include "WizardSetup.h"
 #include "WorkspaceFile.h"
 #include "WorkspaceOptions.h"
+#include "modWait.h"
 #include "vqUserColl.h"
 
 #include <QCommandLineParser>
@@ -38,6 +42,23 @@ int fail(const QString &why)
 {
     QTextStream(stderr) << "korvo-demo-home: " << why << '\n';
     return 1;
+}
+
+// The unit's whole configuration into site 0's images; false when it did not all arrive.
+bool downloadConfiguration(Program &program)
+{
+    Site unit(program, 0);
+    unit.setAccessLevel(AccessLevels::SuperAdministrator);
+    if (!unit.Connect())
+        return false;
+    ConfigTransfer transfer(program, unit);
+    std::optional<ConfigTransfer::Outcome> outcome;
+    QObject::connect(&transfer, &ConfigTransfer::finished, [&](ConfigTransfer::Outcome o) { outcome = o; });
+    if (transfer.ProcessDownload(TransferMode::Everything))
+        while (!outcome)
+            modWait::Wait(20);
+    unit.Disconnect();
+    return outcome == ConfigTransfer::Outcome::Completed;
 }
 
 } // namespace
@@ -82,20 +103,13 @@ int main(int argc, char **argv)
         return fail(saved);
 
     SiteRecord &site = program.siteData(0).record;
-    program.siteData(0).seeprom.SiteLabel = QStringLiteral("Demo Site");
     site.ConnType = 0;
     site.Ser.PortNum = quint8(port);
     site.AutoConnect = true;
-    // The simulator's meters run from 0 to 100 with warnings at 20 and 80 and critical limits at
-    // 10 and 90; the dials are scaled to match, as the configuration download would do.
-    for (size_t c = 0; c < program.siteData(0).seeprom.MeterMaxScale.size(); ++c) {
-        program.siteData(0).seeprom.MeterMaxScale[c] = 100;
-        program.siteData(0).eeprom.LowAlarmNC[c] = 20;
-        program.siteData(0).eeprom.HighAlarmNC[c] = 80;
-        program.siteData(0).eeprom.LowAlarmC[c] = 10;
-        program.siteData(0).eeprom.HighAlarmC[c] = 90;
-    }
     program.siteData(0).eeprom.SERIALPW[3] = QString::fromLatin1(parser.value(QStringLiteral("code")).toLatin1().toBase64());
+    // The dials' scales, the alarm limits and the labels come from the unit.
+    if (!downloadConfiguration(program))
+        return fail(QStringLiteral("the configuration of the unit on COM%1 could not be downloaded").arg(port));
     SiteExport exporter(program);
     SiteFile siteFile(program, exporter);
     const QString sitePath = program.dataDirectory() + QStringLiteral("Demo Site.ste");

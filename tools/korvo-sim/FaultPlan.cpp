@@ -45,9 +45,30 @@ void FaultPlan::setRandom(int percent, quint32 seed)
     m_random.seed(seed);
 }
 
+void FaultPlan::addRead(int memory, int address, Fault fault, int times)
+{
+    if (times > 0)
+        m_reads.append({memory, address, fault, times});
+}
+
+std::optional<FaultPlan::Fault> FaultPlan::takeRead(int memory, int address)
+{
+    for (int i = 0; i < m_reads.size(); ++i) {
+        PendingRead &p = m_reads[i];
+        if (p.memory != memory || p.address != address)
+            continue;
+        const Fault fault = p.fault;
+        if (--p.remaining == 0)
+            m_reads.removeAt(i);
+        return fault;
+    }
+    return std::nullopt;
+}
+
 void FaultPlan::clear()
 {
     m_pending.clear();
+    m_reads.clear();
     m_percent = 0;
 }
 

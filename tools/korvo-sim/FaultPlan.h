@@ -46,6 +46,12 @@ public:
     // The fault for this answer, used up as it is taken.
     std::optional<Fault> take(quint8 command);
 
+    // `times` reads of the memory item that starts at `address` of memory `memory` (an index of
+    // the unit's memories) get the fault, whatever else is asked of the unit meanwhile.
+    void addRead(int memory, int address, Fault fault, int times);
+    // The fault for a read of `address`, used up as it is taken.
+    std::optional<Fault> takeRead(int memory, int address);
+
 private:
     struct Pending
     {
@@ -53,7 +59,15 @@ private:
         Fault fault;
         int remaining;
     };
+    struct PendingRead
+    {
+        int memory;
+        int address;
+        Fault fault;
+        int remaining;
+    };
     QList<Pending> m_pending;
+    QList<PendingRead> m_reads;
     int m_percent = 0;
     QRandomGenerator m_random;
 };

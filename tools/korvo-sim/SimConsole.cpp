@@ -3,10 +3,12 @@
 #include "FactoryImage.h"
 #include "SimUnit.h"
 #include "StateDump.h"
+#include "UnitFloat.h"
 #include "UnitLine.h"
 
 #include <QJsonDocument>
 #include <QSocketNotifier>
+#include <limits>
 
 #include <unistd.h>
 
@@ -61,7 +63,12 @@ QString SimConsole::help()
         "                      garbage, stop (no answers until cleared) or close (unplug)\n"
         "fault random PERCENT [SEED]\n"
         "                      a harmless fault on that share of all answers\n"
+        "fault read ee|see ADDR KIND [TIMES]\n"
+        "                      misbehave on the next reads of the memory item at ADDR\n"
         "fault clear           forget every fault and answer again\n"
+        "badfloat CH min|max|lowc|highc|loww|highw [nan|inf]\n"
+        "                      put a float that is not a number into a meter scale or limit\n"
+        "writes [clear]        the memory writes accepted so far (memory address length)\n"
         "power [recovery]      switch the unit off and on; in recovery only the loader answers\n"
         "unplug | replug       pull the device out, or put it back (new device, same alias)\n"
         "modem connect|busy|nocarrier\n"
@@ -124,6 +131,10 @@ QString SimConsole::execute(const QString &line)
         return fault(args);
     if (command == QLatin1String("poke"))
         return poke(args);
+    if (command == QLatin1String("badfloat"))
+        return badFloat(args);
+    if (command == QLatin1String("writes"))
+        return writes(args);
     if (command == QLatin1String("code"))
         return code(args);
     if (command == QLatin1String("show"))
@@ -234,6 +245,8 @@ QString SimConsole::fault(const QStringList &args)
         m_unit.faults().setRandom(percent, seed);
         return QStringLiteral("ok");
     }
+    if (!args.isEmpty() && args[0].toLower() == QLatin1String("read"))
+        return readFault(args.mid(1));
     if (args.size() < 2 || args.size() > 3)
         return BadArguments;
     int command = FaultPlan::AnyCommand;
@@ -248,6 +261,70 @@ QString SimConsole::fault(const QStringList &args)
         return BadArguments;
     m_unit.faults().add(command, *fault, times);
     return QStringLiteral("ok");
+}
+
+QString SimConsole::readFault(const QStringList &args)
+{
+    if (args.size() < 3 || args.size() > 4)
+        return BadArguments;
+    const MemoryPlace::Memory memory = memoryArg(args[0]);
+    bool ok = false;
+    const int address = args[1].toInt(&ok);
+    bool timesOk = true;
+    const int times = args.size() == 4 ? args[3].toInt(&timesOk) : 1;
+    const auto fault = FaultPlan::parse(args[2]);
+    if (memory == MemoryPlace::Absent || !ok || address < 0 || address >= UnitMemory::size(memory) || !fault
+        || !timesOk || times < 1)
+        return BadArguments;
+    m_unit.faults().addRead(memory, address, *fault, times);
+    return QStringLiteral("ok");
+}
+
+QString SimConsole::badFloat(const QStringList &args)
+{
+    const int channel = args.size() == 2 || args.size() == 3 ? channelArg(args[0]) : -1;
+    const UnitVariant &v = m_unit.memory().variant();
+    const QHash<QString, MemoryPlace> places = {
+        {QStringLiteral("min"), v.minScale},       {QStringLiteral("max"), v.maxScale},
+        {QStringLiteral("lowc"), v.lowCritical},   {QStringLiteral("highc"), v.highCritical},
+        {QStringLiteral("loww"), v.lowWarning},    {QStringLiteral("highw"), v.highWarning},
+    };
+    const QString kind = args.value(2, QStringLiteral("nan")).toLower();
+    const auto place = places.constFind(args.value(1).toLower());
+    if (channel < 0 || channel >= v.channels || place == places.cend()
+        || (kind != QLatin1String("nan") && kind != QLatin1String("inf")))
+        return BadArguments;
+    // Written without telling the program: memory that went bad by itself, found only by reading it.
+    const float bad = kind == QLatin1String("nan") ? std::numeric_limits<float>::quiet_NaN()
+                                                   : std::numeric_limits<float>::infinity();
+    m_unit.memory().write(place->memory, place->address + 4 * channel, UnitFloat::encode(bad));
+    return QStringLiteral("ok");
+}
+
+QString SimConsole::writes(const QStringList &args)
+{
+    if (args == QStringList{QStringLiteral("clear")}) {
+        m_unit.clearWriteLog();
+        return QStringLiteral("ok");
+    }
+    if (!args.isEmpty())
+        return BadArguments;
+    QStringList lines;
+    for (const SimUnit::MemoryWrite &w : m_unit.writeLog())
+        lines.append(QStringLiteral("%1 %2 %3")
+                         .arg(w.memory == MemoryPlace::EEPROM ? QStringLiteral("ee") : QStringLiteral("see"))
+                         .arg(w.address)
+                         .arg(w.length));
+    lines.append(QStringLiteral("ok"));
+    return lines.join(QLatin1Char('\n'));
+}
+
+MemoryPlace::Memory SimConsole::memoryArg(const QString &text)
+{
+    const QString which = text.toLower();
+    return which == QLatin1String("ee")    ? MemoryPlace::EEPROM
+           : which == QLatin1String("see") ? MemoryPlace::SEEPROM
+                                           : MemoryPlace::Absent;
 }
 
 QString SimConsole::wave(const QStringList &args)
@@ -316,10 +393,7 @@ QString SimConsole::poke(const QStringList &args)
 {
     if (args.size() < 3)
         return BadArguments;
-    const QString which = args[0].toLower();
-    const MemoryPlace::Memory memory = which == QLatin1String("ee") ? MemoryPlace::EEPROM
-                                       : which == QLatin1String("see") ? MemoryPlace::SEEPROM
-                                                                        : MemoryPlace::Absent;
+    const MemoryPlace::Memory memory = memoryArg(args[0]);
     bool ok = false;
     const int address = args[1].toInt(&ok);
     if (memory == MemoryPlace::Absent || !ok)

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include "UnitVariant.h"
+
 class QSocketNotifier;
 class SimUnit;
 class UnitLine;
@@ -42,6 +44,10 @@ private:
     QString power(const QStringList &args);
     QString modem(const QStringList &args);
     QString poke(const QStringList &args);
+    QString readFault(const QStringList &args);
+    QString badFloat(const QStringList &args);
+    QString writes(const QStringList &args);
+    static MemoryPlace::Memory memoryArg(const QString &text);
     QString code(const QStringList &args);
     QString show() const;
     int channelArg(const QString &text) const;

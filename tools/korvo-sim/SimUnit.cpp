@@ -97,7 +97,7 @@ SimUnit::Answer SimUnit::handle(const QByteArray &body, bool checksumOk)
         r.params = body.mid(next + 1);
     }
 
-    if (m_stopped || (hasCommand && applyFault(r.command, answer)))
+    if (m_stopped || (hasCommand && applyFault(r, answer)))
         return answer;
     if (m_requestSeconds > 0)
         elapse(m_requestSeconds, m_requestMovesMeters);
@@ -122,9 +122,15 @@ SimUnit::Answer SimUnit::handle(const QByteArray &body, bool checksumOk)
     return answer;
 }
 
-bool SimUnit::applyFault(quint8 command, Answer &answer)
+bool SimUnit::applyFault(const Request &r, Answer &answer)
 {
-    const auto fault = m_faults.take(command);
+    std::optional<FaultPlan::Fault> fault;
+    const bool memoryRead = r.command == EEPROMRead || r.command == SEEPROMRead;
+    if (memoryRead && r.params.size() >= 3)
+        fault = m_faults.takeRead(r.command == EEPROMRead ? MemoryPlace::EEPROM : MemoryPlace::SEEPROM,
+                                  r.param(1) + 256 * r.param(2));
+    if (!fault)
+        fault = m_faults.take(r.command);
     if (!fault)
         return false;
     switch (fault->kind) {
@@ -473,6 +479,7 @@ QByteArray SimUnit::writeMemory(MemoryPlace::Memory memory, const Request &r)
     if (!m_memory.write(memory, address, data))
         return status(Status::InvalidData);
     persist();
+    m_writeLog.append({memory, address, length});
     note(QStringLiteral("%1 %2 bytes written at %3")
              .arg(memory == MemoryPlace::EEPROM ? QStringLiteral("EEPROM") : QStringLiteral("SEEPROM"))
              .arg(length)

@@ -86,6 +86,17 @@ public:
     // Forgets every asked-for fault, and answers again after a "stop".
     void clearFaults();
 
+    // Every memory write the unit accepted, oldest first, so that a test can tell exactly what
+    // a program wrote; kept until cleared.
+    struct MemoryWrite
+    {
+        MemoryPlace::Memory memory;
+        int address;
+        int length;
+    };
+    const QList<MemoryWrite> &writeLog() const { return m_writeLog; }
+    void clearWriteLog() { m_writeLog.clear(); }
+
     // Unit-side events that the poll answer's flags byte reports once.
     void requestLogEntry() { m_logNow = true; }
     void noteMemoryChangedAtUnit(MemoryPlace::Memory memory, int address);
@@ -121,7 +132,7 @@ private:
     // of the command byte.
     int levelOf(const QByteArray &body, int *next) const;
     // Applies an asked-for fault to the answer; true when the answer is decided by it already.
-    bool applyFault(quint8 command, Answer &answer);
+    bool applyFault(const Request &r, Answer &answer);
     void note(const QString &text);
     void persist();
     QByteArray readMemory(MemoryPlace::Memory memory, const Request &r);
@@ -171,6 +182,7 @@ private:
     UnitLogs m_logs;
     UnitClock m_clock;
     FaultPlan m_faults;
+    QList<MemoryWrite> m_writeLog;
     QHash<int, QByteArray> m_voice;
     QString m_stateFile;
     QByteArray m_flash;

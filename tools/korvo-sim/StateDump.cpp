@@ -80,8 +80,17 @@ QJsonObject toJson(SimUnit &unit, const UnitLine &line)
     for (auto it = unit.fuses().cbegin(); it != unit.fuses().cend(); ++it)
         fuses.insert(QString::number(it.key()), it.value());
 
+    QJsonArray writes;
+    for (const SimUnit::MemoryWrite &w : unit.writeLog())
+        writes.append(QJsonObject{
+            {QStringLiteral("memory"), w.memory == MemoryPlace::EEPROM ? QStringLiteral("ee") : QStringLiteral("see")},
+            {QStringLiteral("address"), w.address},
+            {QStringLiteral("length"), w.length},
+        });
+
     return QJsonObject{
         {QStringLiteral("variant"), v.name},
+        {QStringLiteral("writes"), writes},
         {QStringLiteral("firmware"), QString::fromLatin1(unit.firmwareText()).section(QLatin1Char('.'), 0, 1)},
         {QStringLiteral("line"), modeName(line.mode())},
         {QStringLiteral("recovery"), line.inRecovery()},

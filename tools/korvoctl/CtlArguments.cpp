@@ -10,7 +10,7 @@ const QSet<QString> knownCommands = {
     QStringLiteral("poll"),   QStringLiteral("watch"),   QStringLiteral("relay"),       QStringLiteral("latch"),
     QStringLiteral("clock"),  QStringLiteral("special"), QStringLiteral("hwlog"),       QStringLiteral("errlog"),
     QStringLiteral("reboot"), QStringLiteral("baud"),    QStringLiteral("dump-config"), QStringLiteral("export"),
-    QStringLiteral("import"), QStringLiteral("site-file"), QStringLiteral("users"),
+    QStringLiteral("import"), QStringLiteral("config"), QStringLiteral("site-file"), QStringLiteral("users"),
 };
 
 // Commands that only exchange frames on the line; the others connect the site first.
@@ -37,7 +37,9 @@ QString CtlArguments::usage()
         "                relay CH raise|lower press|release|pulse MS | latch CH raise|lower open|close |\n"
         "                clock [set] | special N | hwlog FILE | errlog FILE | reboot | baud RATE |\n"
         "                dump-config FILE | export FILE [--full] [--events-only] |\n"
-        "                import FILE [--full] [--events-only]\n"
+        "                import FILE [--full] [--events-only] | config download FILE |\n"
+        "                config upload FILE [--mode changes|config|labels|all|all32|factory] |\n"
+        "                config diff FILE\n"
         "file commands:  site-file decode FILE --key KEY --to FILE | site-file encode FILE --key KEY --to FILE |\n"
         "                users list FILE");
 }

@@ -1,43 +1,41 @@
 #pragma once
 
-#include "MemoryItem.h"
-#include "TransferScope.h"
+#include "ConfigTransfer.h"
 
-#include <QByteArray>
-#include <vector>
+#include <functional>
 
 class Program;
 class Site;
 
-// The unit's configuration as korvoctl moves it: every EEPROM and serial-EEPROM item read into
-// the site's images, and afterwards the items whose bytes an import changed written back.
+// A configuration transfer run to its end from the command line: the program's own transfer,
+// without a window, waited for with the event loop running.
 class CtlConfigTransfer
 {
 public:
-    CtlConfigTransfer(Program &program, Site &site);
+    CtlConfigTransfer(Program &program, Site &site) : m_transfer(program, site) {}
 
-    struct Count
+    struct Result
     {
-        int done = 0;
-        int failed = 0;
+        bool started = false;
+        ConfigTransfer::Outcome outcome = ConfigTransfer::Outcome::ConnectionLost;
+        int done = 0;   // items read or written
+        int missed = 0; // items not read or not written
+
+        bool whole() const { return started && outcome == ConfigTransfer::Outcome::Completed; }
     };
 
-    // The item's bytes as the unit answers them; short or empty when it did not answer.
-    static QByteArray readItem(Site &site, const MemoryItem &item);
+    // Every item of the unit into the site's images.
+    Result download() { return run([this] { return m_transfer.ProcessDownload(TransferMode::Everything); }); }
+    // The items `choice` selects, from the site's images.
+    Result upload(UploadChoice choice)
+    {
+        return run([this, choice] { return m_transfer.ProcessUpload(choice); });
+    }
 
-    // Reads every item of the connected unit into the site's images and remembers how they
-    // encode. `failed` counts the items that did not arrive whole.
-    Count download();
-    // Writes every item that a configuration upload may write and whose bytes, encoded from
-    // the images as they are now, differ from those of the download.
-    Count uploadChanges();
+    ConfigTransfer &transfer() { return m_transfer; }
 
 private:
-    QByteArray encode(const MemoryItem &item) const;
+    Result run(const std::function<bool()> &start);
 
-    Program &m_program;
-    Site &m_site;
-    TransferScope m_scope;
-    std::vector<MemoryItem> m_items;
-    std::vector<QByteArray> m_downloaded; // the encoded bytes of m_items after the download
+    ConfigTransfer m_transfer;
 };

@@ -1,11 +1,10 @@
 #include "CtlSiteCommands.h"
 
-#include "CtlConfigTransfer.h"
+#include "CtlConfigCommands.h"
 #include "KorvoCommands.h"
 #include "KorvoCtl.h"
 #include "Program.h"
 #include "Site.h"
-#include "SiteExport.h"
 #include "UnitMemoryMap.h"
 #include "modWait.h"
 
@@ -59,10 +58,8 @@ int CtlSiteCommands::run()
         return reboot();
     if (c == QLatin1String("baud"))
         return baud();
-    if (c == QLatin1String("export"))
-        return exportSite();
-    if (c == QLatin1String("import"))
-        return importSite();
+    if (CtlConfigCommands::handles(c))
+        return CtlConfigCommands(m_args, m_program, m_site, m_line, m_out).run();
     return dumpConfig();
 }
 
@@ -311,7 +308,9 @@ int CtlSiteCommands::dumpConfig()
                                      UnitMemoryMap::LoadSEEPromAddrEvents(hwid)}) {
         const bool serial = map.memory() == UnitMemory::SEEProm;
         for (const MemoryItem &item : map.transferItems()) {
-            const QByteArray bytes = CtlConfigTransfer::readItem(m_site, item);
+            const quint8 length = quint8(item.length);
+            const QByteArray bytes = serial ? m_site.SEEPROMRead(KorvoCtl::RequestLevel, length, item.addressBytes())
+                                            : m_site.EEPROMRead(KorvoCtl::RequestLevel, length, item.addressBytes());
             if (bytes.size() != item.length)
                 ++failed;
             file.write(QStringLiteral("%1 %2 %3 %4\n")
@@ -329,65 +328,4 @@ int CtlSiteCommands::dumpConfig()
     }
     m_out << "items=" << items << "\n";
     return KorvoCtl::ExitOk;
-}
-
-std::optional<CtlSiteCommands::TransferFile> CtlSiteCommands::transferFile() const
-{
-    TransferFile file;
-    for (const QString &a : m_args.args) {
-        if (a == QLatin1String("--full"))
-            file.full = true;
-        else if (a == QLatin1String("--events-only"))
-            file.eventsOnly = true;
-        else if (a.startsWith(QLatin1String("--")) || !file.path.isEmpty())
-            return std::nullopt;
-        else
-            file.path = a;
-    }
-    if (file.path.isEmpty())
-        return std::nullopt;
-    return file;
-}
-
-int CtlSiteCommands::exportSite()
-{
-    const auto file = transferFile();
-    if (!file)
-        return m_line.badArguments(QStringLiteral("export FILE [--full] [--events-only]"));
-    CtlConfigTransfer transfer(m_program, m_site);
-    const CtlConfigTransfer::Count read = transfer.download();
-    if (read.failed > 0) {
-        m_out << "items=" << read.done << " failed=" << read.failed << "\n";
-        return KorvoCtl::ExitRefused;
-    }
-    SiteExport exporter(m_program);
-    if (!exporter.ExportSite(file->full, file->path, m_site.SiteIndex(), file->eventsOnly))
-        return KorvoCtl::ExitRefused;
-    m_out << "items=" << read.done << "\n";
-    return KorvoCtl::ExitOk;
-}
-
-int CtlSiteCommands::importSite()
-{
-    const auto file = transferFile();
-    if (!file)
-        return m_line.badArguments(QStringLiteral("import FILE [--full] [--events-only]"));
-    CtlConfigTransfer transfer(m_program, m_site);
-    const CtlConfigTransfer::Count read = transfer.download();
-    if (read.failed > 0) {
-        m_out << "items=" << read.done << " failed=" << read.failed << " written=0 items\n";
-        return KorvoCtl::ExitRefused;
-    }
-    // A file that does not read to its end leaves the images as downloaded: nothing to write.
-    SiteExport exporter(m_program);
-    if (!exporter.ImportSite(file->full, file->path, m_site.SiteIndex(), file->eventsOnly)) {
-        m_out << "written=0 items\n";
-        return KorvoCtl::ExitRefused;
-    }
-    const CtlConfigTransfer::Count written = transfer.uploadChanges();
-    m_out << "written=" << written.done << " items";
-    if (written.failed > 0)
-        m_out << " failed=" << written.failed;
-    m_out << "\n";
-    return written.failed > 0 ? KorvoCtl::ExitRefused : KorvoCtl::ExitOk;
 }

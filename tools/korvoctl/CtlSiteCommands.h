@@ -29,17 +29,6 @@ private:
     int reboot();
     int baud();
     int dumpConfig();
-    int exportSite();
-    int importSite();
-
-    struct TransferFile
-    {
-        QString path;
-        bool full = false;
-        bool eventsOnly = false;
-    };
-    // FILE [--full] [--events-only] of export and import.
-    std::optional<TransferFile> transferFile() const;
 
     // Runs the event loop until the site's queue is empty and no exchange is in progress.
     void drainQueue();
