@@ -32,6 +32,10 @@ QString telephoneText(const QByteArray &record, int offset = 0);
 QByteArray computerRecord(const QString &code);
 QString computerText(const QByteArray &record, int offset = 0);
 
+// Whether `length` bytes of the EEPROM at `address` hold any access-code record of the variant:
+// such bytes are never shown in clear.
+bool overlapsCodes(int hardwareId, int address, int length);
+
 // The images keep every code Base64-encoded.
 QString toStored(const QString &text);
 QString fromStored(const QString &stored);
