@@ -1,6 +1,7 @@
 #include "CtlSiteCommands.h"
 
 #include "CtlConfigTransfer.h"
+#include "CtlConfigureCommands.h"
 #include "KorvoCommands.h"
 #include "KorvoCtl.h"
 #include "Program.h"
@@ -63,6 +64,8 @@ int CtlSiteCommands::run()
         return exportSite();
     if (c == QLatin1String("import"))
         return importSite();
+    if (CtlConfigureCommands::handles(c))
+        return CtlConfigureCommands(m_args, m_program, m_site, m_line, m_out).run();
     return dumpConfig();
 }
 
