@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -28,6 +29,19 @@ QString title()
 {
     return QString::fromLatin1(Program::Title);
 }
+
+// The code boxes show one "*" for every character typed, whatever the platform's style shows.
+class StarPasswordStyle : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 } // namespace
 
@@ -54,10 +68,13 @@ frmAccessCodes::frmAccessCodes(Program &program, Site &site, QWidget *parent)
     m_lstAccessType->setToolTip(QStringLiteral("Select user type"));
 
     auto *codeFrame = new QGroupBox(QStringLiteral("New Code:"), this);
+    auto *stars = new StarPasswordStyle;
+    stars->setParent(this);
     for (int i = 0; i < 2; ++i) {
         m_txtPWs[size_t(i)] = new QLineEdit(codeFrame);
         m_txtPWs[size_t(i)]->setObjectName(QStringLiteral("txtPWs%1").arg(i + 1));
         m_txtPWs[size_t(i)]->setEchoMode(QLineEdit::Password);
+        m_txtPWs[size_t(i)]->setStyle(stars);
         m_txtPWs[size_t(i)]->installEventFilter(this);
         connect(m_txtPWs[size_t(i)], &QLineEdit::textChanged, this, &frmAccessCodes::boxesEdited);
     }
