@@ -282,18 +282,27 @@ private slots:
         QVERIFY(!child<QLineEdit>(dialog, QStringLiteral("txtPWs1"))->isReadOnly());
     }
 
-    void refusedWriteLeavesTheImage()
+    void failedWriteLeavesTheImage_data()
     {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("refused") << "x" << "The unit refused the code";
+        QTest::newRow("unanswered") << "drop" << "Unit not responding";
+    }
+    void failedWriteLeavesTheImage()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, why);
         CodesOnSim f;
         QVERIFY2(f.connected, qPrintable(f.s.sim.output()));
         const QString master = f.image().SERIALPW[3];
-        QCOMPARE(f.s.sim.console(QStringLiteral("fault 201 x")), QStringLiteral("ok"));
+        QCOMPARE(f.s.sim.console(QStringLiteral("fault 201 ") + fault), QStringLiteral("ok"));
         frmAccessCodes dialog(f.s.program(), *f.s.site);
         dialog.show();
         dialog.selectEntry(3);
         typeCode(dialog, QStringLiteral("newmaster"));
         dialog.uploadAction().trigger();
-        QVERIFY(f.waitForBox(QStringLiteral("Password(s) not uploaded and not saved.\r\nThe unit refused the code")));
+        QVERIFY(f.waitForBox(QStringLiteral("Password(s) not uploaded and not saved.\r\n") + why));
         QCOMPARE(f.image().SERIALPW[3], master);
         QCOMPARE(f.dialogs().count(QStringLiteral("message")), 1);
         QVERIFY(!child<QLineEdit>(dialog, QStringLiteral("txtPWs1"))->isReadOnly());
