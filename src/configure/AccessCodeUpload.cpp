@@ -39,9 +39,10 @@ void AccessCodeUpload::written(int kind, int address, bool ok)
         return;
     if (!ok) {
         const quint8 code = m_site.lastResultCode();
-        end(false, code == KorvoCmd::Result::NoAnswer      ? QStringLiteral("Unit not responding")
-                   : code == KorvoCmd::Result::AccessLevel ? QStringLiteral("Access level too low for this code")
-                                                           : QStringLiteral("The unit refused the code"));
+        end(false,
+            code == KorvoCmd::Result::NoAnswer          ? QStringLiteral("Unit not responding")
+                : code == KorvoCmd::Result::AccessLevel ? QStringLiteral("Access level too low for this code")
+                                                        : QStringLiteral("The unit refused the code"));
         return;
     }
     const int level = m_index == AccessCodes::MasterTelephoneIndex ? AccessCodes::MasterTelephoneLevel : m_level;
@@ -63,8 +64,8 @@ void AccessCodeUpload::end(bool stored, const QString &reason)
     // Whoever waits for the outcome hears it before the box, so it can unlock its fields.
     emit finished(stored);
     if (stored)
-        m_program.dialogs().message(QStringLiteral("Password updated succesfully."), QString::fromLatin1(Program::Title),
-                                    Dialogs::Icon::Information);
+        m_program.dialogs().message(QStringLiteral("Password updated succesfully."),
+                                    QString::fromLatin1(Program::Title), Dialogs::Icon::Information);
     else
         m_program.dialogs().message(QStringLiteral("Password(s) not uploaded and not saved.\r\n") + reason,
                                     QString::fromLatin1(Program::Title), Dialogs::Icon::Exclamation);

@@ -19,8 +19,8 @@ class AccessCodeUpload : public QObject
     Q_OBJECT
 public:
     // Queues the record; nullptr when the site did not take it (it says why in the message log).
-    static AccessCodeUpload *start(Program &program, Site &site, AccessCodes::Kind kind, int index,
-                                   const QString &code, int level, QueuedCommand record);
+    static AccessCodeUpload *start(Program &program, Site &site, AccessCodes::Kind kind, int index, const QString &code,
+                                   int level, QueuedCommand record);
 
     static inline const QString Tag = QStringLiteral("PASSWORDS");
 

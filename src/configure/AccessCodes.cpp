@@ -153,10 +153,11 @@ CloseDecision closeDecision(const EEPromImage &image, bool saveOnlyEnabled, Dial
         return CloseDecision::Close;
     if (saveOnlyEnabled)
         return CloseDecision::SaveThenClose;
-    return dialogs.question(QStringLiteral("No SUPER admin password selected, are you sure you want to continue without one?"),
-                            title())
-               ? CloseDecision::Close
-               : CloseDecision::Stay;
+    return dialogs.question(
+               QStringLiteral("No SUPER admin password selected, are you sure you want to continue without one?"),
+               title())
+        ? CloseDecision::Close
+        : CloseDecision::Stay;
 }
 
 } // namespace AccessCodes

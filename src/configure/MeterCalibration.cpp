@@ -1,8 +1,8 @@
 #include "MeterCalibration.h"
 
 #include "MemoryEncodings.h"
-#include "SiteData.h"
 #include "MemoryVariant.h"
+#include "SiteData.h"
 #include "UnitMemoryMap.h"
 
 #include <QRegularExpression>
@@ -30,16 +30,17 @@ QueuedCommand readOf(const MemoryItem &i, const QString &tag = QString())
 
 QStringList unitNames()
 {
-    return {QStringLiteral("Percent"),    QStringLiteral("Degrees"),   QStringLiteral("Volts"),
-            QStringLiteral("Amps"),       QStringLiteral("Watts"),     QStringLiteral("Millivolts"),
-            QStringLiteral("Milliamps"),  QStringLiteral("Milliwatts"), QStringLiteral("Kilovolts"),
+    return {QStringLiteral("Percent"),   QStringLiteral("Degrees"),    QStringLiteral("Volts"),
+            QStringLiteral("Amps"),      QStringLiteral("Watts"),      QStringLiteral("Millivolts"),
+            QStringLiteral("Milliamps"), QStringLiteral("Milliwatts"), QStringLiteral("Kilovolts"),
             QStringLiteral("Kilowatts")};
 }
 
 QString modeName(int mode)
 {
-    static const QStringList names = {QStringLiteral("Direct"), QStringLiteral("Linear"), QStringLiteral("reserved"),
-                                      QStringLiteral("Power"),  QStringLiteral("Logarithmic"), QStringLiteral("Indirect")};
+    static const QStringList names = {QStringLiteral("Direct"),      QStringLiteral("Linear"),
+                                      QStringLiteral("reserved"),    QStringLiteral("Power"),
+                                      QStringLiteral("Logarithmic"), QStringLiteral("Indirect")};
     return names.value(mode);
 }
 

@@ -172,8 +172,8 @@ void frmAccessCodes::selectKind(AccessCodes::Kind kind)
     m_cmbPWAL->setVisible(kind == AccessCodes::Kind::Telephone);
     // The Master entry, the last one, is offered only to a Super Administrator and then chosen.
     int entry = 0;
-    if (entries.size() > (kind == AccessCodes::Kind::Computer ? AccessCodes::MasterComputerIndex
-                                                              : AccessCodes::MasterTelephoneIndex))
+    if (entries.size()
+        > (kind == AccessCodes::Kind::Computer ? AccessCodes::MasterComputerIndex : AccessCodes::MasterTelephoneIndex))
         entry = int(entries.size()) - 1;
     m_lstAccessType->setCurrentRow(entry);
     entryChosen();
@@ -239,7 +239,8 @@ void frmAccessCodes::SavePasswords()
         EEPromImage &image = m_program.siteData(m_siteIndex).eeprom;
         if (m_kind == AccessCodes::Kind::Computer)
             masterWasEmpty = AccessCodes::masterComputerCodeEmpty(image);
-        AccessCodes::store(image, m_kind, index, code, masterEntrySelected() ? AccessCodes::MasterTelephoneLevel : level());
+        AccessCodes::store(image, m_kind, index, code,
+                           masterEntrySelected() ? AccessCodes::MasterTelephoneLevel : level());
         emit passwordsSaved();
     }
     m_mnuSaveOnly->setEnabled(false);
@@ -265,14 +266,13 @@ void frmAccessCodes::UploadPasswords()
     }
     const int hardwareId = m_site.GetHWID();
     const auto record = m_kind == AccessCodes::Kind::Telephone
-                            ? AccessCodes::UploadDTMFPW(m_program.dialogs(), hardwareId, code, index, level())
-                            : AccessCodes::UploadSerialPW(m_program.dialogs(), hardwareId, code, index);
+        ? AccessCodes::UploadDTMFPW(m_program.dialogs(), hardwareId, code, index, level())
+        : AccessCodes::UploadSerialPW(m_program.dialogs(), hardwareId, code, index);
     if (!record)
         return;
     const bool closeAfter = m_kind == AccessCodes::Kind::Computer
-                            && AccessCodes::masterComputerCodeEmpty(m_program.siteData(m_siteIndex).eeprom);
-    AccessCodeUpload *upload =
-        AccessCodeUpload::start(m_program, m_site, m_kind, index, code, level(), *record);
+        && AccessCodes::masterComputerCodeEmpty(m_program.siteData(m_siteIndex).eeprom);
+    AccessCodeUpload *upload = AccessCodeUpload::start(m_program, m_site, m_kind, index, code, level(), *record);
     if (!upload)
         return;
     m_uploading = true;
@@ -301,8 +301,8 @@ void frmAccessCodes::uploadEnded(bool stored, bool closeAfter)
 void frmAccessCodes::reject()
 {
     // Every way out (Close, the window's close button, Escape) passes here.
-    const auto decision = AccessCodes::closeDecision(m_program.siteData(m_siteIndex).eeprom,
-                                                     m_mnuSaveOnly->isEnabled(), m_program.dialogs());
+    const auto decision = AccessCodes::closeDecision(m_program.siteData(m_siteIndex).eeprom, m_mnuSaveOnly->isEnabled(),
+                                                     m_program.dialogs());
     if (decision == AccessCodes::CloseDecision::Stay)
         return;
     if (decision == AccessCodes::CloseDecision::SaveThenClose)

@@ -169,7 +169,8 @@ void frmMeterCal::LoadCalibrationInfo(int c)
     const SiteData &site = m_program.siteData(m_site.SiteIndex());
     const EEPromImage &ee = site.eeprom;
     const SEEPromImage &see = site.seeprom;
-    setWindowTitle(QStringLiteral("Calibration - ") + m_site.siteLabel() + QStringLiteral(" - ") + m_cmbChannels->currentText());
+    setWindowTitle(QStringLiteral("Calibration - ") + m_site.siteLabel() + QStringLiteral(" - ")
+                   + m_cmbChannels->currentText());
 
     m_txtMeterCal[0]->setText(QString::number(double(see.MeterSample[i])));
     m_txtMeterCal[1]->setText(QString::number(double(ee.MeterScalar[i])));
@@ -196,7 +197,8 @@ void frmMeterCal::LoadCalibrationInfo(int c)
     m_meter->setAllFields(see.MeterLabels[i], see.MeterUnitLabels[i], ee.MeterUnitIndex[i], ee.MeterMode[i],
                           ee.MeterMultChannel[i], see.MeterMinScale[i], see.MeterMaxScale[i], ee.LowAlarmC[i],
                           ee.HighAlarmC[i], ee.LowAlarmNC[i], ee.HighAlarmNC[i], rec.AlarmDisplay.InMeters[i],
-                          rec.AlarmDisplay.FlashC[i], rec.AlarmDisplay.FlashNC[i], rec.MeterFormat[i], ee.ChannelAlarm[i]);
+                          rec.AlarmDisplay.FlashC[i], rec.AlarmDisplay.FlashNC[i], rec.MeterFormat[i],
+                          ee.ChannelAlarm[i]);
     m_meter->setOnline(true);
     updateDial();
     m_loading = false;

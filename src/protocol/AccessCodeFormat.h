@@ -20,7 +20,7 @@ inline constexpr int TelephoneCodes = 5;
 inline constexpr int MaxTelephoneDigits = 10;
 inline constexpr std::uint8_t TelephoneStarKey = 10;
 inline constexpr int TelephoneLevelShift = 4;
-inline constexpr std::uint8_t TelephoneLevelMask = 0x07;  // after the shift; bit 7 is ignored
+inline constexpr std::uint8_t TelephoneLevelMask = 0x07; // after the shift; bit 7 is ignored
 inline constexpr std::uint8_t TelephoneLengthMask = 0x0F;
 // Telephone access levels: 0 no access, 1 Reader, 2 Controller, 3 Administrator, 4 Master.
 inline constexpr int TelephoneMasterLevel = 4;

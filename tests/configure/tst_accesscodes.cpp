@@ -33,10 +33,7 @@ QString stored(const QString &text)
 // A connected site on korvo-sim and its access-code dialog, with the dialogs' boxes recorded.
 struct CodesOnSim
 {
-    explicit CodesOnSim(const QStringList &options = {}) : s(options)
-    {
-        connected = s.started && s.site->Connect();
-    }
+    explicit CodesOnSim(const QStringList &options = {}) : s(options) { connected = s.started && s.site->Connect(); }
     ScriptedDialogs &dialogs() { return s.home.dialogs; }
     EEPromImage &image() { return s.program().siteData(0).eeprom; }
     bool waitForBox(const QString &text)
@@ -52,8 +49,7 @@ struct CodesOnSim
     bool connected = false;
 };
 
-template<typename T>
-T *child(QWidget &w, const QString &name)
+template <typename T> T *child(QWidget &w, const QString &name)
 {
     return w.findChild<T *>(name);
 }
@@ -78,14 +74,17 @@ private slots:
         QTest::addColumn<int>("level");
         QTest::addColumn<int>("address");
         QTest::addColumn<QByteArray>("record");
-        QTest::newRow("four digits at Controller") << 1 << 0 << "1234" << 2 << 889 << bytes({36, 1, 2, 3, 4, 0, 0, 0, 0, 0, 0});
+        QTest::newRow("four digits at Controller")
+            << 1 << 0 << "1234" << 2 << 889 << bytes({36, 1, 2, 3, 4, 0, 0, 0, 0, 0, 0});
         QTest::newRow("empty telephone code") << 1 << 2 << "" << 3 << 911 << bytes({48, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-        QTest::newRow("star is key 10, never 0") << 1 << 1 << "*0*" << 1 << 900 << bytes({19, 10, 0, 10, 0, 0, 0, 0, 0, 0, 0});
-        QTest::newRow("Master entry grants Master") << 1 << 4 << "9" << 1 << 933 << bytes({65, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-        QTest::newRow("two-character computer code") << 0 << 1 << "ab" << -1 << 961
-                                                     << QByteArray(bytes({2, 'a', 'b'}) + QByteArray(14, '\0'));
-        QTest::newRow("sixteen characters") << 0 << 3 << "0123456789abcdef" << -1 << 995
-                                            << QByteArray(bytes({16}) + QByteArray("0123456789abcdef"));
+        QTest::newRow("star is key 10, never 0")
+            << 1 << 1 << "*0*" << 1 << 900 << bytes({19, 10, 0, 10, 0, 0, 0, 0, 0, 0, 0});
+        QTest::newRow("Master entry grants Master")
+            << 1 << 4 << "9" << 1 << 933 << bytes({65, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        QTest::newRow("two-character computer code")
+            << 0 << 1 << "ab" << -1 << 961 << QByteArray(bytes({2, 'a', 'b'}) + QByteArray(14, '\0'));
+        QTest::newRow("sixteen characters")
+            << 0 << 3 << "0123456789abcdef" << -1 << 995 << QByteArray(bytes({16}) + QByteArray("0123456789abcdef"));
     }
     void records()
     {
@@ -111,13 +110,18 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("text");
-        QTest::newRow("letter") << 1 << "12a4" << "DTMF Password characters must be 0-9 or *";
-        QTest::newRow("hash") << 1 << "12#" << "DTMF Password characters must be 0-9 or *";
-        QTest::newRow("eleven digits") << 1 << "12345678901" << "DTMF password must be 10 characters or less.";
-        QTest::newRow("blank") << 0 << "" << "Serial password must be 16 characters or less.  Can not be blank.";
+        QTest::newRow("letter") << 1 << "12a4"
+                                << "DTMF Password characters must be 0-9 or *";
+        QTest::newRow("hash") << 1 << "12#"
+                              << "DTMF Password characters must be 0-9 or *";
+        QTest::newRow("eleven digits") << 1 << "12345678901"
+                                       << "DTMF password must be 10 characters or less.";
+        QTest::newRow("blank") << 0 << ""
+                               << "Serial password must be 16 characters or less.  Can not be blank.";
         QTest::newRow("seventeen") << 0 << "0123456789abcdefg"
                                    << "Serial password must be 16 characters or less.  Can not be blank.";
-        QTest::newRow("no byte for it") << 0 << QStringLiteral("pass\u20AC") << "Serial password characters must be ANSI characters.";
+        QTest::newRow("no byte for it") << 0 << QStringLiteral("pass\u20AC")
+                                        << "Serial password characters must be ANSI characters.";
     }
     void refusals()
     {
@@ -214,7 +218,8 @@ private slots:
         site.setAccessLevel(3);
         frmAccessCodes dialog(*home.program, site);
         dialog.show();
-        QCOMPARE(child<QListWidget>(dialog, QStringLiteral("lstAccessType"))->currentItem()->text(), QStringLiteral("Master Code"));
+        QCOMPARE(child<QListWidget>(dialog, QStringLiteral("lstAccessType"))->currentItem()->text(),
+                 QStringLiteral("Master Code"));
         QVERIFY(!dialog.saveOnlyAction().isEnabled());
         child<QLineEdit>(dialog, QStringLiteral("txtPWs1"))->setText(QStringLiteral("abc"));
         QVERIFY(!dialog.saveOnlyAction().isEnabled());
@@ -245,12 +250,12 @@ private slots:
         QTest::addColumn<int>("address");
         QTest::addColumn<QByteArray>("record");
         QTest::addColumn<QString>("image");
-        QTest::newRow("telephone at Controller") << 1 << 0 << "1234" << 2 << 889
-                                                 << bytes({36, 1, 2, 3, 4, 0, 0, 0, 0, 0, 0}) << "2_1234";
-        QTest::newRow("telephone with star") << 1 << 1 << "1*" << 4 << 900
-                                             << bytes({66, 1, 10, 0, 0, 0, 0, 0, 0, 0, 0}) << "4_1*";
-        QTest::newRow("computer Controller") << 0 << 1 << "ab" << -1 << 961
-                                             << QByteArray(bytes({2, 'a', 'b'}) + QByteArray(14, '\0')) << "ab";
+        QTest::newRow("telephone at Controller")
+            << 1 << 0 << "1234" << 2 << 889 << bytes({36, 1, 2, 3, 4, 0, 0, 0, 0, 0, 0}) << "2_1234";
+        QTest::newRow("telephone with star")
+            << 1 << 1 << "1*" << 4 << 900 << bytes({66, 1, 10, 0, 0, 0, 0, 0, 0, 0, 0}) << "4_1*";
+        QTest::newRow("computer Controller")
+            << 0 << 1 << "ab" << -1 << 961 << QByteArray(bytes({2, 'a', 'b'}) + QByteArray(14, '\0')) << "ab";
     }
     void uploadChangesExactlyTheRecord()
     {
@@ -286,8 +291,10 @@ private slots:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("why");
-        QTest::newRow("refused") << "x" << "The unit refused the code";
-        QTest::newRow("unanswered") << "drop" << "Unit not responding";
+        QTest::newRow("refused") << "x"
+                                 << "The unit refused the code";
+        QTest::newRow("unanswered") << "drop"
+                                    << "Unit not responding";
     }
     void failedWriteLeavesTheImage()
     {

@@ -24,12 +24,14 @@ class ConfigureCtlTest : public QObject
         QString err;
     };
 
-    Run korvoctl(const QStringList &args, const QByteArray &input = {}, const QString &code = QStringLiteral("40617395"))
+    Run korvoctl(const QStringList &args, const QByteArray &input = {},
+                 const QString &code = QStringLiteral("40617395"))
     {
         QProcess p;
-        p.start(qEnvironmentVariable("KORVOCTL"), QStringList{QStringLiteral("--home"), home.path(), QStringLiteral("--port"),
-                                                              QStringLiteral("1"), QStringLiteral("--code"), code}
-                                                      + args);
+        p.start(qEnvironmentVariable("KORVOCTL"),
+                QStringList{QStringLiteral("--home"), home.path(), QStringLiteral("--port"), QStringLiteral("1"),
+                            QStringLiteral("--code"), code}
+                    + args);
         p.write(input);
         p.closeWriteChannel();
         if (!p.waitForFinished(30000))
@@ -56,20 +58,20 @@ private slots:
         QTest::addColumn<QByteArray>("record");
         const QByteArray none;
         QTest::newRow("telephone at Controller")
-            << QStringList{"codes", "set", "telephone", "0", "1234", "--level", "2"} << none << 0 << "code=updated\n" << 889
-            << QByteArray("\x24\x01\x02\x03\x04\0\0\0\0\0\0", 11);
+            << QStringList{"codes", "set", "telephone", "0", "1234", "--level", "2"} << none << 0 << "code=updated\n"
+            << 889 << QByteArray("\x24\x01\x02\x03\x04\0\0\0\0\0\0", 11);
         QTest::newRow("telephone Master with star")
-            << QStringList{"codes", "set", "telephone", "4", "*9"} << none << 0 << "code=updated\n" << 933
-            << QByteArray("\x42\x0A\x09\0\0\0\0\0\0\0\0", 11);
+            << QStringList{"codes", "set", "telephone", "4", "*9"} << none << 0 << "code=updated\n"
+            << 933 << QByteArray("\x42\x0A\x09\0\0\0\0\0\0\0\0", 11);
         QTest::newRow("computer code from standard input")
-            << QStringList{"codes", "set", "computer", "1", "-"} << QByteArray("ctl42\n") << 0 << "code=updated\n" << 961
-            << QByteArray(QByteArray("\x05", 1) + "ctl42" + QByteArray(11, '\0'));
+            << QStringList{"codes", "set", "computer", "1", "-"} << QByteArray("ctl42\n") << 0 << "code=updated\n"
+            << 961 << QByteArray(QByteArray("\x05", 1) + "ctl42" + QByteArray(11, '\0'));
         QTest::newRow("letter refused") << QStringList{"codes", "set", "telephone", "0", "12a"} << none << 2 << "" << -1
                                         << QByteArray();
         QTest::newRow("level on a computer code") << QStringList{"codes", "set", "computer", "1", "x", "--level", "2"}
                                                   << none << 2 << "" << -1 << QByteArray();
-        QTest::newRow("index out of range") << QStringList{"codes", "set", "computer", "4", "x"} << none << 2 << "" << -1
-                                            << QByteArray();
+        QTest::newRow("index out of range")
+            << QStringList{"codes", "set", "computer", "4", "x"} << none << 2 << "" << -1 << QByteArray();
     }
     void codesSet()
     {

@@ -37,8 +37,7 @@ void compareRecords(const std::vector<QueuedCommand> &records, const QList<Expec
     }
 }
 
-template<typename T>
-T *child(QWidget &w, const QString &name)
+template <typename T> T *child(QWidget &w, const QString &name)
 {
     return w.findChild<T *>(name);
 }
@@ -58,7 +57,8 @@ struct CalibrationOnSim
     // The queue has run dry and no request is out.
     bool settled()
     {
-        return s.waitFor([&] { return s.site->queue().count() == 0 && !s.site->IsBusy() && !s.site->commandTimerActive(); });
+        return s.waitFor(
+            [&] { return s.site->queue().count() == 0 && !s.site->IsBusy() && !s.site->commandTimerActive(); });
     }
     SiteWithSim s;
     std::unique_ptr<SitePanel> panel;
@@ -122,24 +122,28 @@ private slots:
         s.mode = MeterCalibration::Linear;
         s.sampleText = QStringLiteral("12.5");
         s.scalerText = QStringLiteral("2.5");
-        compareRecords(MeterCalibration::uploadRecords(0, s), {{Q::ConfigureMeter, 0, 0, "12.5"}, {Q::EEPROMRead, 117, 128, gui}});
-        compareRecords(MeterCalibration::uploadRecords(8, s), {{Q::ConfigureMeter, 0, 0, "12.5"}, {Q::EEPROMRead, 33, 32, gui}});
+        compareRecords(MeterCalibration::uploadRecords(0, s),
+                       {{Q::ConfigureMeter, 0, 0, "12.5"}, {Q::EEPROMRead, 117, 128, gui}});
+        compareRecords(MeterCalibration::uploadRecords(8, s),
+                       {{Q::ConfigureMeter, 0, 0, "12.5"}, {Q::EEPROMRead, 33, 32, gui}});
         s.byScaler = true;
         const auto byScaler = MeterCalibration::uploadRecords(0, s);
         compareRecords(byScaler, {{Q::ConfigureMeter, 0, 0, "12.5"}, {Q::EEPROMWrite, 117 + 8, 4, {}}});
         QCOMPARE(byScaler[1].data, MemoryEncodings::floatBytes(2.5f));
         QCOMPARE(byScaler[0].data, QByteArray("\x02\x01\x00\x00", 4));
-        compareRecords(MeterCalibration::uploadRecords(8, s), {{Q::ConfigureMeter, 0, 0, "12.5"}, {Q::EEPROMWrite, 33 + 8, 4, {}}});
+        compareRecords(MeterCalibration::uploadRecords(8, s),
+                       {{Q::ConfigureMeter, 0, 0, "12.5"}, {Q::EEPROMWrite, 33 + 8, 4, {}}});
         s.channel = 8; // an LM6 keeps 8 channels: its scaler item has no room for a ninth
         QVERIFY(MeterCalibration::uploadRecords(8, s).empty());
         QCOMPARE(int(MeterCalibration::uploadRecords(0, s).size()), 2);
         s.scalerText = QStringLiteral("1.2.3");
         QVERIFY(MeterCalibration::uploadRecords(0, s).empty());
 
-        compareRecords(MeterCalibration::downloadRecords(0), {{Q::EEPROMRead, 117, 128, {}},
-                                                              {Q::EEPROMRead, 277, 32, {}},
-                                                              {Q::EEPROMRead, 309, 32, {}},
-                                                              {Q::EEPROMRead, 341, 32, gui}});
+        compareRecords(MeterCalibration::downloadRecords(0),
+                       {{Q::EEPROMRead, 117, 128, {}},
+                        {Q::EEPROMRead, 277, 32, {}},
+                        {Q::EEPROMRead, 309, 32, {}},
+                        {Q::EEPROMRead, 341, 32, gui}});
         compareRecords(MeterCalibration::downloadRecords(8),
                        {{Q::EEPROMRead, 33, 32, {}}, {Q::EEPROMRead, 78, 8, {}}, {Q::EEPROMRead, 86, 8, gui}});
         QCOMPARE(MeterCalibration::channelCount(8, 3), 8);
@@ -199,7 +203,8 @@ private slots:
         dialog.download();
         QVERIFY(f.settled());
         QVERIFY(f.s.waitFor([&] { return f.data().eeprom.MeterScalar[0] == 2.5f; }));
-        QVERIFY(f.s.waitFor([&] { return child<QLineEdit>(dialog, QStringLiteral("txtMeterCal1"))->text() == QLatin1String("2.5"); }));
+        QVERIFY(f.s.waitFor(
+            [&] { return child<QLineEdit>(dialog, QStringLiteral("txtMeterCal1"))->text() == QLatin1String("2.5"); }));
     }
 
     // On an LM6 only its own items are read and written: no unit indexes, 8 channels.
@@ -257,7 +262,8 @@ private slots:
         child<QComboBox>(dialog, QStringLiteral("cboMeterCal0"))->setCurrentIndex(5);
         emit child<QComboBox>(dialog, QStringLiteral("cboMeterCal0"))->activated(5);
         QCOMPARE(child<QLineEdit>(dialog, QStringLiteral("txtMeterCal2"))->text(), QStringLiteral("Millivolts"));
-        QCOMPARE(dialog.windowTitle(), QStringLiteral("Calibration - ") + site.siteLabel() + QStringLiteral(" - Channel  1"));
+        QCOMPARE(dialog.windowTitle(),
+                 QStringLiteral("Calibration - ") + site.siteLabel() + QStringLiteral(" - Channel  1"));
     }
 
     void screenshot()

@@ -24,7 +24,8 @@ QString codeArgument(const QString &text)
 std::optional<int> modeFromName(const QString &name)
 {
     for (int mode = 0; mode <= MeterCalibration::Indirect; ++mode) {
-        if (MeterCalibration::isOffered(mode) && MeterCalibration::modeName(mode).compare(name, Qt::CaseInsensitive) == 0)
+        if (MeterCalibration::isOffered(mode)
+            && MeterCalibration::modeName(mode).compare(name, Qt::CaseInsensitive) == 0)
             return mode;
     }
     return std::nullopt;
@@ -35,8 +36,7 @@ std::optional<int> modeFromName(const QString &name)
 CtlConfigureCommands::CtlConfigureCommands(const CtlArguments &arguments, Program &program, Site &site, KorvoCtl &line,
                                            QTextStream &out)
     : m_args(arguments), m_program(program), m_site(site), m_line(line), m_out(out)
-{
-}
+{}
 
 bool CtlConfigureCommands::handles(const QString &command)
 {
@@ -79,8 +79,9 @@ int CtlConfigureCommands::codes()
         return KorvoCtl::ExitRefused;
     }
     const QString code = codeArgument(a[3]);
-    const auto record = telephone ? AccessCodes::UploadDTMFPW(m_program.dialogs(), m_site.GetHWID(), code, int(*index), level)
-                                  : AccessCodes::UploadSerialPW(m_program.dialogs(), m_site.GetHWID(), code, int(*index));
+    const auto record = telephone
+        ? AccessCodes::UploadDTMFPW(m_program.dialogs(), m_site.GetHWID(), code, int(*index), level)
+        : AccessCodes::UploadSerialPW(m_program.dialogs(), m_site.GetHWID(), code, int(*index));
     if (!record)
         return KorvoCtl::ExitBadArguments;
 
@@ -101,7 +102,8 @@ int CtlConfigureCommands::codes()
 int CtlConfigureCommands::calibrate()
 {
     const QStringList &a = m_args.args;
-    const QString usage = QStringLiteral("calibrate CH --sample V | --scaler V [--mode direct|linear|power|logarithmic|indirect]");
+    const QString usage = QStringLiteral(
+        "calibrate CH --sample V | --scaler V [--mode direct|linear|power|logarithmic|indirect]");
     const auto channel = a.isEmpty() ? std::nullopt : CtlArguments::number(a[0]);
     const int channels = MeterCalibration::channelCount(m_site.GetHWID(), m_site.CurExpanNum());
     if (!channel || *channel < 1 || *channel > channels)
@@ -153,7 +155,8 @@ int CtlConfigureCommands::calibrate()
         return m_line.badArguments(QStringLiteral("the value is a number: digits, one \".\" and a leading \"-\""));
 
     bool written = true;
-    QObject::connect(&m_site, &Site::memoryWritten, [&written](int, int, bool ok, const QString &) { written = written && ok; });
+    QObject::connect(&m_site, &Site::memoryWritten,
+                     [&written](int, int, bool ok, const QString &) { written = written && ok; });
     for (const QueuedCommand &record : records) {
         m_site.addCommand(record);
         drainQueue();
