@@ -1,5 +1,7 @@
 #include "AccessCodeRecords.h"
 
+#include "UnitMemoryMap.h"
+
 #include <algorithm>
 
 namespace AccessCodeRecords {
@@ -61,6 +63,16 @@ QString computerText(const QByteArray &record, int offset)
             text += QChar(c);
     }
     return text;
+}
+
+bool overlapsCodes(int hardwareId, int address, int length)
+{
+    for (const MemoryItem &item : UnitMemoryMap::eeprom(hardwareId).transferItems()) {
+        if ((item.id == ItemId::SERIALPW || item.id == ItemId::DTMFPW) && address < item.address + item.length
+            && item.address < address + length)
+            return true;
+    }
+    return false;
 }
 
 QString toStored(const QString &text)

@@ -181,15 +181,19 @@ void CommandExecutor::handleRecord(const QueuedCommand &r)
     case Q::Stop:
         m_stopCommands = true;
         break;
-    case Q::EEPROMWrite:
-        m_site.EEPROMWrite(level, quint8(r.lengthValue()), r.address, r.data);
+    case Q::EEPROMWrite: {
+        const bool written = m_site.EEPROMWrite(level, quint8(r.lengthValue()), r.address, r.data);
+        emit m_site.memoryWritten(r.cmdType, r.addressValue(), written, r.tag);
         break;
+    }
     case Q::EEPROMRead:
         storeDownloadedItem(r, toLength(m_site.EEPROMRead(level, quint8(r.lengthValue()), r.address), r.lengthValue()));
         break;
-    case Q::SEEPROMWrite:
-        m_site.SEEPROMWrite(level, quint8(r.lengthValue()), r.address, r.data);
+    case Q::SEEPROMWrite: {
+        const bool written = m_site.SEEPROMWrite(level, quint8(r.lengthValue()), r.address, r.data) == QLatin1String("True");
+        emit m_site.memoryWritten(r.cmdType, r.addressValue(), written, r.tag);
         break;
+    }
     case Q::SEEPROMRead:
         storeDownloadedItem(r, toLength(m_site.SEEPROMRead(level, quint8(r.lengthValue()), r.address), r.lengthValue()));
         break;

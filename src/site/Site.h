@@ -247,6 +247,9 @@ signals:
     void connectionLost();
     // Bytes of a configuration item read from the unit (memory kind 12 EEPROM, 14 serial EEPROM).
     void memoryItemDownloaded(int kind, int address, const QByteArray &bytes, const QString &tag);
+    // A queued memory write (kind 11 EEPROM, 13 serial EEPROM) ended: whether the unit took it.
+    // Whoever queued it learns here whether what it wrote is now in the unit.
+    void memoryWritten(int kind, int address, bool written, const QString &tag);
     // A relay record's request was answered with this result code.
     void relayAnswered(int channel, quint8 code);
     // The unit's relay restrictions for the Controller level, for the relay controls to apply.

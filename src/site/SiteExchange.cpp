@@ -1,5 +1,6 @@
 #include "SiteExchange.h"
 
+#include "AccessCodeRecords.h"
 #include "Dialogs.h"
 #include "EEPromImage.h"
 #include "ErrorTrap.h"
@@ -66,11 +67,30 @@ QByteArray SiteExchange::PW2BIN(int level) const
     return code + QByteArray(1, '\0');
 }
 
+bool SiteExchange::carriesAccessCodes(quint8 command, const QByteArray &params) const
+{
+    if ((command != KorvoCmd::EEPROMRead && command != KorvoCmd::EEPROMWrite) || params.size() < 3)
+        return false;
+    return AccessCodeRecords::overlapsCodes(m_site.GetHWID(), quint8(params.at(1)) + 256 * quint8(params.at(2)),
+                                            quint8(params.at(0)));
+}
+
+QString SiteExchange::hiddenBytes(qsizetype count)
+{
+    return QStringLiteral("(%1 access-code bytes hidden)").arg(count);
+}
+
 void SiteExchange::traceSent(quint8 command, const QByteArray &params)
 {
+    // An access code written to the unit would otherwise stand in the trace in clear: only the
+    // length and the address of such a write are shown.
+    const bool secret = command == KorvoCmd::EEPROMWrite && carriesAccessCodes(command, params);
+    const QByteArray shown = secret ? params.left(3) : params;
     QStringList list;
-    for (char c : params)
+    for (char c : shown)
         list << QString::asprintf("0x%02X", unsigned(quint8(c)));
+    if (secret && params.size() > 3)
+        list << hiddenBytes(params.size() - 3);
     m_program.PrintDbg(QStringLiteral("Send '") + hexCode(command) + QStringLiteral("' params: '")
                            + list.join(QStringLiteral(", ")) + QLatin1Char('\''),
                        DebugTrace::Sent);
@@ -96,7 +116,8 @@ QByteArray SiteExchange::cmdKorvo(int requestLevel, quint8 command, const QByteA
             // The whole frame is checked before its first byte goes out: a frame cut short by an
             // overflowing checksum would leave the unit with missing bytes under a valid sum.
             if (LinkPacket::requestFits(LinkPacket::accessCodeField(password) + char(command) + params))
-                result = exchangeOverSerial(password, command, params);
+                result = exchangeOverSerial(password, command, params,
+                                            command == KorvoCmd::EEPROMRead && carriesAccessCodes(command, params));
             else
                 ErrorTrap::report(m_program, LinkError::Overflow, QStringLiteral("Overflow"));
         }
@@ -113,7 +134,8 @@ QByteArray SiteExchange::cmdKorvo(int requestLevel, quint8 command, const QByteA
     return result;
 }
 
-QByteArray SiteExchange::exchangeOverSerial(const QByteArray &password, quint8 command, const QByteArray &params)
+QByteArray SiteExchange::exchangeOverSerial(const QByteArray &password, quint8 command, const QByteArray &params,
+                                            bool secretAnswer)
 {
     QByteArray body;
     bool valid = false;
@@ -135,8 +157,12 @@ QByteArray SiteExchange::exchangeOverSerial(const QByteArray &password, quint8 c
 
     if (m_site.stopped())
         return QByteArray();
+    // The answer to a read of access-code records shows its status letter only.
     if (m_program.debugMode)
-        m_program.PrintDbg(QStringLiteral("Receive '") + QString::fromLatin1(body) + QLatin1Char('\''),
+        m_program.PrintDbg(QStringLiteral("Receive '")
+                               + (secretAnswer && body.size() > 1 ? QString::fromLatin1(body.left(1)) + hiddenBytes(body.size() - 1)
+                                                                  : QString::fromLatin1(body))
+                               + QLatin1Char('\''),
                            DebugTrace::Received);
     return valid ? body : QByteArray();
 }

@@ -49,7 +49,11 @@ public:
     static int addressValue(const QByteArray &address);
 
 private:
-    QByteArray exchangeOverSerial(const QByteArray &password, quint8 command, const QByteArray &params);
+    QByteArray exchangeOverSerial(const QByteArray &password, quint8 command, const QByteArray &params,
+                                  bool secretAnswer);
+    // A memory read or write of the unit's access-code records.
+    bool carriesAccessCodes(quint8 command, const QByteArray &params) const;
+    static QString hiddenBytes(qsizetype count);
     QByteArray memoryRequest(quint8 length, const QByteArray &address, const QByteArray &data = QByteArray()) const;
     void traceSent(quint8 command, const QByteArray &params);
 

@@ -82,6 +82,25 @@ private slots:
         QTest::newRow("read past the end") << MasterCode << int(EEPROMRead) << bytes({2, 0xFF, 3}) << QByteArray("x");
         QTest::newRow("read of nothing") << MasterCode << int(SEEPROMRead) << bytes({0, 0, 0}) << QByteArray("x");
         QTest::newRow("group not fitted") << MasterCode << int(ReadMeters) << bytes({1}) << QByteArray("x");
+        // Access-code records stay records the unit can use (Korvo: telephone 889, computer 944).
+        QTest::newRow("telephone code with a star")
+            << MasterCode << int(EEPROMWrite) << QByteArray(bytes({11, 0x79, 3, 0x22, 10, 5}) + QByteArray(8, '\0'))
+            << QByteArray("k");
+        QTest::newRow("telephone key beyond the star")
+            << MasterCode << int(EEPROMWrite) << QByteArray(bytes({11, 0x79, 3, 0x21, 11}) + QByteArray(9, '\0'))
+            << QByteArray("x");
+        QTest::newRow("telephone level beyond Master")
+            << MasterCode << int(EEPROMWrite) << QByteArray(bytes({11, 0x79, 3, 0x50}) + QByteArray(10, '\0'))
+            << QByteArray("x");
+        QTest::newRow("computer code of 17 characters")
+            << MasterCode << int(EEPROMWrite) << QByteArray(bytes({17, 0xB0, 3, 17}) + QByteArray(16, 'a'))
+            << QByteArray("x");
+        QTest::newRow("Master code emptied")
+            << MasterCode << int(EEPROMWrite) << QByteArray(bytes({17, 0xE3, 3}) + QByteArray(17, '\0'))
+            << QByteArray("x");
+        QTest::newRow("Reader code emptied")
+            << MasterCode << int(EEPROMWrite) << QByteArray(bytes({17, 0xB0, 3}) + QByteArray(17, '\0'))
+            << QByteArray("k");
     }
     void checksAccessBeforeCommand()
     {

@@ -1,5 +1,6 @@
 #include "SimUnit.h"
 
+#include "AccessCodeFormat.h"
 #include "KorvoCommands.h"
 #include "StateFile.h"
 #include "UnitKind.h"
@@ -449,6 +450,56 @@ bool SimUnit::touchesCodes(MemoryPlace::Memory memory, int address, int length, 
     return overlaps(v.computerCodes, 4 * 17) || (v.telephoneCodes.exists() && overlaps(v.telephoneCodes, 5 * 11));
 }
 
+bool SimUnit::codeRecordsValid(MemoryPlace::Memory memory, int address, const QByteArray &data) const
+{
+    namespace F = AccessCodeFormat;
+    const UnitVariant &v = m_memory.variant();
+    // The records as the write would leave them.
+    const auto after = [&](const MemoryPlace &area, int size) {
+        QByteArray bytes = m_memory.read(area.memory, area.address, size);
+        for (int i = 0; i < data.size(); ++i) {
+            const int at = address + i - area.address;
+            if (area.memory == memory && at >= 0 && at < size)
+                bytes[at] = data.at(i);
+        }
+        return bytes;
+    };
+    // Only the records the write reaches are judged: the others are the unit's own business.
+    const auto touched = [&](const MemoryPlace &area, int index, int size) {
+        const int start = area.address + index * size;
+        return area.memory == memory && address < start + size && start < address + int(data.size());
+    };
+    const QByteArray computer = after(v.computerCodes, F::ComputerCodes * F::ComputerRecordSize);
+    for (int level = 0; level < F::ComputerCodes; ++level) {
+        if (!touched(v.computerCodes, level, F::ComputerRecordSize))
+            continue;
+        const QByteArray record = computer.mid(level * F::ComputerRecordSize, F::ComputerRecordSize);
+        const int length = quint8(record.at(0));
+        // Without a Master code nobody could ever change a code again.
+        if (length > F::MaxComputerCharacters || (length == 0 && level == F::MasterComputerCode)
+            || record.mid(1, length).contains('\0'))
+            return false;
+    }
+    if (!v.telephoneCodes.exists())
+        return true;
+    const QByteArray telephone = after(v.telephoneCodes, F::TelephoneCodes * F::TelephoneRecordSize);
+    for (int i = 0; i < F::TelephoneCodes; ++i) {
+        if (!touched(v.telephoneCodes, i, F::TelephoneRecordSize))
+            continue;
+        const QByteArray record = telephone.mid(i * F::TelephoneRecordSize, F::TelephoneRecordSize);
+        const quint8 head = quint8(record.at(0));
+        const int length = head & F::TelephoneLengthMask;
+        const int level = (head >> F::TelephoneLevelShift) & F::TelephoneLevelMask;
+        if (length > F::MaxTelephoneDigits || level > F::TelephoneMasterLevel)
+            return false;
+        for (int k = 1; k <= length; ++k) {
+            if (quint8(record.at(k)) > F::TelephoneStarKey)
+                return false;
+        }
+    }
+    return true;
+}
+
 QByteArray SimUnit::readMemory(MemoryPlace::Memory memory, const Request &r)
 {
     const int length = r.param(0);
@@ -474,8 +525,12 @@ QByteArray SimUnit::writeMemory(MemoryPlace::Memory memory, const Request &r)
         return status(Status::InvalidData);
     int master = 0;
     // Only the Master level may change the Master code, so nobody below can lock it out.
-    if (touchesCodes(memory, address, length, &master) && master && r.level < 3)
-        return status(Status::AccessLevel);
+    if (touchesCodes(memory, address, length, &master)) {
+        if (master && r.level < 3)
+            return status(Status::AccessLevel);
+        if (!codeRecordsValid(memory, address, data))
+            return status(Status::InvalidData);
+    }
     if (!m_memory.write(memory, address, data))
         return status(Status::InvalidData);
     persist();

@@ -138,6 +138,10 @@ private:
     QByteArray readMemory(MemoryPlace::Memory memory, const Request &r);
     QByteArray writeMemory(MemoryPlace::Memory memory, const Request &r);
     bool touchesCodes(MemoryPlace::Memory memory, int address, int length, int *masterTouched) const;
+    // Whether the access-code records a write touches stay records the unit can use: a
+    // computer code of at most 16 characters (the Master's never empty), a telephone code of at
+    // most 10 keys of 0 to 9 or "*", at a level up to Master.
+    bool codeRecordsValid(MemoryPlace::Memory memory, int address, const QByteArray &data) const;
     bool relayPresent(int channel) const;
     QByteArray relayRefusal(const Request &r, int channel, bool raiseSide) const;
     QByteArray temperatureText() const;

@@ -11,6 +11,7 @@ const QSet<QString> knownCommands = {
     QStringLiteral("clock"),  QStringLiteral("special"), QStringLiteral("hwlog"),       QStringLiteral("errlog"),
     QStringLiteral("reboot"), QStringLiteral("baud"),    QStringLiteral("dump-config"), QStringLiteral("export"),
     QStringLiteral("import"), QStringLiteral("config"), QStringLiteral("site-file"), QStringLiteral("users"),
+    QStringLiteral("codes"),  QStringLiteral("calibrate"),
 };
 
 // Commands that only exchange frames on the line; the others connect the site first.
@@ -39,7 +40,9 @@ QString CtlArguments::usage()
         "                dump-config FILE | export FILE [--full] [--events-only] |\n"
         "                import FILE [--full] [--events-only] | config download FILE |\n"
         "                config upload FILE [--mode changes|config|labels|all|all32|factory] |\n"
-        "                config diff FILE\n"
+        "                config diff FILE |\n"
+        "                codes set computer|telephone INDEX CODE|- [--level L] |\n"
+        "                calibrate CH --sample V | --scaler V [--mode direct|linear|power|logarithmic|indirect]\n"
         "file commands:  site-file decode FILE --key KEY --to FILE | site-file encode FILE --key KEY --to FILE |\n"
         "                users list FILE");
 }

@@ -1,6 +1,7 @@
 #include "CtlSiteCommands.h"
 
 #include "CtlConfigCommands.h"
+#include "CtlConfigureCommands.h"
 #include "KorvoCommands.h"
 #include "KorvoCtl.h"
 #include "Program.h"
@@ -60,6 +61,8 @@ int CtlSiteCommands::run()
         return baud();
     if (CtlConfigCommands::handles(c))
         return CtlConfigCommands(m_args, m_program, m_site, m_line, m_out).run();
+    if (CtlConfigureCommands::handles(c))
+        return CtlConfigureCommands(m_args, m_program, m_site, m_line, m_out).run();
     return dumpConfig();
 }
 
