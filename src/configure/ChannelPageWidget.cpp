@@ -299,7 +299,8 @@ QWidget *ChannelPageWidget::buildStatusAlarms()
     left->addWidget(frame(QStringLiteral("LED Colors"), colours));
     auto *grid = new QGridLayout;
     grid->addLayout(left, 0, 0);
-    grid->addWidget(buildAutoFix(QStringLiteral("Led"), QStringLiteral("Warning Alarm AutoFix Relay"), m_statusFix), 0, 1);
+    grid->addWidget(buildAutoFix(QStringLiteral("Led"), QStringLiteral("Warning Alarm AutoFix Relay"), m_statusFix), 0, 1,
+                    Qt::AlignTop);
     grid->addWidget(buildAudio(QStringLiteral("chkStatAudioEnab"), QStringLiteral("txtStatAudio"), chkStatAudioEnab,
                                txtStatAudio),
                     1, 0, 1, 2);

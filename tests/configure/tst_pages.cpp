@@ -1,6 +1,7 @@
 #include "ChannelPage.h"
 #include "ConfigLists.h"
 #include "RealisticSite.h"
+#include "NumericPicture.h"
 #include "SiteExportWriter.h"
 #include "SitePage.h"
 #include "TestRegistry.h"
@@ -176,6 +177,20 @@ private slots:
         QCOMPARE(ChannelPage::meterFixCaptions(site, 6), (std::array<QString, 2>{"Close", "Lower"}));
         QCOMPARE(ChannelPage::statusFixCaptions(site, 6), (std::array<QString, 2>{"[Blank Lbl]", "Lower"}));
         QCOMPARE(ChannelPage::statusFixCaptions(site, 2), (std::array<QString, 2>{"Start", "Stop"}));
+    }
+
+    // The format box holds a number picture: whatever is typed reaches the dial as a picture,
+    // and characters that would direct a printf-style formatter are shown as they stand.
+    void meterFormatIsANumberPicture()
+    {
+        SiteData site = realisticSite();
+        ChannelPageValues v = loaded(site, 2);
+        v.meterFormat = QStringLiteral("%s%n#0.0");
+        QStringList problems;
+        ChannelPage::store(v, site, 2, 0, problems);
+        QCOMPARE(site.record.MeterFormat[2], QStringLiteral("%s%n#0.0"));
+        QCOMPARE(NumericPicture::readout(12.34, site.record.MeterFormat[2], QStringLiteral("Feet")),
+                 QStringLiteral("%s%n12.3 Feet"));
     }
 
     void latchedFrames_data()
