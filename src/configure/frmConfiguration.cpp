@@ -96,6 +96,7 @@ frmConfiguration::frmConfiguration(Program &program, SiteDirectory &sites, QWidg
     layout->addLayout(buttons);
 
     tmrGetUnitDateTime = new QTimer(this);
+    tmrGetUnitDateTime->setObjectName(QStringLiteral("tmrGetUnitDateTime"));
     tmrGetUnitDateTime->setInterval(1000);
     connect(tmrGetUnitDateTime, &QTimer::timeout, this, &frmConfiguration::showClock);
     connect(m_sitePage, &QTabWidget::currentChanged, this, &frmConfiguration::followClockPage);
@@ -617,6 +618,12 @@ void frmConfiguration::closeEvent(QCloseEvent *event)
     // Closed by its frame, the dialog is kept for the next time, as "Save && Close" keeps it.
     event->ignore();
     hide();
+}
+
+void frmConfiguration::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    followClockPage();
 }
 
 void frmConfiguration::hideEvent(QHideEvent *event)

@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -252,6 +254,39 @@ private slots:
         QCOMPARE(f.addresses, QStringList{QStringLiteral("http://10.20.0.31")});
         f.control<QPushButton>("cmdTestEmail")->click();
         QVERIFY(f.home.program->messageLog().rows().back().message.contains(QStringLiteral("not available")));
+    }
+
+    // The unit's clock is read only while its page shows.
+    void clockPage()
+    {
+        DialogFixture f;
+        auto *timer = f.dialog.findChild<QTimer *>(QStringLiteral("tmrGetUnitDateTime"));
+        f.dialog.SelectConfigTab(frmConfiguration::SiteTab, SitePageWidget::TimeDate, 0);
+        QVERIFY(timer->isActive());
+        QCOMPARE(f.control<QLabel>("lblUnitTime")->text(), QStringLiteral("Unit's current Date/Time: Not Connected"));
+        QVERIFY(!f.control<QLineEdit>("txtDate")->isEnabled());
+        f.dialog.SelectConfigTab(frmConfiguration::SiteTab, SitePageWidget::Logs, 0);
+        QVERIFY(!timer->isActive());
+        f.dialog.SelectConfigTab(frmConfiguration::SiteTab, SitePageWidget::TimeDate, 0);
+        f.dialog.hide();
+        QVERIFY(!timer->isActive());
+    }
+
+    void timeUploadTurnsAutoSyncOff()
+    {
+        DialogFixture f;
+        f.data().record.DoSyncClock = true;
+        f.dialog.LoadInitialData(0);
+        f.control<QLineEdit>("txtDate")->setText(QStringLiteral("03-07-2027"));
+        f.control<QLineEdit>("txtTime0")->setText(QStringLiteral("14"));
+        f.control<QLineEdit>("txtTime1")->setText(QStringLiteral("05"));
+        f.control<QLineEdit>("txtTime2")->setText(QStringLiteral("09"));
+        emit f.control<QPushButton>("cmdDateTimeSync0")->clicked();
+        QCOMPARE(f.home.dialogs.lastText(), QStringLiteral("In order to change the time, auto sync must be turned off."));
+        QVERIFY(!f.data().record.DoSyncClock);
+        QVERIFY(!f.control<QCheckBox>("chkSyncClock")->isChecked());
+        // The date and time went to the site, which takes commands only while connected.
+        QVERIFY(f.home.program->messageLog().rows().back().message.contains(QStringLiteral("Command ignored")));
     }
 
     void fieldsEnabledKeepsWhatWasDisabled()
