@@ -93,8 +93,8 @@ Fixed closureTime(const QString &text)
 
 quint8 closureTimeByte(const QString &text)
 {
-    const long quarters = std::lround(std::fabs(numericValue(text)) * 4);
-    return quint8(std::min(quarters, 240L));
+    // A box stored before it was left holds what was typed: the rule applies all the same.
+    return quint8(std::lround(numericValue(closureTime(text).text) * 4));
 }
 
 QString clockPart(const QString &text, int maximum)

@@ -68,6 +68,9 @@ private slots:
         QCOMPARE(InputRules::closureTimeByte(QStringLiteral("0.25")), quint8(1));
         QCOMPARE(InputRules::closureTimeByte(QStringLiteral("60")), quint8(240));
         QCOMPARE(InputRules::closureTimeByte(QStringLiteral("1.5")), quint8(6));
+        // Typed but never left: the same rounding down to a quarter second.
+        QCOMPARE(InputRules::closureTimeByte(QStringLiteral("0.4")), quint8(1));
+        QCOMPARE(InputRules::closureTimeByte(QStringLiteral("75")), quint8(240));
     }
 
     // The mailer reads an interval as whole minutes; anything else must never reach a slot.
