@@ -16,8 +16,8 @@
 #include "SiteDirectory.h"
 #include "SitePanel.h"
 #include "SitePageWidget.h"
-#include "UnitKind.h"
 #include "UnitMemoryMap.h"
+#include "UploadMenu.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -430,24 +430,16 @@ void frmConfiguration::uploadMenu()
 {
     if (!mayConfigure() || !m_transfer)
         return;
-    // The factory-default upload is offered only to a press with Shift and Control held.
-    const bool factory = (QApplication::keyboardModifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) ==
-                             (Qt::ShiftModifier | Qt::ControlModifier) &&
-                         UnitKind::isKorvo(hardwareId());
+    const Qt::KeyboardModifiers both = Qt::ShiftModifier | Qt::ControlModifier;
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("mnuUpload"));
-    const auto add = [this, &menu](const QString &caption, UploadChoice choice) {
-        connect(menu.addAction(caption), &QAction::triggered, this, [this, choice] { m_transfer->upload(choice); });
-    };
-    add(QStringLiteral("Upload Config Only"), {TransferMode::UploadConfig, false});
-    add(QStringLiteral("Upload Labels Only"), {TransferMode::UploadLabels, false});
-    menu.addSeparator();
-    add(QStringLiteral("Upload Changes Only"), {TransferMode::UploadChanges, false});
-    menu.addSeparator();
-    add(QStringLiteral("Upload Everything"), {TransferMode::Everything, false});
-    add(QStringLiteral("Upload Everything (32 Channels)"), {TransferMode::Everything32, false});
-    if (factory)
-        add(QStringLiteral("Upload Factory Defaults"), {TransferMode::Everything32, true});
+    for (const UploadMenuEntry &entry :
+         uploadMenuEntries((QApplication::keyboardModifiers() & both) == both, hardwareId())) {
+        const UploadChoice choice = entry.choice;
+        connect(menu.addAction(entry.caption), &QAction::triggered, this, [this, choice] { m_transfer->upload(choice); });
+        if (entry.separatorAfter)
+            menu.addSeparator();
+    }
     m_program.PopupMenuShowing = true;
     menu.exec(cmdProgram->mapToGlobal(QPoint(0, cmdProgram->height())));
     m_program.PopupMenuShowing = false;
