@@ -265,7 +265,9 @@ void frmConfiguration::saveAndClose()
 {
     if (!m_closeAfter) {
         save();
-        if (AccessLevels::isAdministrator(accessLevel()) && versionKnown() && m_transfer && m_transfer->dataNeedsUpload()) {
+        // A site reached through the unit's web server cannot be uploaded to.
+        const bool uploadable = data().record.ConnType != 3 && m_transfer;
+        if (AccessLevels::isAdministrator(accessLevel()) && versionKnown() && uploadable && m_transfer->dataNeedsUpload()) {
             if (m_program.dialogs().question(QStringLiteral("Changes have been made for this session but have not been "
                                                             "uploaded to the hardware.  Would you like to upload now?"),
                                              QString())) {

@@ -168,6 +168,13 @@ private slots:
         const int asked = f.home.dialogs.count(QStringLiteral("question"));
         f.control<QPushButton>("cmdClose")->click();
         QCOMPARE(f.home.dialogs.count(QStringLiteral("question")), asked);
+
+        // Through the web server nothing can be uploaded, so nothing is offered.
+        f.transfer.changed = true;
+        f.control<QRadioButton>("optSiteComm3")->click();
+        f.control<QPushButton>("cmdClose")->click();
+        QCOMPARE(f.data().record.ConnType, quint8(3));
+        QCOMPARE(f.home.dialogs.count(QStringLiteral("question")), asked);
     }
 
     void advancedCommandsAskFirst()
