@@ -16,6 +16,7 @@
 #include "UserSession.h"
 #include "WorkspaceFile.h"
 #include "frmAbout.h"
+#include "frmConfiguration.h"
 #include "frmLocalUser.h"
 #include "frmLogin.h"
 #include "frmMain.h"
@@ -109,6 +110,7 @@ void frmKorvo::buildCommands()
          }},
         {SiteCommand::Exit, [this] { requestClose(); }},
         {SiteCommand::MultiViewer, [this] { showMultiView(); }},
+        {SiteCommand::Configure, [this] { openConfiguration(selectedSite(), frmConfiguration::SiteTab, 0, -1); }},
     };
     // The file commands need the workspace object and act on the selected site.
     const auto onFiles = [this](std::function<void(SitesWorkspace &, int)> command) {
@@ -142,6 +144,37 @@ void frmKorvo::runCommand(SiteCommand command)
     ErrorTrap::guard(m_program, *found);
 }
 
+frmConfiguration &frmKorvo::configurationWindow()
+{
+    if (!m_configuration) {
+        m_configuration = new frmConfiguration(m_program, *this, this);
+        frmConfiguration::Actions actions;
+        actions.saveSiteFile = [this](int s) {
+            if (m_workspace)
+                m_workspace->saveSiteFile(s);
+        };
+        m_configuration->setActions(std::move(actions));
+    }
+    return *m_configuration;
+}
+
+void frmKorvo::openConfiguration(int siteIndex, int mainTab, int subTab, int channel)
+{
+    if (siteIndex < 0 || siteIndex >= siteCount())
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    frmConfiguration &editor = configurationWindow();
+    editor.LoadInitialData(siteIndex);
+    editor.SelectConfigTab(mainTab, subTab, channel);
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void frmKorvo::closeConfigurationWindow()
+{
+    if (m_configuration)
+        m_configuration->hide();
+}
+
 void frmKorvo::createSite(int index)
 {
     auto slot = std::make_unique<SiteSlot>();
@@ -162,6 +195,9 @@ void frmKorvo::wireSite(int index)
     SitePanel &p = panel(index);
     connect(&p, &SitePanel::siteCaptionChanged, this, [this, &s](const QString &caption) {
         m_siteTab->setTabText(s.SiteIndex(), caption);
+    });
+    connect(&p, &SitePanel::editorRequested, this, [this, &s](int mainTab, int subTab, int channel) {
+        openConfiguration(s.SiteIndex(), mainTab, subTab, channel);
     });
     connect(&s, &Site::statusChanged, this, [this, &s] {
         showTabPicture(s.SiteIndex());
@@ -255,6 +291,8 @@ void frmKorvo::removeSite(int siteIndex, bool isDelete)
     m_siteChanging = true;
     setAddRemoveEnabled(false);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // The editor names its site by tab index, which a removal changes.
+    closeConfigurationWindow();
     ErrorTrap::guard(m_program, [&] { site(siteIndex).Disconnect(); });
     ErrorTrap::guard(m_program, [&] { panel(siteIndex).DestroyAllDLGs(); });
     const bool last = siteIndex == siteCount() - 1;

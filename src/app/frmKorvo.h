@@ -20,6 +20,7 @@ class SitePanel;
 class SitesMenus;
 class SitesWorkspace;
 class UserSession;
+class frmConfiguration;
 class frmMain;
 class frmMultiView;
 
@@ -54,6 +55,10 @@ public:
     // The multi-meter view: null while it was never opened.
     frmMultiView *multiView() const { return m_multiView; }
     void showMultiView();
+    // The configuration editor, created on first use and kept hidden between uses.
+    frmConfiguration &configurationWindow();
+    // Opens the editor for a site at a page: mainTab 0 the site pages, 1 the channel pages.
+    void openConfiguration(int siteIndex, int mainTab, int subTab, int channel);
     // Closes every site's meter windows (the end of the program).
     void closeMeterWindows();
     QTabBar &siteTabs() const { return *m_siteTab; }
@@ -69,7 +74,7 @@ public:
     void disconnectAllSites() override;
     void applyUserToSites(int level, const QString &userName) override;
     void runLoginWindow() override;
-    void closeConfigurationWindow() override {}
+    void closeConfigurationWindow() override;
 
     // LoginPrompt
     int logIn() override;
@@ -111,6 +116,7 @@ private:
     RetiredObjects m_retired;
     QMap<SiteCommand, std::function<void()>> m_commands;
     frmMultiView *m_multiView = nullptr;
+    frmConfiguration *m_configuration = nullptr;
     bool m_siteChanging = false;
     bool m_offlineChecked = false;
     bool m_webLinkShown = false;
