@@ -16,7 +16,11 @@
 #include "UserSession.h"
 #include "WorkspaceFile.h"
 #include "frmAbout.h"
+#include "ConfigTransfer.h"
+#include "ConfigTransferBridge.h"
+#include "frmAccessCodes.h"
 #include "frmConfiguration.h"
+#include "frmMeterCal.h"
 #include "frmLocalUser.h"
 #include "frmLogin.h"
 #include "frmMain.h"
@@ -148,14 +152,73 @@ frmConfiguration &frmKorvo::configurationWindow()
 {
     if (!m_configuration) {
         m_configuration = new frmConfiguration(m_program, *this, this);
-        frmConfiguration::Actions actions;
-        actions.saveSiteFile = [this](int s) {
+        const auto saveSiteFile = [this](int s) {
             if (m_workspace)
                 m_workspace->saveSiteFile(s);
         };
+        frmConfiguration::Actions actions;
+        actions.saveSiteFile = saveSiteFile;
+        actions.openAccessCodes = [this](int s) { openAccessCodes(s); };
+        actions.openCalibration = [this](int s, int channel) { openCalibration(s, channel); };
         m_configuration->setActions(std::move(actions));
+        ConfigTransferBridge::Hooks hooks;
+        hooks.saveSiteFile = saveSiteFile;
+        hooks.showProgress = [this](int remaining, int total) { m_main.ShowProgressBar(remaining, total); };
+        m_configurationBridge = new ConfigTransferBridge(m_program, *this, *m_configuration, hooks);
+        m_configuration->setTransferActions(m_configurationBridge);
     }
     return *m_configuration;
+}
+
+void frmKorvo::openAccessCodes(int siteIndex)
+{
+    configurationWindow();
+    if (m_accessCodes && &m_accessCodes->site() == &site(siteIndex)) {
+        m_accessCodes->raise();
+        m_accessCodes->activateWindow();
+        return;
+    }
+    retireToolWindow(m_accessCodes);
+    auto *codes = new frmAccessCodes(m_program, site(siteIndex), this);
+    ConfigTransfer &transfer = m_configurationBridge->transferOf(site(siteIndex));
+    // A code the unit took is part of what it holds: no upload is offered for it on closing.
+    connect(codes, &frmAccessCodes::passwordsSaved, &transfer, &ConfigTransfer::UpdateInfoForCompare);
+    connect(codes, &QDialog::finished, this, [this] { retireToolWindow(m_accessCodes); });
+    m_accessCodes = codes;
+    codes->show();
+}
+
+void frmKorvo::openCalibration(int siteIndex, int channel)
+{
+    retireToolWindow(m_calibration);
+    auto *calibration = new frmMeterCal(m_program, site(siteIndex), &panel(siteIndex), channel, this);
+    connect(calibration, &frmMeterCal::channelSelected, m_configuration, &frmConfiguration::showChannel);
+    connect(calibration, &frmMeterCal::channelSaved, m_configuration, &frmConfiguration::reloadChannel);
+    connect(calibration, &QDialog::finished, this, [this] { retireToolWindow(m_calibration); });
+    m_calibration = calibration;
+    calibration->show();
+}
+
+// The access-code and calibration windows stay open beside the editor; a closed one may still
+// have an exchange waiting further up the stack, so it is freed only when no wait is left.
+template <typename Window>
+void frmKorvo::retireToolWindow(QPointer<Window> &window)
+{
+    if (!window)
+        return;
+    Window *closing = window;
+    window = nullptr;
+    closing->disconnect(this);
+    closing->hide();
+    m_retired.retire(std::unique_ptr<QObject>(closing));
+}
+
+void frmKorvo::closeToolWindowsOf(const Site &leaving)
+{
+    if (m_accessCodes && &m_accessCodes->site() == &leaving)
+        retireToolWindow(m_accessCodes);
+    if (m_calibration && &m_calibration->site() == &leaving)
+        retireToolWindow(m_calibration);
 }
 
 void frmKorvo::openConfiguration(int siteIndex, int mainTab, int subTab, int channel)
@@ -203,6 +266,7 @@ void frmKorvo::wireSite(int index)
         showTabPicture(s.SiteIndex());
         followLinkKind();
     });
+    connect(&s, &Site::accessCodesRequested, this, [this, &s] { openAccessCodes(s.SiteIndex()); });
     connect(&s, &Site::connectButtonState, this, [this, &s](bool showDisconnect) {
         if (s.SiteIndex() == selectedSite())
             m_main.updateConnectButton(showDisconnect);
@@ -322,6 +386,7 @@ void frmKorvo::removeSite(int siteIndex, bool isDelete)
 
 void frmKorvo::retireSite(int index)
 {
+    closeToolWindowsOf(site(index));
     std::unique_ptr<SiteSlot> slot = std::move(m_sites.at(size_t(index)));
     m_sites.erase(m_sites.begin() + index);
     m_program.removeSiteData(index);
@@ -354,7 +419,6 @@ void frmKorvo::showMultiView()
         m_multiView = new frmMultiView(m_program, *this, [this](const QString &key) {
             return m_main.statusImages().image(key);
         }, &m_main);
-        m_multiView->setWindowFlag(Qt::Window);
     }
     m_multiView->show();
     m_multiView->raise();

@@ -8,6 +8,7 @@
 #include "SiteDirectory.h"
 
 #include <QMap>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -20,7 +21,10 @@ class SitePanel;
 class SitesMenus;
 class SitesWorkspace;
 class UserSession;
+class ConfigTransferBridge;
+class frmAccessCodes;
 class frmConfiguration;
+class frmMeterCal;
 class frmMain;
 class frmMultiView;
 
@@ -59,6 +63,9 @@ public:
     frmConfiguration &configurationWindow();
     // Opens the editor for a site at a page: mainTab 0 the site pages, 1 the channel pages.
     void openConfiguration(int siteIndex, int mainTab, int subTab, int channel);
+    // The configuration dialog's "Access Codes..." and "Calibrate...".
+    void openAccessCodes(int siteIndex);
+    void openCalibration(int siteIndex, int channel);
     // Closes every site's meter windows (the end of the program).
     void closeMeterWindows();
     QTabBar &siteTabs() const { return *m_siteTab; }
@@ -90,6 +97,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    template <typename Window>
+    void retireToolWindow(QPointer<Window> &window);
+    void closeToolWindowsOf(const Site &leaving);
     struct SiteSlot;
     void createSite(int index);
     // Stops a removed site and hands it and its panel over to be freed once no wait is left.
@@ -117,6 +127,9 @@ private:
     QMap<SiteCommand, std::function<void()>> m_commands;
     frmMultiView *m_multiView = nullptr;
     frmConfiguration *m_configuration = nullptr;
+    ConfigTransferBridge *m_configurationBridge = nullptr;
+    QPointer<frmAccessCodes> m_accessCodes;
+    QPointer<frmMeterCal> m_calibration;
     bool m_siteChanging = false;
     bool m_offlineChecked = false;
     bool m_webLinkShown = false;

@@ -388,30 +388,6 @@ void ConfigTransfer::connectionLost()
     emit finished(Outcome::ConnectionLost);
 }
 
-void ConfigTransfer::SaveAndClose(int accessLevel)
-{
-    // Called again by the end of the upload it started: the dialog only closes.
-    if (m_closeAfter || accessLevel < AccessLevels::Administrator) {
-        m_closeAfter = false;
-        return;
-    }
-    m_host->storeIntoImages();
-    m_host->saveEverything();
-    if (!m_site.IsFWVerValid() || !DataNeedsUpload())
-        return;
-    if (!m_program.dialogs().question(QStringLiteral("Changes have been made for this session but have not been "
-                                                     "uploaded to the hardware.  Would you like to upload now?"),
-                                      siteLabel())) {
-        UpdateInfoForCompare();
-        return;
-    }
-    // The flag stays set while the upload runs, so that its end closes the dialog through
-    // closeAfterTransfer without asking again.
-    m_closeAfter = true;
-    if (!ProcessUpload({TransferMode::UploadChanges, false}))
-        m_closeAfter = false;
-}
-
 void ConfigTransfer::UpdateInfoForCompare()
 {
     m_snapshot.take(m_site.eeprom(), m_site.seeprom());

@@ -64,12 +64,6 @@ public:
     // The Save & Close that waits for this transfer.
     void setCloseAfter(bool on) { m_closeAfter = on; }
     bool closeAfter() const { return m_closeAfter; }
-    // "Save && Close" of the dialog, up to hiding it (the dialog's part, always done after this):
-    // for an administrator the dialog is saved, and when the images hold changes the unit has
-    // not been sent, the user is offered to upload them. An upload started so goes on while the
-    // dialog is hidden and calls closeAfterTransfer when it ends, where the dialog calls this
-    // again.
-    void SaveAndClose(int accessLevel);
 
     // Change detection against the images as the unit last held them.
     void UpdateInfoForCompare();

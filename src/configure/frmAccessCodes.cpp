@@ -46,7 +46,7 @@ public:
 } // namespace
 
 frmAccessCodes::frmAccessCodes(Program &program, Site &site, QWidget *parent)
-    : QDialog(parent), m_program(program), m_site(site), m_siteIndex(site.SiteIndex()), m_userLevel(site.accessLevel())
+    : QDialog(parent), m_program(program), m_site(site), m_userLevel(site.accessLevel())
 {
     setWindowTitle(QStringLiteral("Korvo Access Codes"));
     // Kept above other windows while it is open, so the codes are not lost behind the editor.
@@ -127,7 +127,7 @@ frmAccessCodes::frmAccessCodes(Program &program, Site &site, QWidget *parent)
     m_optType[0]->setChecked(true);
     selectKind(AccessCodes::Kind::Computer);
     // Without a Master code that one is asked for first.
-    const bool masterEmpty = AccessCodes::masterComputerCodeEmpty(m_program.siteData(m_siteIndex).eeprom);
+    const bool masterEmpty = AccessCodes::masterComputerCodeEmpty(m_site.data().eeprom);
     selectEntry(masterEmpty && m_lstAccessType->count() > AccessCodes::MasterComputerIndex
                     ? AccessCodes::MasterComputerIndex
                     : 0);
@@ -189,7 +189,7 @@ void frmAccessCodes::entryChosen()
     const int index = m_lstAccessType->currentRow();
     if (index < 0)
         return;
-    const AccessCodes::StoredCode stored = AccessCodes::stored(m_program.siteData(m_siteIndex).eeprom, m_kind, index);
+    const AccessCodes::StoredCode stored = AccessCodes::stored(m_site.data().eeprom, m_kind, index);
     if (m_kind == AccessCodes::Kind::Telephone && stored.level >= 0) {
         const bool master = masterEntrySelected();
         m_cmbPWAL->setCurrentIndex(master ? AccessCodes::MasterTelephoneLevel : std::clamp(stored.level, 0, 4));
@@ -236,7 +236,7 @@ void frmAccessCodes::SavePasswords()
     if (code != m_txtPWs[1]->text()) {
         m_program.dialogs().message(QStringLiteral("Password do not match."), title(), Dialogs::Icon::Critical);
     } else {
-        EEPromImage &image = m_program.siteData(m_siteIndex).eeprom;
+        EEPromImage &image = m_site.data().eeprom;
         if (m_kind == AccessCodes::Kind::Computer)
             masterWasEmpty = AccessCodes::masterComputerCodeEmpty(image);
         AccessCodes::store(image, m_kind, index, code,
@@ -271,7 +271,7 @@ void frmAccessCodes::UploadPasswords()
     if (!record)
         return;
     const bool closeAfter = m_kind == AccessCodes::Kind::Computer
-        && AccessCodes::masterComputerCodeEmpty(m_program.siteData(m_siteIndex).eeprom);
+        && AccessCodes::masterComputerCodeEmpty(m_site.data().eeprom);
     AccessCodeUpload *upload = AccessCodeUpload::start(m_program, m_site, m_kind, index, code, level(), *record);
     if (!upload)
         return;
@@ -301,7 +301,7 @@ void frmAccessCodes::uploadEnded(bool stored, bool closeAfter)
 void frmAccessCodes::reject()
 {
     // Every way out (Close, the window's close button, Escape) passes here.
-    const auto decision = AccessCodes::closeDecision(m_program.siteData(m_siteIndex).eeprom, m_mnuSaveOnly->isEnabled(),
+    const auto decision = AccessCodes::closeDecision(m_site.data().eeprom, m_mnuSaveOnly->isEnabled(),
                                                      m_program.dialogs());
     if (decision == AccessCodes::CloseDecision::Stay)
         return;

@@ -25,6 +25,7 @@ public:
     // The codes of `site`, for a user of the site's access level.
     frmAccessCodes(Program &program, Site &site, QWidget *parent = nullptr);
 
+    const Site &site() const { return m_site; }
     AccessCodes::Kind kind() const { return m_kind; }
     void selectKind(AccessCodes::Kind kind);
     // The list entry (its index is the code's index).
@@ -58,7 +59,6 @@ private:
 
     Program &m_program;
     Site &m_site;
-    int m_siteIndex;
     int m_userLevel;
     AccessCodes::Kind m_kind = AccessCodes::Kind::Computer;
     bool m_allowed = true;

@@ -316,10 +316,21 @@ void frmConfiguration::SelectConfigTab(int mainTab, int subTab, int channel)
     m_configTab->setCurrentIndex(mainTab == SiteTab ? SiteTab : ChannelsTab);
     QTabWidget *inner = mainTab == SiteTab ? static_cast<QTabWidget *>(m_sitePage) : m_channelPage->controlTab();
     inner->setCurrentIndex(subTab);
+    showChannel(channel);
+}
+
+void frmConfiguration::showChannel(int channel)
+{
     if (channel >= 0 && channel <= 8 * data().eeprom.ExpansionCount + 7 && channel != m_channel) {
         m_channelPage->showChannel(channel);
         channelChosen(channel);
     }
+}
+
+void frmConfiguration::reloadChannel(int channel)
+{
+    if (m_data && channel == m_channel)
+        LoadChannelInfo(channel);
 }
 
 void frmConfiguration::channelChosen(int c)
@@ -449,21 +460,8 @@ void frmConfiguration::uploadMenu()
 
 void frmConfiguration::advancedCommand(int index)
 {
-    if (!m_transfer)
-        return;
-    const QString label = data().seeprom.SiteLabel;
-    bool go = true;
-    if (index == 0) {
-        go = m_program.dialogs().question(QStringLiteral("Are you sure you want to reboot the unit?"),
-                                          QStringLiteral("Proceed with reboot of ") + label + QLatin1Char('?'));
-    } else if (index == 1) {
-        go = m_program.dialogs().question(
-            QStringLiteral("FACTORY RESET WILL ERASE MOST OF THE SETTINGS IN THE UNIT!\r\n\r\n"
-                           "MAKE SURE TO DOWNLOAD THE DATA BEFORE YOU CONTINUE AS YOU WILL NEED TO RE-UPLOAD "
-                           "EVERYTHING TO THE UNIT AFTERWARDS.\r\n\r\nPress YES to continue with factory reset."),
-            QStringLiteral("DATA LOSS WARNING!!!"));
-    }
-    if (go)
+    // The engine asks first where the command cannot be undone.
+    if (m_transfer)
         m_transfer->advanced(index);
 }
 

@@ -52,6 +52,10 @@ public:
     // Shows the dialog on a page: mainTab 0 with a page of the site tabs, 1 with a page of the
     // channel tabs and channel `channel` when the unit has it.
     void SelectConfigTab(int mainTab, int subTab, int channel);
+    // The channel page shows channel `channel` (the one shown before is stored first).
+    void showChannel(int channel);
+    // The channel page filled again from the images, when it shows `channel`.
+    void reloadChannel(int channel);
 
     // Controls into the images and the site record: 0 both, 1 site settings, 2 the selected
     // channel.

@@ -29,6 +29,7 @@ public:
     // panel: the site's panel, whose dials the dialog follows and updates (may be null).
     frmMeterCal(Program &program, Site &site, SitePanel *panel, int channel, QWidget *parent = nullptr);
 
+    const Site &site() const { return m_site; }
     int channel() const { return m_channel; }
     // Fills the dialog for a channel, as choosing it in the channel list does.
     void LoadCalibrationInfo(int channel);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Program.h"
+#include "SimProcess.h"
+#include "Site.h"
 #include "SitePanel.h"
 #include "SitesWorkspace.h"
 #include "TempHome.h"
@@ -48,6 +50,24 @@ struct SitesHome
     {
         home.program->siteData(index).seeprom.SiteLabel = text;
         sites->panel(index).UpdateKorvoGUI(255);
+    }
+
+    // A simulated unit on serial port `port` of this home, and a site connected to it with the
+    // unit's master code.
+    bool startSerialSim(SimProcess &sim, int port, const QStringList &options = {}) const
+    {
+        return sim.start(QStringList{QStringLiteral("--home"), home.path(), QStringLiteral("--port"), QString::number(port),
+                                     QStringLiteral("--tick"), QStringLiteral("0"), QStringLiteral("--quiet")}
+                         + options);
+    }
+    static QString masterCode() { return QString::fromLatin1(QByteArray("40617395").toBase64()); }
+    bool connectSerial(int index, int port)
+    {
+        SiteData &d = program().siteData(index);
+        d.eeprom.SERIALPW[3] = masterCode();
+        d.record.Ser.PortNum = qint16(port);
+        d.record.Ser.UpInt = 200;
+        return sites->site(index).Connect();
     }
 
     QStringList tabTexts() const

@@ -1,16 +1,47 @@
 #include "ChannelPageWidget.h"
 #include "SitesHome.h"
 #include "TestRegistry.h"
+#include "frmAccessCodes.h"
 #include "frmConfiguration.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 // The sites window opens the configuration editor for the selected site, at the page a
 // shortcut of the site panel names.
 class ConfigureWindowTest : public QObject
 {
     Q_OBJECT
+
+    // Presses a button of the editor that pops up a menu and picks `caption` from it, as the
+    // operator's mouse would.
+    static void choose(frmConfiguration &editor, const char *button, const QString &caption)
+    {
+        bool picked = false;
+        QTimer picker;
+        QObject::connect(&picker, &QTimer::timeout, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu || picked)
+                return;
+            for (QAction *action : menu->actions()) {
+                if (action->text() == caption) {
+                    picked = true;
+                    menu->hide();
+                    action->trigger();
+                    return;
+                }
+            }
+        });
+        picker.start(20);
+        editor.findChild<QPushButton *>(QLatin1String(button))->click();
+        QVERIFY2(picked, qPrintable(caption));
+    }
+
 private slots:
     void opensForTheSelectedSite()
     {
@@ -65,6 +96,51 @@ private slots:
         QVERIFY(editor.isVisible());
         QVERIFY(!editor.findChild<QWidget *>(QStringLiteral("txtSiteLabel"))->isEnabled());
         QVERIFY(editor.findChild<QWidget *>(QStringLiteral("optSiteComm1"))->isEnabled());
+    }
+
+    // The operator's round trip: the editor downloads the unit's configuration, a changed label
+    // goes up with "Upload Changes Only", and the unit then holds it.
+    void downloadsEditsAndUploadsThroughTheEditor()
+    {
+        SitesHome h;
+        h.logIn(QStringLiteral("admin"), 3);
+        SimProcess sim;
+        QVERIFY(h.startSerialSim(sim, 1));
+        QVERIFY(h.connectSerial(0, 1));
+        h.sites->runCommand(SiteCommand::Configure);
+        frmConfiguration &editor = h.sites->configurationWindow();
+        auto *label = editor.findChild<QLineEdit *>(QStringLiteral("txtSiteLabel"));
+        auto *upload = editor.findChild<QPushButton *>(QStringLiteral("cmdProgram"));
+
+        choose(editor, "cmdDownload", QStringLiteral("Download Everything"));
+        QTRY_VERIFY_WITH_TIMEOUT(label->text().startsWith(QLatin1String("Sim ")) && upload->isEnabled(), 30000);
+        QVERIFY(!h.program().globalHold);
+
+        label->setText(QStringLiteral("North Pump"));
+        choose(editor, "cmdProgram", QStringLiteral("Upload Changes Only"));
+        QTRY_VERIFY_WITH_TIMEOUT(upload->isEnabled(), 30000);
+        const QByteArray unit = QByteArray::fromHex(sim.dump().value(QStringLiteral("seeprom")).toString().toLatin1());
+        QVERIFY(unit.contains("North Pump"));
+        QCOMPARE(h.program().siteData(0).seeprom.SiteLabel, QStringLiteral("North Pump"));
+    }
+
+    // A site without a master code gets the access-code window beside the editor; it does not
+    // stop the program, and it goes with its site.
+    void accessCodesOpenBesideTheEditorAndGoWithTheirSite()
+    {
+        SitesHome h;
+        h.logIn(QStringLiteral("admin"), 3);
+        h.sites->addSite(false);
+        h.program().siteData(0).eeprom.SERIALPW[3] = SitesHome::masterCode();
+        h.sites->selectSite(1);
+        h.sites->runCommand(SiteCommand::Configure);
+        auto *codes = h.sites->findChild<frmAccessCodes *>();
+        QVERIFY(codes && codes->isVisible());
+        QCOMPARE(&codes->site(), &h.sites->site(1));
+        QVERIFY(h.sites->configurationWindow().isVisible());
+
+        h.sites->removeSite(1, false);
+        QTRY_VERIFY(!h.sites->findChild<frmAccessCodes *>());
     }
 };
 

@@ -18,28 +18,10 @@ class SitesUnderWaitsTest : public QObject
 {
     Q_OBJECT
 
-    static QString masterCode() { return QString::fromLatin1(QByteArray("40617395").toBase64()); }
-
-    // A simulated unit on serial port `port` of the home.
-    static bool startSerialSim(SimProcess &sim, const SitesHome &f, int port)
-    {
-        return sim.start({QStringLiteral("--home"), f.home.path(), QStringLiteral("--port"), QString::number(port),
-                          QStringLiteral("--tick"), QStringLiteral("0"), QStringLiteral("--quiet")});
-    }
-
-    static bool connectSerial(SitesHome &f, int index, int port)
-    {
-        SiteData &d = f.program().siteData(index);
-        d.eeprom.SERIALPW[3] = masterCode();
-        d.record.Ser.PortNum = qint16(port);
-        d.record.Ser.UpInt = 200;
-        return f.sites->site(index).Connect();
-    }
-
     static bool connectWeb(SitesHome &f, int index, int httpPort)
     {
         SiteData &d = f.program().siteData(index);
-        d.eeprom.SERIALPW[3] = masterCode();
+        d.eeprom.SERIALPW[3] = SitesHome::masterCode();
         d.record.ConnType = Site::ConnWebServer;
         d.record.Ser.PortNum = 1; // a site without a port is sent to set one up first
         d.record.INET.HostAddress = QStringLiteral("127.0.0.1");
@@ -62,8 +44,8 @@ private slots:
         f.logIn(QStringLiteral("adm"), 3);
         f.sites->addSite(false);
         SimProcess sim;
-        QVERIFY(startSerialSim(sim, f, 2));
-        QVERIFY(connectSerial(f, 1, 2));
+        QVERIFY(f.startSerialSim(sim, 2));
+        QVERIFY(f.connectSerial(1, 2));
         // Nothing of the site's own timers may take the line from the request below.
         f.program().globalHold = true;
         QCOMPARE(sim.console(QStringLiteral("fault any delay:1500")), QStringLiteral("ok"));
@@ -141,10 +123,10 @@ private slots:
         f.sites->addSite(false);
         SimProcess first;
         SimProcess second;
-        QVERIFY(startSerialSim(first, f, 1));
-        QVERIFY(startSerialSim(second, f, 2));
-        QVERIFY(connectSerial(f, 0, 1));
-        QVERIFY(connectSerial(f, 1, 2));
+        QVERIFY(f.startSerialSim(first, 1));
+        QVERIFY(f.startSerialSim(second, 2));
+        QVERIFY(f.connectSerial(0, 1));
+        QVERIFY(f.connectSerial(1, 2));
         Site &waiting = f.sites->site(0);
         Site &cutOff = f.sites->site(1);
         // Site 0 asks for something that comes late; its own polls keep still meanwhile.
@@ -182,12 +164,12 @@ private slots:
         f.sites->addSite(false);
         SimProcess keptSim;
         SimProcess removedSim;
-        QVERIFY(startSerialSim(keptSim, f, 1));
-        QVERIFY(startSerialSim(removedSim, f, 2));
+        QVERIFY(f.startSerialSim(keptSim, 1));
+        QVERIFY(f.startSerialSim(removedSim, 2));
         QCOMPARE(keptSim.console(QStringLiteral("fault any delay:%1 1000").arg(keptDelayMs)), QStringLiteral("ok"));
         QCOMPARE(removedSim.console(QStringLiteral("fault any delay:%1 1000").arg(removedDelayMs)), QStringLiteral("ok"));
-        QVERIFY(connectSerial(f, 0, 1));
-        QVERIFY(connectSerial(f, 1, 2));
+        QVERIFY(f.connectSerial(0, 1));
+        QVERIFY(f.connectSerial(1, 2));
 
         QPointer<Site> kept = &f.sites->site(0);
         QPointer<Site> gone = &f.sites->site(1);

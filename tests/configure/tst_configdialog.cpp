@@ -177,15 +177,13 @@ private slots:
         QCOMPARE(f.home.dialogs.count(QStringLiteral("question")), asked);
     }
 
-    void advancedCommandsAskFirst()
+    void advancedButtonsReachTheEngine()
     {
         DialogFixture f;
-        f.control<QPushButton>("cmdReboot0")->click(); // answered No
-        f.home.dialogs.answerNext(true);
+        f.control<QPushButton>("cmdReboot0")->click();
         f.control<QPushButton>("cmdReboot1")->click();
         f.control<QPushButton>("cmdReboot3")->click();
-        QCOMPARE(f.transfer.calls.mid(1), (QStringList{"advanced 1", "advanced 3"}));
-        QCOMPARE(f.home.dialogs.shown.back().title, QStringLiteral("DATA LOSS WARNING!!!"));
+        QCOMPARE(f.transfer.calls.mid(1), (QStringList{"advanced 0", "advanced 1", "advanced 3"}));
     }
 
     // Changing channel stores the one that was shown, and the warning frame keeps both alarms.

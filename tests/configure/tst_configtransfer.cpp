@@ -203,49 +203,6 @@ private slots:
         QVERIFY(!t.transfer.DataNeedsUpload());
     }
 
-    // Closing offers the upload of what changed: Yes sends the changes, No takes the images as
-    // they are; nobody is asked over the web server or below Administrator.
-    void closingOffersTheUpload_data()
-    {
-        QTest::addColumn<int>("level");
-        QTest::addColumn<bool>("web");
-        QTest::addColumn<bool>("yes");
-        QTest::addColumn<int>("questions");
-        QTest::addColumn<int>("writes");
-        QTest::addColumn<bool>("stillChanged");
-        QTest::newRow("yes") << 3 << false << true << 1 << 2 << false;
-        QTest::newRow("no") << 2 << false << false << 1 << 0 << false;
-        QTest::newRow("controller") << 1 << false << true << 0 << 0 << true;
-        QTest::newRow("web server") << 3 << true << true << 0 << 0 << true;
-    }
-    void closingOffersTheUpload()
-    {
-        QFETCH(int, level);
-        QFETCH(bool, web);
-        QFETCH(bool, yes);
-        QFETCH(int, questions);
-        QFETCH(int, writes);
-        QFETCH(bool, stillChanged);
-        TransferOnSim t;
-        QVERIFY(t.connected);
-        QCOMPARE(t.download(), ConfigTransfer::Outcome::Completed);
-        t.sim.site->seeprom().MeterLabels[3] = QStringLiteral("Pump");
-        t.sim.sim.console(QStringLiteral("writes clear"));
-        if (web)
-            t.sim.site->setConnectionType(Site::ConnWebServer);
-        t.sim.home.dialogs.answerNext(yes);
-        const auto outcome = t.run([&] {
-            t.transfer.SaveAndClose(level);
-            return t.transfer.running();
-        });
-        QCOMPARE(t.sim.home.dialogs.count(QStringLiteral("question")), questions);
-        QCOMPARE(outcome.has_value(), writes > 0);
-        QCOMPARE(int(t.writes().size()), writes);
-        if (web)
-            t.sim.site->setConnectionType(Site::ConnSerial);
-        QCOMPARE(t.transfer.DataNeedsUpload(), stillChanged);
-    }
-
     // A read the unit fails keeps what the images held and says the download is incomplete;
     // the item is then written by the next "changes" upload, since the unit's value is unknown.
     void failedReadKeepsTheOldValue()
