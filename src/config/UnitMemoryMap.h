@@ -25,7 +25,9 @@ public:
 
     UnitMemory memory() const { return m_memory; }
     int absentAddress() const { return m_absent; }
-    const std::vector<MemoryItem> &items() const { return m_items; }
+    const std::vector<MemoryItem> &items() const & { return m_items; }
+    // A map made on the spot would leave its items dangling.
+    const std::vector<MemoryItem> &items() const && = delete;
     // The two parallel lists: entry i of both describes items()[i].
     QList<int> addresses() const;
     QList<int> sizes() const;

@@ -493,7 +493,8 @@ void frmConfiguration::connectSitePage()
     connect(p, &SitePageWidget::rebootWebServer, this,
             [this] { site().addCommand(QueuedCommand::of(QueuedCommand::ResetModules)); });
     connect(p, &SitePageWidget::displayCurrentIp, this, [this] {
-        for (const MemoryItem &item : UnitMemoryMap::eeprom(hardwareId()).items()) {
+        const UnitMemoryMap map = UnitMemoryMap::eeprom(hardwareId());
+        for (const MemoryItem &item : map.items()) {
             if (item.id == ItemId::WebServer) {
                 site().addCommand(QueuedCommand::memory(QueuedCommand::WebServerIP, item.address, item.length));
                 return;

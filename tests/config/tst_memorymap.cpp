@@ -176,7 +176,8 @@ private slots:
         QCOMPARE(copy.memory, UnitMemory::SEEProm);
         QCOMPARE(copy.address, 22176 + 1012);
         QCOMPARE(copy.length, 4);
-        const MemoryItem lastBlock = UnitMemoryMap::LoadKorvoSEEPromAddr(3).items().at(29);
+        const UnitMemoryMap threeChassis = UnitMemoryMap::LoadKorvoSEEPromAddr(3);
+        const MemoryItem lastBlock = threeChassis.items().at(29);
         QCOMPARE(UnitMemoryMap::factoryCopy(lastBlock).address, 23200 + 9434);
         // The EEPROM copies end before the serial-EEPROM copies begin.
         QVERIFY(22176 + 1024 <= 23200);
