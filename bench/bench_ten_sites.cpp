@@ -24,7 +24,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
+#include "modWait.h"
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -187,9 +187,9 @@ struct MeasuredSite
 
 void runEventLoop(int ms)
 {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
+    // A counted wait: once its time is up no exchange starts on top of it, so it returns even
+    // while thirty sites keep exchanging.
+    modWait::Wait(ms);
 }
 
 template<typename Pred>

@@ -419,6 +419,7 @@ void frmKorvo::showMultiView()
         m_multiView = new frmMultiView(m_program, *this, [this](const QString &key) {
             return m_main.statusImages().image(key);
         }, &m_main);
+        m_multiView->setWindowFlag(Qt::Window);
     }
     m_multiView->show();
     m_multiView->raise();

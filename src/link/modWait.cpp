@@ -56,11 +56,17 @@ void Loop::quit()
     m_loop.quit();
 }
 
+void processPending()
+{
+    NestedWait counted;
+    counted.release();
+    QCoreApplication::processEvents();
+}
+
 void Wait(double milliseconds)
 {
     if (!(milliseconds > 0)) {
-        const NestedWait counted;
-        QCoreApplication::processEvents();
+        processPending();
         return;
     }
     Loop loop;

@@ -11,6 +11,11 @@ namespace modWait {
 // of the whole program run inside any wait.
 VQCOMM_EXPORT void Wait(double milliseconds);
 
+// Runs the events pending now and returns. It counts as a wait that already has what it
+// waited for, so no new exchange starts inside it: a site's exchange started here would keep
+// the caller, and every wait under it, from returning for as long as exchanges keep nesting.
+VQCOMM_EXPORT void processPending();
+
 // How many waits that run the event loop are on the stack right now. An object retired while
 // this is above zero may have a method waiting further up the stack, so it is freed only once
 // the count is back at zero.

@@ -111,7 +111,7 @@ QByteArray vqSerialComm::GetRawBuffer(bool PassOnEmpty)
     QByteArray result;
     restartResponseTimer();
     while (m_port.isOpen()) {
-        QCoreApplication::processEvents();
+        modWait::processPending();
         if (!m_port.isOpen())
             break;
         result += m_port.readAll();
@@ -132,8 +132,7 @@ void vqSerialComm::ClearBuffer()
     // The quiet wait throws away a late answer to an earlier request. After a whole answer no
     // such answer can come, so unless bytes are already waiting the request goes out at once.
     if (m_answeredWhole && m_port.isOpen()) {
-        const modWait::NestedWait counted;
-        QCoreApplication::processEvents();
+        modWait::processPending();
         if (m_port.isOpen() && m_port.bytesAvailable() == 0)
             return;
     }
@@ -180,7 +179,7 @@ void vqSerialComm::SendPassword(const QByteArray &pw)
 {
     for (char c : LinkPacket::accessCodeField(pw)) {
         SendData(quint8(c));
-        QCoreApplication::processEvents();
+        modWait::processPending();
     }
 }
 
@@ -230,7 +229,7 @@ bool vqSerialComm::GetResponse(QByteArray &datastr)
             char byte = 0;
             while (!collector.isComplete() && m_port.getChar(&byte))
                 collector.feed(quint8(byte));
-            QCoreApplication::processEvents();
+            modWait::processPending();
         } else if (responseTimeFired()) {
             break;
         } else {
