@@ -45,40 +45,38 @@ bool RelayOperation::accessAllowed()
     return false;
 }
 
-void RelayOperation::press(int channel, int button, int shift, int latchState)
+bool RelayOperation::press(int channel, int button, int shift, int latchState)
 {
     if (channel < 0 || channel >= Site::ChannelCount)
-        return;
+        return false;
     const int key = m_site.record().RelayProtect;
     if (shift != key) {
         if (key != 0)
             log(QStringLiteral("Relay Protection is on.  ") + protectionKeyName(key)
                 + QStringLiteral(" must be pressed to override protection."));
-        return;
+        return false;
     }
     if (!accessAllowed())
-        return;
+        return false;
     m_pressed = true;
-    send(channel, button, true, latchState);
+    return send(channel, button, true, latchState);
 }
 
-void RelayOperation::release(int channel, int button)
+bool RelayOperation::release(int channel, int button)
 {
     if (!m_pressed || channel < 0 || channel >= Site::ChannelCount)
-        return;
+        return false;
     m_pressed = false;
     if (!accessAllowed())
-        return;
-    send(channel, button, false, Momentary);
+        return false;
+    return send(channel, button, false, Momentary);
 }
 
-void RelayOperation::send(int channel, int button, bool closing, int latchState)
+bool RelayOperation::send(int channel, int button, bool closing, int latchState)
 {
     const bool raise = button == RaiseButton;
-    if (m_site.connectionType() == Site::ConnWebServer) {
-        m_site.webRelayControl(channel, raise, closing);
-        return;
-    }
+    if (m_site.connectionType() == Site::ConnWebServer)
+        return m_site.webRelayControl(channel, raise, closing);
     QByteArray params(2, '\0');
     params[0] = char(channel);
     qint32 type = raise ? QueuedCommand::RaiseRelay : QueuedCommand::LowerRelay;
@@ -88,7 +86,7 @@ void RelayOperation::send(int channel, int button, bool closing, int latchState)
         params[1] = char(raise ? 1 : 0);
         type = latchState == 0 ? QueuedCommand::CloseLatchedRelay : QueuedCommand::OpenLatchedRelay;
     }
-    m_site.addCommand(QueuedCommand::of(type, params));
+    return m_site.addCommand(QueuedCommand::of(type, params));
 }
 
 void RelayOperation::operate(int cIndex, int button, double ts)

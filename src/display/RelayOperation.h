@@ -34,8 +34,15 @@ public:
 
     // shift: modifier keys of the press (Shift 1, Control 2, Alt 4); latchState: 255 momentary,
     // else the latching relay's shown state (0 open, 1 closed).
-    void press(int channel, int button, int shift, int latchState);
-    void release(int channel, int button);
+    // Each returns whether the command went out: queued for the unit, or taken by its web server.
+    bool press(int channel, int button, int shift, int latchState);
+    bool release(int channel, int button);
+    // A release of a relay that an earlier run of a command-line client pressed.
+    bool releaseAfterEarlierPress(int channel, int button)
+    {
+        m_pressed = true;
+        return release(channel, button);
+    }
     bool pressPending() const { return m_pressed; }
 
     // One character per relay, raise then lower for each channel: only "1" allows.
@@ -60,7 +67,7 @@ signals:
 
 private:
     bool accessAllowed();
-    void send(int channel, int button, bool closing, int latchState);
+    bool send(int channel, int button, bool closing, int latchState);
     void operate(int cIndex, int button, double ts);
     int shownChannels() const;
     void setRestrictions(int channel, const Restrictions &r);

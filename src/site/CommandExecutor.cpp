@@ -76,22 +76,23 @@ CommandExecutor::CommandExecutor(Site &site, Program &program) : m_site(site), m
     QObject::connect(&m_tmrCommands, &QTimer::timeout, &site, [this] { commandTick(); });
 }
 
-void CommandExecutor::addCommand(const QueuedCommand &record)
+bool CommandExecutor::addCommand(const QueuedCommand &record)
 {
     if (m_site.connectionType() == Site::ConnWebServer && !webServerAccepts(record.cmdType)) {
         m_site.log(QStringLiteral("Webserver communication doesn't support such action or part of it.  Please connect via "
                            "serial link for full control."));
-        return;
+        return false;
     }
     const ConnectionState state = m_site.connectionState();
     const bool leaving = state == ConnectionState::Disconnecting || state == ConnectionState::Disconnected;
     if (leaving || !m_site.IsConnected()) {
         m_site.log(QStringLiteral("Site not connected or in the process of disconnecting.  Command ignored."));
-        return;
+        return false;
     }
     m_queue.push(record);
     m_tmrCommands.start();
     runSoon();
+    return true;
 }
 
 void CommandExecutor::runSoon()

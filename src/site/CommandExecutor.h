@@ -21,7 +21,7 @@ public:
 
     // Refused with a message while the site is not connected, and for what the web server
     // cannot carry.
-    void addCommand(const QueuedCommand &record);
+    bool addCommand(const QueuedCommand &record);
     const CommandQueue &queue() const { return m_queue; }
     void clear() { m_queue.clear(); }
     bool timerActive() const { return m_tmrCommands.isActive(); }

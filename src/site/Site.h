@@ -129,7 +129,8 @@ public:
     quint8 lastResultCode() const { return m_exchange.lastResultCode(); }
     // A relay pressed or released on a site reached through the unit's web server, which takes
     // relay requests of its own instead of queued unit commands.
-    void webRelayControl(int channel, bool raise, bool closing) { m_exchange.webRelayControl(channel, raise, closing); }
+    // False when the request did not reach the web server.
+    bool webRelayControl(int channel, bool raise, bool closing) { return m_exchange.webRelayControl(channel, raise, closing); }
 
     // A 2-byte address, low byte first.
     static QByteArray addressBytes(int address) { return SiteExchange::addressBytes(address); }
@@ -178,7 +179,8 @@ public:
     void setDrawEnableAll(bool on);
 
     // --- Command queue ----------------------------------------------------------------------
-    void addCommand(const QueuedCommand &record) { m_commands.addCommand(record); }
+    // False when the record was refused (not connected, or not for the web server).
+    bool addCommand(const QueuedCommand &record) { return m_commands.addCommand(record); }
     const CommandQueue &queue() const { return m_commands.queue(); }
     bool commandTimerActive() const { return m_commands.timerActive(); }
     // Runs one tick of the command timer (the timer calls it every 10 ms while records wait).
@@ -215,6 +217,7 @@ public:
     QByteArray readMeters_INET(quint8 group, quint8 nextGroup) { return m_poller.readMeters_INET(group, nextGroup); }
     const WebMetersPage &lastWebPage() const { return m_poller.lastWebPage(); }
     bool labelMode() const { return m_poller.labelMode(); }
+    bool lastPollHeldReadings() const { return m_poller.lastPollHeldReadings(); }
     // Queues a re-read of the configuration item that holds an address changed at the unit.
     void ProcessMemChange(bool serialEeprom, quint8 high, quint8 low) { m_commands.ProcessMemChange(serialEeprom, high, low); }
     void clockCheck() { m_poller.clockCheck(); }

@@ -293,8 +293,8 @@ quint8 SiteExchange::IsResponding()
     return validateResponse(cmdKorvo(m_site.accessLevel(), KorvoCmd::Ping, QByteArray()), QString());
 }
 
-void SiteExchange::webRelayControl(int channel, bool raise, bool closing)
+bool SiteExchange::webRelayControl(int channel, bool raise, bool closing)
 {
     const QString request = WebPages(m_inet->SIDPW()).relay(channel, raise, closing);
-    ErrorTrap::guard(m_program, [&] { m_inet->HTTPReq_GET(m_inet->hostAddress(), m_inet->portNum(), request, false); });
+    return ErrorTrap::guard(m_program, [&] { m_inet->HTTPReq_GET(m_inet->hostAddress(), m_inet->portNum(), request, false); });
 }

@@ -37,7 +37,7 @@ public:
     QByteArray SEEPROMRead(int level, quint8 length, const QByteArray &address);
     QString SEEPROMWrite(int level, quint8 length, const QByteArray &address, const QByteArray &data);
     quint8 IsResponding();
-    void webRelayControl(int channel, bool raise, bool closing);
+    bool webRelayControl(int channel, bool raise, bool closing);
 
     bool isBusy() const { return m_busy; }
     // A new connection starts with no exchange taken to be running.

@@ -111,6 +111,7 @@ void SitePoller::readMeters(int level, quint8 group)
 {
     QByteArray answer;
     m_webGroup = -1;
+    m_pollHeldReadings = m_site.connectionType() != Site::ConnWebServer;
     if (m_site.connectionType() == Site::ConnWebServer) {
         const SiteRecord &r = m_site.record();
         if (downloadINETData(r.INET.HostAddress, r.INET.PortNum, QLatin1String(WebPages::MetersPage)))
@@ -171,6 +172,7 @@ QByteArray SitePoller::readMeters_INET(quint8 group, quint8 nextGroup)
         downloadINETData(r.INET.HostAddress, r.INET.PortNum, QLatin1String(WebPages::MetersPage));
     }
     m_webGroup = current >= 0 && current < 4 ? current : -1;
+    m_pollHeldReadings = m_page.holdsReadings();
 
     const QList<WebMetersPage::Channel> channels = m_page.channels();
     if (m_webGroup >= 0 && m_labelMode)
@@ -221,13 +223,16 @@ void SitePoller::applyPoll(quint8 group, const PollAnswer &answer)
         if (c >= ChannelCount)
             break;
         Channel &ch = m_channels[size_t(c)];
-        const QByteArray text = answer.readings.value(i).trimmed();
-        const double value = text.toDouble();
-        if (m_program.debugMode && std::abs(value - ch.value) / (ch.value + 0.0001) * 100 > 30)
-            m_program.PrintDbg(QStringLiteral("Change over 30% on channel %1.  From %2 to %3").arg(c).arg(ch.value).arg(value),
-                               DebugTrace::Custom);
-        ch.value = value;
-        ch.valueText = text;
+        if (m_pollHeldReadings) {
+            const QByteArray text = answer.readings.value(i).trimmed();
+            const double value = text.toDouble();
+            if (m_program.debugMode && std::abs(value - ch.value) / (ch.value + 0.0001) * 100 > 30)
+                m_program.PrintDbg(
+                    QStringLiteral("Change over 30% on channel %1.  From %2 to %3").arg(c).arg(ch.value).arg(value),
+                    DebugTrace::Custom);
+            ch.value = value;
+            ch.valueText = text;
+        }
         ch.ledOn = answer.leds & (1 << i);
         ch.lowerOn = answer.lowerRelays & (1 << i);
         ch.raiseOn = answer.raiseRelays & (1 << i);

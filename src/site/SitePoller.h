@@ -60,6 +60,9 @@ public:
     QByteArray readMeters_INET(quint8 group, quint8 nextGroup);
     const WebMetersPage &lastWebPage() const { return m_page; }
     bool labelMode() const { return m_labelMode; }
+    // Whether the last poll brought readings: a web-server page of labels brings lamps and
+    // relays only, and the readings shown before stay.
+    bool lastPollHeldReadings() const { return m_pollHeldReadings; }
     // A web-server connection first downloads the labels of every group.
     void startLabelDownload();
     // Polls gone unanswered in a row; a lost connection starts counting afresh.
@@ -104,6 +107,7 @@ private:
     bool m_labelMode = false;
     quint8 m_labelRetries = 0;
     int m_webGroup = -1;
+    bool m_pollHeldReadings = false;
     quint8 m_pollGroup = 0;
     quint8 m_specialPollCount = 0;
     int m_timeoutCount = 0;

@@ -27,6 +27,8 @@ public:
     int number(const QString &tag, int fallback = 0) const;
     QString text(const QString &tag) const;
 
+    // A page prepared by a readings request; one prepared by a labels request holds no readings.
+    bool holdsReadings() const { return number(QStringLiteral("curmtr"), -1) >= 0; }
     int currentGroup(bool labelMode) const { return number(labelMode ? QStringLiteral("curlbl") : QStringLiteral("curmtr"), -1); }
     QList<Channel> channels() const;
 

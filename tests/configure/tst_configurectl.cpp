@@ -1,6 +1,7 @@
 #include "AccessCodeRecords.h"
 #include "MemoryEncodings.h"
 #include "SimMemory.h"
+#include "CtlRun.h"
 #include "SimProcess.h"
 #include "TestRegistry.h"
 
@@ -17,27 +18,15 @@ class ConfigureCtlTest : public QObject
     QTemporaryDir home;
     SimProcess sim;
 
-    struct Run
-    {
-        int status;
-        QString out;
-        QString err;
-    };
+    using Run = CtlRun;
 
     Run korvoctl(const QStringList &args, const QByteArray &input = {},
                  const QString &code = QStringLiteral("40617395"))
     {
-        QProcess p;
-        p.start(qEnvironmentVariable("KORVOCTL"),
-                QStringList{QStringLiteral("--home"), home.path(), QStringLiteral("--port"), QStringLiteral("1"),
-                            QStringLiteral("--code"), code}
-                    + args);
-        p.write(input);
-        p.closeWriteChannel();
-        if (!p.waitForFinished(30000))
-            return {-1, {}, QStringLiteral("timed out")};
-        return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
-                QString::fromLocal8Bit(p.readAllStandardError())};
+        return runKorvoctl(QStringList{QStringLiteral("--home"), home.path(), QStringLiteral("--port"),
+                                       QStringLiteral("1"), QStringLiteral("--code"), code}
+                               + args,
+                           input);
     }
 
 private slots:

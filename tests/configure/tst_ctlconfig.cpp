@@ -1,3 +1,4 @@
+#include "CtlRun.h"
 #include "SimProcess.h"
 #include "SiteExport.h"
 #include "TempHome.h"
@@ -17,21 +18,11 @@ class CtlConfigTest : public QObject
     QTemporaryDir home;
     SimProcess sim;
 
-    struct Run
-    {
-        int status;
-        QString out;
-    };
+    using Run = CtlRun;
 
     Run korvoctl(const QStringList &args)
     {
-        QProcess p;
-        p.start(qEnvironmentVariable("KORVOCTL"),
-                QStringList{"--home", home.path(), "--port", "1", "--code", "40617395"} + args);
-        p.closeWriteChannel();
-        if (!p.waitForFinished(60000))
-            return {-1, QStringLiteral("timed out")};
-        return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput())};
+        return runKorvoctl(QStringList{"--home", home.path(), "--port", "1", "--code", "40617395"} + args);
     }
 
     QByteArray readAll(const QString &path)

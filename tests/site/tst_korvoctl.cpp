@@ -1,3 +1,4 @@
+#include "CtlRun.h"
 #include "SimProcess.h"
 #include "SiteExport.h"
 #include "SiteFile.h"
@@ -37,23 +38,9 @@ class TestKorvoCtl : public QObject
     QTemporaryDir home;
     SimProcess sim;
 
-    struct Run
-    {
-        int status;
-        QString out;
-        QString err;
-    };
+    using Run = CtlRun;
 
-    Run korvoctl(const QStringList &args)
-    {
-        QProcess p;
-        p.start(qEnvironmentVariable("KORVOCTL"), args);
-        p.closeWriteChannel();
-        if (!p.waitForFinished(30000))
-            return {-1, {}, QStringLiteral("timed out")};
-        return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
-                QString::fromLocal8Bit(p.readAllStandardError())};
-    }
+    Run korvoctl(const QStringList &args) { return runKorvoctl(args); }
 
     // The simulator's state, memories in hex.
     QJsonObject simMemory() { return sim.dump(); }

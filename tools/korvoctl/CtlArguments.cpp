@@ -1,5 +1,6 @@
 #include "CtlArguments.h"
 
+#include <QHash>
 #include <QSet>
 
 namespace {
@@ -31,7 +32,8 @@ QString CtlArguments::usage()
 {
     return QStringLiteral(
         "usage: korvoctl [--home DIR] [--via serial|modem|web] (--port N | --device PATH) [--phone NUM]\n"
-        "                [--host H --http-port P] [--baud B] [--code TEXT] [--timeout MS] COMMAND [ARGS]\n"
+        "                [--host H --http-port P] [--baud B] [--code TEXT] [--access L] [--timeout MS]\n"
+        "                COMMAND [ARGS]\n"
         "line commands:  ping | version | eeprom-read ADDR LEN | seeprom-read ADDR LEN |\n"
         "                eeprom-write ADDR HEX | seeprom-write ADDR HEX | send CODE [HEX]\n"
         "site commands:  identify | poll GROUP | watch [--groups all] [--count N] |\n"
@@ -45,6 +47,28 @@ QString CtlArguments::usage()
         "                calibrate CH --sample V | --scaler V [--mode direct|linear|power|logarithmic|indirect]\n"
         "file commands:  site-file decode FILE --key KEY --to FILE | site-file encode FILE --key KEY --to FILE |\n"
         "                users list FILE");
+}
+
+QString CtlArguments::notOverWebServer(const QString &command)
+{
+    if (lineCommands.contains(command))
+        return QStringLiteral("the web server takes no framed requests");
+    static const QHash<QString, QString> reasons = {
+        {QStringLiteral("identify"), QStringLiteral("the web server does not report the firmware, hardware and board")},
+        {QStringLiteral("clock"), QStringLiteral("the web server neither reports nor sets the unit's clock")},
+        {QStringLiteral("special"), QStringLiteral("the web server does not read special channels")},
+        {QStringLiteral("hwlog"), QStringLiteral("the web server does not serve the unit's logs")},
+        {QStringLiteral("errlog"), QStringLiteral("the web server does not serve the unit's logs")},
+        {QStringLiteral("reboot"), QStringLiteral("the web server cannot reboot the unit")},
+        {QStringLiteral("baud"), QStringLiteral("the web link has no serial speed")},
+    };
+    if (const auto reason = reasons.constFind(command); reason != reasons.constEnd())
+        return *reason;
+    static const QSet<QString> overWeb = {QStringLiteral("poll"), QStringLiteral("watch"), QStringLiteral("relay"),
+                                          QStringLiteral("latch")};
+    if (overWeb.contains(command) || isFileCommand(command))
+        return QString();
+    return QStringLiteral("the web server neither reads nor writes the unit's memory");
 }
 
 std::optional<long> CtlArguments::number(const QString &text)
@@ -123,6 +147,9 @@ std::optional<CtlArguments> CtlArguments::parse(const QStringList &arguments, QS
         } else if (arg == QLatin1String("--baud")) {
             if (!bounded(arg, v, 1, 4000000, a.baud))
                 return std::nullopt;
+        } else if (arg == QLatin1String("--access")) {
+            if (!bounded(arg, v, 0, 3, a.accessLevel))
+                return std::nullopt;
         } else if (arg == QLatin1String("--timeout")) {
             if (!bounded(arg, v, 1, 32767, a.timeoutMs))
                 return std::nullopt;
@@ -142,10 +169,6 @@ std::optional<CtlArguments> CtlArguments::parse(const QStringList &arguments, QS
     if (a.via == Via::Web) {
         if (a.host.isEmpty()) {
             error = QStringLiteral("--via web needs --host");
-            return std::nullopt;
-        }
-        if (lineCommands.contains(a.command)) {
-            error = a.command + QStringLiteral(" needs a serial line");
             return std::nullopt;
         }
         return a;

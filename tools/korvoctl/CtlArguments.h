@@ -6,7 +6,7 @@
 
 // The command line of korvoctl:
 //   korvoctl [--home DIR] [--via serial|modem|web] (--port N | --device PATH) [--phone NUM]
-//            [--host H --http-port P] [--baud B] [--code TEXT] [--timeout MS] COMMAND [ARGS]
+//            [--host H --http-port P] [--baud B] [--code TEXT] [--access L] [--timeout MS] COMMAND [ARGS]
 struct CtlArguments
 {
     enum class Via { Serial, Modem, Web };
@@ -20,6 +20,7 @@ struct CtlArguments
     int httpPort = 80;
     int baud = 38400;
     QString code;
+    int accessLevel = 3; // the level the code belongs to: 0 Reader ... 3 Super Administrator
     int timeoutMs = -1;
     QString command;
     QStringList args;
@@ -29,6 +30,8 @@ struct CtlArguments
     static QString usage();
     // Commands on files alone, run without a unit or a connection.
     static bool isFileCommand(const QString &command);
+    // Why a command cannot run over the unit's web server; empty when it can.
+    static QString notOverWebServer(const QString &command);
 
     // Decimal, or hexadecimal with a 0x prefix.
     static std::optional<long> number(const QString &text);

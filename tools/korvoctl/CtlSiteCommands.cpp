@@ -4,6 +4,8 @@
 #include "CtlConfigureCommands.h"
 #include "KorvoCommands.h"
 #include "KorvoCtl.h"
+#include "AccessLevels.h"
+#include "RelayOperation.h"
 #include "Program.h"
 #include "Site.h"
 #include "UnitMemoryMap.h"
@@ -107,9 +109,16 @@ int CtlSiteCommands::poll()
         m_out << "no such group on this unit\n";
         return KorvoCtl::ExitRefused;
     }
-    m_site.readMeters(KorvoCtl::RequestLevel, quint8(*group));
-    if (m_site.lastResultCode() != KorvoCmd::Result::Success)
-        return m_line.printCode(m_site.lastResultCode());
+    if (overWebServer()) {
+        if (!awaitReadings(int(*group))) {
+            m_out << "no readings from the web server\n";
+            return KorvoCtl::ExitRefused;
+        }
+    } else {
+        m_site.readMeters(m_site.accessLevel(), quint8(*group));
+        if (m_site.lastResultCode() != KorvoCmd::Result::Success)
+            return m_line.printCode(m_site.lastResultCode());
+    }
     printGroup(int(*group));
     return KorvoCtl::ExitOk;
 }
@@ -138,7 +147,8 @@ int CtlSiteCommands::watch()
     QEventLoop loop;
     long lines = 0;
     QObject::connect(&m_site, &Site::channelsUpdated, &loop, [&](int group) {
-        if (group != 0 && !allGroups)
+        // A web server's page of labels brings no readings to show.
+        if ((group != 0 && !allGroups) || !m_site.lastPollHeldReadings())
             return;
         QStringList values;
         quint8 leds = 0, raise = 0, lower = 0;
@@ -168,6 +178,29 @@ int CtlSiteCommands::watch()
     return KorvoCtl::ExitOk;
 }
 
+bool CtlSiteCommands::overWebServer() const
+{
+    return m_site.connectionType() == Site::ConnWebServer;
+}
+
+bool CtlSiteCommands::awaitReadings(int group)
+{
+    // The web server's page holds the group an earlier request asked for, and the first pages
+    // after connecting hold labels: the site's own polling brings the readings in turn.
+    bool arrived = false;
+    modWait::Loop loop;
+    QObject context;
+    QObject::connect(&m_site, &Site::channelsUpdated, &context, [&](int updated) {
+        if (updated == group && m_site.lastPollHeldReadings()) {
+            arrived = true;
+            loop.quit();
+        }
+    });
+    QTimer::singleShot(WebReadingsDeadlineMs, &context, [&loop] { loop.quit(); });
+    loop.exec();
+    return arrived;
+}
+
 int CtlSiteCommands::relay()
 {
     const QStringList &a = m_args.args;
@@ -182,22 +215,19 @@ int CtlSiteCommands::relay()
         || (pulse ? a.size() != 4 || *pulseMs < 1 : a.size() != 3))
         return m_line.badArguments(QStringLiteral("relay CH raise|lower press|release|pulse MS"));
 
-    const qint32 type = raise ? QueuedCommand::RaiseRelay : QueuedCommand::LowerRelay;
-    quint8 code = KorvoCmd::Result::NoAnswer;
-    QObject::connect(&m_site, &Site::relayAnswered, [&code](int, quint8 answered) { code = answered; });
-    auto send = [&](quint8 actionByte) {
-        QByteArray data;
-        data.append(char(*channel - 1)).append(char(actionByte));
-        m_site.addCommand(QueuedCommand::of(type, data));
-        drainQueue();
-    };
-    if (action != QLatin1String("release"))
-        send(KorvoCmd::RelayPressed);
-    if (pulse)
+    RelayButtonPress button(*this, int(*channel) - 1, raise);
+    if (action == QLatin1String("release")) {
+        // The press came from an earlier run.
+        button.upAfterEarlierPress();
+        return button.result();
+    }
+    if (!button.down(RelayOperation::Momentary))
+        return button.result();
+    if (pulse) {
         modWait::Wait(double(*pulseMs));
-    if (action != QLatin1String("press") && code == KorvoCmd::Result::Success)
-        send(KorvoCmd::RelayReleased);
-    return m_line.printCode(code);
+        button.up();
+    }
+    return button.result();
 }
 
 int CtlSiteCommands::latch()
@@ -209,19 +239,81 @@ int CtlSiteCommands::latch()
     if (!channel || *channel < 1 || *channel > 32 || (!raise && a.value(1) != QLatin1String("lower"))
         || (!open && a.value(2) != QLatin1String("close")))
         return m_line.badArguments(QStringLiteral("latch CH raise|lower open|close"));
-    QByteArray data;
-    data.append(char(*channel - 1)).append(char(raise ? 1 : 0));
-    quint8 code = KorvoCmd::Result::NoAnswer;
-    QObject::connect(&m_site, &Site::relayAnswered, [&code](int, quint8 answered) { code = answered; });
-    m_site.addCommand(QueuedCommand::of(open ? QueuedCommand::OpenLatchedRelay : QueuedCommand::CloseLatchedRelay, data));
-    drainQueue();
-    return m_line.printCode(code);
+    const int c = int(*channel) - 1;
+    RelayButtonPress button(*this, c, raise);
+    if (!overWebServer()) {
+        // The button of a latched relay shows the state it leaves: closed to open it.
+        button.down(open ? 1 : 0);
+        return button.result();
+    }
+    // The web server has a click and no direction: as the operator does on the panel, click
+    // the button only when the relay shows the other state.
+    if (!awaitReadings(c / 8)) {
+        m_out << "no readings from the web server\n";
+        return KorvoCtl::ExitRefused;
+    }
+    const bool closed = raise ? m_site.channel(c).raiseOn : m_site.channel(c).lowerOn;
+    if (closed == !open)
+        return m_line.printCode(KorvoCmd::Result::Success);
+    if (button.down(closed ? 1 : 0))
+        button.up();
+    return button.result();
+}
+
+CtlSiteCommands::RelayButtonPress::RelayButtonPress(CtlSiteCommands &commands, int channel, bool raise)
+    : m_commands(commands), m_operation(commands.m_program, commands.m_site), m_channel(channel),
+      m_button(raise ? RelayOperation::RaiseButton : RelayOperation::LowerButton)
+{
+    QObject::connect(&commands.m_site, &Site::relayAnswered, &m_operation, [this](int, quint8 answered) {
+        m_code = answered;
+    });
+}
+
+bool CtlSiteCommands::RelayButtonPress::down(int latchState)
+{
+    // A command line is a deliberate act: it holds the relay protection key the site asks for.
+    const int key = m_commands.m_site.record().RelayProtect;
+    return settle(m_operation.press(m_channel, m_button, key, latchState));
+}
+
+bool CtlSiteCommands::RelayButtonPress::up()
+{
+    return settle(m_operation.release(m_channel, m_button));
+}
+
+bool CtlSiteCommands::RelayButtonPress::upAfterEarlierPress()
+{
+    return settle(m_operation.releaseAfterEarlierPress(m_channel, m_button));
+}
+
+bool CtlSiteCommands::RelayButtonPress::settle(bool sent)
+{
+    if (!sent) {
+        // Refused before it left: the user's level (the operation logged why), or a link that
+        // did not carry it.
+        const bool mayOperate = AccessLevels::isControllerOrAbove(m_commands.m_site.accessLevel());
+        m_code = mayOperate ? KorvoCmd::Result::NoAnswer : KorvoCmd::Result::AccessLevel;
+        return false;
+    }
+    if (m_commands.overWebServer()) {
+        // The web server's answer to a control request carries no result of its own.
+        m_code = KorvoCmd::Result::Success;
+        return true;
+    }
+    m_code = KorvoCmd::Result::NoAnswer;
+    m_commands.drainQueue();
+    return m_code == KorvoCmd::Result::Success;
+}
+
+int CtlSiteCommands::RelayButtonPress::result()
+{
+    return m_commands.m_line.printCode(m_code);
 }
 
 int CtlSiteCommands::clock()
 {
     if (m_args.args.isEmpty()) {
-        m_site.readMeters(KorvoCtl::RequestLevel, 0);
+        m_site.readMeters(m_site.accessLevel(), 0);
         if (m_site.lastResultCode() != KorvoCmd::Result::Success)
             return m_line.printCode(m_site.lastResultCode());
         m_out << "clock=" << m_site.UnitDateTime() << "\n";
@@ -312,8 +404,8 @@ int CtlSiteCommands::dumpConfig()
         const bool serial = map.memory() == UnitMemory::SEEProm;
         for (const MemoryItem &item : map.transferItems()) {
             const quint8 length = quint8(item.length);
-            const QByteArray bytes = serial ? m_site.SEEPROMRead(KorvoCtl::RequestLevel, length, item.addressBytes())
-                                            : m_site.EEPROMRead(KorvoCtl::RequestLevel, length, item.addressBytes());
+            const QByteArray bytes = serial ? m_site.SEEPROMRead(m_site.accessLevel(), length, item.addressBytes())
+                                            : m_site.EEPROMRead(m_site.accessLevel(), length, item.addressBytes());
             if (bytes.size() != item.length)
                 ++failed;
             file.write(QStringLiteral("%1 %2 %3 %4\n")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CtlArguments.h"
+#include "RelayOperation.h"
 
 #include <QTextStream>
 
@@ -29,6 +30,35 @@ private:
     int reboot();
     int baud();
     int dumpConfig();
+
+    // One press of a relay button of the site panel, and its release, through the panel's own
+    // operation: queued unit commands on a line, control requests on the web server.
+    class RelayButtonPress
+    {
+    public:
+        RelayButtonPress(CtlSiteCommands &commands, int channel, bool raise);
+        // latchState: RelayOperation::Momentary, or the latched relay's shown state.
+        bool down(int latchState);
+        bool up();
+        bool upAfterEarlierPress();
+        // Prints the result code of the last step and returns the exit status.
+        int result();
+
+    private:
+        bool settle(bool sent);
+
+        CtlSiteCommands &m_commands;
+        RelayOperation m_operation;
+        int m_channel;
+        int m_button;
+        quint8 m_code = 0;
+    };
+
+    bool overWebServer() const;
+    // Lets the site's own polling run until a poll brings readings of `group`; false when none
+    // came in time.
+    bool awaitReadings(int group);
+    static constexpr int WebReadingsDeadlineMs = 30000;
 
     // Runs the event loop until the site's queue is empty and no exchange is in progress.
     void drainQueue();

@@ -51,13 +51,12 @@ int KorvoCtl::printCode(quint8 code)
 
 int KorvoCtl::ping()
 {
-    m_site.setAccessLevel(RequestLevel);
     return printCode(m_site.IsResponding());
 }
 
 int KorvoCtl::version()
 {
-    const QByteArray body = m_site.cmdKorvo(RequestLevel, KorvoCmd::FirmwareVersion);
+    const QByteArray body = m_site.cmdKorvo(m_site.accessLevel(), KorvoCmd::FirmwareVersion);
     const quint8 code = m_site.validateResponse(body, QStringLiteral("download unit fw version"));
     if (code != KorvoCmd::Result::Success)
         return printCode(code);
@@ -77,8 +76,8 @@ int KorvoCtl::memoryRead(bool serialEeprom)
         return badArguments(QStringLiteral("ADDR must be 0..65535 and LEN 1..255"));
 
     const QByteArray addr = Site::addressBytes(int(*address));
-    const QByteArray data = serialEeprom ? m_site.SEEPROMRead(RequestLevel, quint8(*length), addr)
-                                         : m_site.EEPROMRead(RequestLevel, quint8(*length), addr);
+    const QByteArray data = serialEeprom ? m_site.SEEPROMRead(m_site.accessLevel(), quint8(*length), addr)
+                                         : m_site.EEPROMRead(m_site.accessLevel(), quint8(*length), addr);
     if (data.isEmpty())
         return printCode(m_site.lastResultCode());
     m_out << data.toHex() << "\n";
@@ -97,9 +96,9 @@ int KorvoCtl::memoryWrite(bool serialEeprom)
     const QByteArray addr = Site::addressBytes(int(*address));
     const quint8 length = quint8(data->size());
     if (serialEeprom)
-        m_site.SEEPROMWrite(RequestLevel, length, addr, *data);
+        m_site.SEEPROMWrite(m_site.accessLevel(), length, addr, *data);
     else
-        m_site.EEPROMWrite(RequestLevel, length, addr, *data);
+        m_site.EEPROMWrite(m_site.accessLevel(), length, addr, *data);
     return printCode(m_site.lastResultCode());
 }
 
@@ -112,7 +111,7 @@ int KorvoCtl::send()
     if (!code || *code < 0 || *code > 255 || !params)
         return badArguments(QStringLiteral("CODE must be 0..255 and HEX an even number of hex digits"));
 
-    const QByteArray body = m_site.cmdKorvo(RequestLevel, quint8(*code), *params);
+    const QByteArray body = m_site.cmdKorvo(m_site.accessLevel(), quint8(*code), *params);
     const quint8 result = m_site.validateResponse(body, QString());
     m_out << "code=" << result << " body=" << body.toHex() << "\n";
     return result == KorvoCmd::Result::Success ? ExitOk : ExitRefused;

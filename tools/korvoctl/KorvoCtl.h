@@ -1,6 +1,5 @@
 #pragma once
 
-#include "AccessLevels.h"
 #include "CtlArguments.h"
 
 #include <QTextStream>
@@ -8,15 +7,15 @@
 class Site;
 
 // The line commands of korvoctl: single requests framed on an open serial line. Exit status:
-// 0 when the unit answered with success, 1 when it refused or did not answer, 2 for bad arguments.
+// 0 when the unit answered with success, 1 when it refused or did not answer, 2 for bad arguments
+// and for a command the link cannot carry.
 class KorvoCtl
 {
 public:
     static constexpr int ExitOk = 0;
     static constexpr int ExitRefused = 1;
     static constexpr int ExitBadArguments = 2;
-    // Every request goes out with the code of this level.
-    static constexpr int RequestLevel = AccessLevels::SuperAdministrator;
+    static constexpr int ExitNotOnThisLink = 2;
 
     KorvoCtl(const CtlArguments &arguments, Site &site, QTextStream &out, QTextStream &err);
 

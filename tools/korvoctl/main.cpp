@@ -60,6 +60,13 @@ int main(int argc, char **argv)
         err << "korvoctl: " << error << "\n" << CtlArguments::usage() << "\n";
         return KorvoCtl::ExitBadArguments;
     }
+    if (args->via == CtlArguments::Via::Web) {
+        const QString reason = CtlArguments::notOverWebServer(args->command);
+        if (!reason.isEmpty()) {
+            err << "korvoctl: " << args->command << " is not possible over the web server: " << reason << "\n";
+            return KorvoCtl::ExitNotOnThisLink;
+        }
+    }
     if (CtlArguments::isFileCommand(args->command)) {
         QTextStream in(stdin);
         const int status = CtlFileCommands(*args, in, out, err).run();
@@ -77,10 +84,10 @@ int main(int argc, char **argv)
     });
 
     if (!args->code.isEmpty())
-        program.siteData(0).eeprom.SERIALPW[KorvoCtl::RequestLevel] = QString::fromLatin1(args->code.toLatin1().toBase64());
+        program.siteData(0).eeprom.SERIALPW[size_t(args->accessLevel)] = QString::fromLatin1(args->code.toLatin1().toBase64());
 
     Site site(program, 0);
-    site.setAccessLevel(KorvoCtl::RequestLevel);
+    site.setAccessLevel(args->accessLevel);
     IvqSerialComm &link = site.serialLink();
 
     // A device named on the command line is reached through a private port map of its own.
