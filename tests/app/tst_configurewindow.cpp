@@ -5,6 +5,8 @@
 #include "frmConfiguration.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <array>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -40,6 +42,25 @@ class ConfigureWindowTest : public QObject
         picker.start(20);
         editor.findChild<QPushButton *>(QLatin1String(button))->click();
         QVERIFY2(picked, qPrintable(caption));
+    }
+
+    // One picture per page of the editor as it shows the download, to look at.
+    static void saveEveryPage(frmConfiguration &editor)
+    {
+        const QString folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+        static const std::array<const char *, 9> sitePages = {"general", "comm",  "timers",   "telco", "logs",
+                                                              "email",   "clock", "advanced", "other"};
+        for (int i = 0; i < 9; ++i) {
+            editor.SelectConfigTab(frmConfiguration::SiteTab, i, 0);
+            QVERIFY(editor.grab().save(folder + QStringLiteral("config-site-%1.png").arg(sitePages[size_t(i)])));
+        }
+        static const std::array<const char *, 6> channelPages = {"telemetry", "meteralarms", "statusalarms",
+                                                                 "relays",    "dialout",     "emails"};
+        for (int i = 0; i < 6; ++i) {
+            editor.SelectConfigTab(frmConfiguration::ChannelsTab, i, 2);
+            QVERIFY(editor.grab().save(folder + QStringLiteral("config-channel-%1.png").arg(channelPages[size_t(i)])));
+        }
+        editor.SelectConfigTab(frmConfiguration::SiteTab, 0, 0);
     }
 
 private slots:
@@ -115,6 +136,7 @@ private slots:
         choose(editor, "cmdDownload", QStringLiteral("Download Everything"));
         QTRY_VERIFY_WITH_TIMEOUT(label->text().startsWith(QLatin1String("Sim ")) && upload->isEnabled(), 30000);
         QVERIFY(!h.program().globalHold);
+        saveEveryPage(editor);
 
         label->setText(QStringLiteral("North Pump"));
         choose(editor, "cmdProgram", QStringLiteral("Upload Changes Only"));

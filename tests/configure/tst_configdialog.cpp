@@ -72,11 +72,6 @@ struct DialogFixture
     QStringList addresses;
 };
 
-QString screenshotPath(const QString &name)
-{
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
-}
-
 } // namespace
 
 class ConfigDialogTest : public QObject
@@ -307,28 +302,6 @@ private slots:
         QVERIFY(label->isEnabled());
         QVERIFY(!expansions->isEnabled());
         QCOMPARE(f.dialog.cursor().shape(), Qt::ArrowCursor);
-    }
-
-    // One picture per page, filled from a realistic site, to look at.
-    void screenshots()
-    {
-        DialogFixture f;
-        f.dialog.resize(f.dialog.sizeHint().expandedTo(QSize(760, 600)));
-        f.dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f.dialog));
-        static const std::array<const char *, 9> sitePages = {"general", "comm",  "timers",   "telco", "logs",
-                                                              "email",   "clock", "advanced", "other"};
-        for (int i = 0; i < 9; ++i) {
-            f.dialog.SelectConfigTab(frmConfiguration::SiteTab, i, 0);
-            QVERIFY(f.dialog.grab().save(screenshotPath(QStringLiteral("config-site-%1.png").arg(sitePages[size_t(i)]))));
-        }
-        static const std::array<const char *, 6> channelPages = {"telemetry", "meteralarms", "statusalarms",
-                                                                 "relays",    "dialout",     "emails"};
-        for (int i = 0; i < 6; ++i) {
-            f.dialog.SelectConfigTab(frmConfiguration::ChannelsTab, i, i == 3 ? 6 : 2);
-            QVERIFY(f.dialog.grab().save(
-                screenshotPath(QStringLiteral("config-channel-%1.png").arg(channelPages[size_t(i)]))));
-        }
     }
 };
 
