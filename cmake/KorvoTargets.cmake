@@ -63,7 +63,9 @@ function(korvo_test name)
   target_precompile_headers(${name} PRIVATE ${KORVO_PCH_HEADERS} <QTest>)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVO_SIM=$<TARGET_FILE:korvo-sim>;KORVOCTL=$<TARGET_FILE:korvoctl>;${ARG_ENV}"
+    # A screen as large as an operator's (1280x900), without window frames, so that a window's
+    # place and size are the ones the program gives it.
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${PROJECT_SOURCE_DIR}/tests/support/offscreen-screen.json;KORVO_SIM=$<TARGET_FILE:korvo-sim>;KORVOCTL=$<TARGET_FILE:korvoctl>;${ARG_ENV}"
     TIMEOUT 600)
 endfunction()
 

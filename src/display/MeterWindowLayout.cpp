@@ -2,6 +2,9 @@
 
 #include "Twips.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 // The proportions were set in twips; every edge is rounded to pixels on its own.
 QRect fromTwips(double left, double top, double width, double height)
@@ -25,4 +28,30 @@ MeterWindowLayout MeterWindowLayout::compute(QSize inner)
     l.led = fromTwips(sideLeft, 0, sideWidth, ledHeight);
     l.relays = fromTwips(sideLeft, relayTop, sideWidth, sh - relayTop);
     return l;
+}
+
+QSize MeterWindowLayout::innerSizeFor(QSize dial, QSize lamp, QSize relays)
+{
+    const double gap = Twips::toPixels(GapTwips);
+    const auto atLeast = [](double pixels) { return int(std::ceil(pixels)); };
+    const int width = std::max(atLeast(dial.width() / DialShare),
+                               atLeast((std::max(lamp.width(), relays.width()) + gap) / (1 - DialShare)));
+    const int height = std::max({dial.height(), atLeast(lamp.height() / LampShare),
+                                 atLeast((relays.height() + gap) / (1 - LampShare))});
+    return QSize(width, height).expandedTo(MinimumInner);
+}
+
+QPoint MeterWindowLayout::defaultPosition(QSize size, QRect panel, QRect screen, int cascade)
+{
+    const int step = CascadeStep * cascade;
+    int left = panel.right() + 1 + step;
+    if (left + size.width() > screen.right() + 1)
+        left = panel.left() - size.width() - step;
+    if (left < screen.left())
+        left = panel.right() + 1 - size.width() - step;
+    const int top = panel.top() + step;
+    // A window larger than the screen keeps its top-left corner on it.
+    const int x = std::max(screen.left(), std::min(left, screen.right() + 1 - size.width()));
+    const int y = std::max(screen.top(), std::min(top, screen.bottom() + 1 - size.height()));
+    return QPoint(x, y);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 
@@ -15,6 +16,18 @@ struct MeterWindowLayout
     QRect led;
     QRect relays;
 
+    // Below this inner size the instruments would be squeezed past reading.
+    static constexpr QSize MinimumInner{300, 160};
+    // How far each further window opens down and right of the one before.
+    static constexpr int CascadeStep = 24;
+
     // inner: the window's inner size in pixels; the rectangles are in pixels too.
     static MeterWindowLayout compute(QSize inner);
+    // The inner size at which the dial, the lamp and the relays are at least as large as the
+    // ones given (the site panel's), and never below MinimumInner.
+    static QSize innerSizeFor(QSize dial, QSize lamp, QSize relays);
+    // Where a window of `size` opens when nothing saved says where: right of the site panel,
+    // else left of it, else over its right edge; the window `cascade` places down the cascade;
+    // always inside `screen`.
+    static QPoint defaultPosition(QSize size, QRect panel, QRect screen, int cascade);
 };

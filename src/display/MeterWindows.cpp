@@ -6,9 +6,14 @@
 #include "Site.h"
 #include "SitePanel.h"
 #include "Twips.h"
+#include "LEDs.h"
+#include "MeterDial.h"
+#include "MeterWindowLayout.h"
 #include "frmMeter.h"
 
 #include <QScopeGuard>
+#include <QScreen>
+#include <algorithm>
 
 namespace {
 int px(int twips)
@@ -52,14 +57,32 @@ void MeterWindows::CreateMeterDLG(int cIndex, bool createIfAbsent, int rLeft, in
         const bool paused = m_program.DrawingPaused;
         const auto restore = qScopeGuard([&] { m_program.DrawingPaused = paused; });
         m_program.DrawingPaused = false;
+        const int cascade = openWindows();
         create(cIndex);
         frmMeter *w = window(cIndex);
         if (rWidth != 0) {
             w->move(px(rLeft), px(rTop));
             w->resize(px(rWidth), px(rHeight));
+        } else {
+            placeBesidePanel(*w, cIndex, cascade);
         }
         w->show();
     });
+}
+
+int MeterWindows::openWindows() const
+{
+    return int(std::count_if(m_windows.begin(), m_windows.end(), [](const QPointer<frmMeter> &w) { return w && w->isVisible(); }));
+}
+
+void MeterWindows::placeBesidePanel(frmMeter &w, int cIndex, int cascade)
+{
+    w.resize(MeterWindowLayout::innerSizeFor(m_panel.MeterObj(cIndex).size(), m_panel.LEDObj(cIndex).size(),
+                                             m_panel.RelayObj(cIndex).size()));
+    const QRect panel(m_panel.mapToGlobal(QPoint(0, 0)), m_panel.size());
+    const QScreen *screen = m_panel.screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), w.size());
+    w.move(MeterWindowLayout::defaultPosition(w.size(), panel, available, cascade));
 }
 
 void MeterWindows::create(int cIndex)

@@ -30,6 +30,10 @@ public:
     void DestroyAllDLGs();
 
 private:
+    // Meter windows of this panel on the screen now.
+    int openWindows() const;
+    // A window without a saved rectangle: as large as the panel's instruments, beside the panel.
+    void placeBesidePanel(frmMeter &w, int cIndex, int cascade);
     void create(int cIndex);
 
     Program &m_program;

@@ -23,3 +23,11 @@ MultiViewLayout MultiViewLayout::compute(QSize inner, int optionsBottom, int dat
     l.nameColumnWidth = px(std::fabs((listWidth - Twips::fromPixels(dataColumnsWidth) - 350) / 2));
     return l;
 }
+
+int MultiViewLayout::innerWidthFor(int nameColumnWidth, int dataColumnsWidth)
+{
+    // compute() backwards: the frame's and the list's margins, the 350 twips it keeps free, then
+    // the data columns and the two shared ones.
+    const double twips = 60 + 240 + 350 + Twips::fromPixels(dataColumnsWidth) + 2.0 * Twips::fromPixels(nameColumnWidth);
+    return int(std::ceil(Twips::toPixels(twips))) + 1;
+}

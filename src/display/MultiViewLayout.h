@@ -15,4 +15,6 @@ struct MultiViewLayout
     // All sizes in pixels: inner is the window's inner size, optionsBottom the option buttons'
     // bottom edge in the frame, dataColumnsWidth the three data columns' widths added up.
     static MultiViewLayout compute(QSize inner, int optionsBottom, int dataColumnsWidth);
+    // The inner width at which compute() gives "Name" and "Alarm(s)" nameColumnWidth pixels each.
+    static int innerWidthFor(int nameColumnWidth, int dataColumnsWidth);
 };

@@ -15,6 +15,7 @@ frmMeter::frmMeter(Program &program, RelayOperation &relayOps, QWidget *parent)
       m_relays(new Relays(program, this))
 {
     setFont(QFont(QStringLiteral("Arial"), 9));
+    setMinimumSize(MeterWindowLayout::MinimumInner);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor::fromRgb(Background));
     setPalette(pal);

@@ -14,7 +14,10 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace {
 constexpr int TagRole = Qt::UserRole;
@@ -59,8 +62,38 @@ frmMultiView::frmMultiView(Program &program, SiteDirectory &sites, StatusImages 
             styleChosen(MultiViewTable::Style::ChannelPerRow);
     });
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, &frmMultiView::itemDoubleClicked);
-    resize(800, 400);
+    sizeToContent();
     UpdateTable();
+}
+
+void frmMultiView::sizeToContent()
+{
+    // "Name" and "Alarm(s)" share what the data columns leave; the window opens wide enough for
+    // a 16-character site label and a 32-channel alarm entry, and never lets either column get
+    // narrower than its header.
+    // A site-per-row entry names the site and its channels.
+    static const QString usualLabel = QStringLiteral("North Pump House:25-32");
+    static const QString usualAlarm = QStringLiteral("Meter 32 Low Critical");
+    const int padding = 2 * m_list->style()->pixelMetric(QStyle::PM_HeaderMargin) + 8;
+    const QFontMetrics header = m_list->header()->fontMetrics();
+    m_narrowestSharedColumn = padding + std::max(header.horizontalAdvance(m_list->headerItem()->text(NameColumn)),
+                                                 header.horizontalAdvance(m_list->headerItem()->text(AlarmColumn)));
+    const QFontMetrics rows(m_list->font());
+    // A row's text sits after its icon, with the item's own margins on both sides.
+    const int itemMargins = 4 * m_list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 16;
+    const int usual = itemMargins + std::max(m_list->iconSize().width(), 16)
+                      + std::max(rows.horizontalAdvance(usualLabel), rows.horizontalAdvance(usualAlarm));
+    int widestData = 0;
+    for (const MultiViewTable::Style style : {MultiViewTable::Style::SitePerRow, MultiViewTable::Style::ChannelPerRow}) {
+        int columns = 0;
+        for (int twips : MultiViewTable::dataColumnTwips(style))
+            columns += px(twips);
+        widestData = std::max(widestData, columns);
+    }
+    int width = MultiViewLayout::innerWidthFor(std::max(usual, m_narrowestSharedColumn), widestData);
+    if (const QScreen *s = screen())
+        width = std::min(width, s->availableGeometry().width());
+    resize(width, 400);
 }
 
 void frmMultiView::setDisplayStyle(MultiViewTable::Style style)
@@ -246,8 +279,9 @@ void frmMultiView::layOut()
     const MultiViewLayout l = MultiViewLayout::compute(contentsRect().size(), optionsBottom, dataWidth);
     m_frame->setGeometry(l.frame);
     m_list->setGeometry(l.list);
-    m_list->setColumnWidth(NameColumn, l.nameColumnWidth);
-    m_list->setColumnWidth(AlarmColumn, l.nameColumnWidth);
+    const int shared = std::max(l.nameColumnWidth, m_narrowestSharedColumn);
+    m_list->setColumnWidth(NameColumn, shared);
+    m_list->setColumnWidth(AlarmColumn, shared);
 }
 
 void frmMultiView::showEvent(QShowEvent *event)

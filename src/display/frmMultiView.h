@@ -57,6 +57,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void sizeToContent();
     void styleChosen(MultiViewTable::Style style);
     void followSites();
     void siteStatusChanged(const Site *site);
@@ -75,6 +76,7 @@ private:
     QRadioButton *m_sitePerRow;
     QRadioButton *m_channelPerRow;
     QTreeWidget *m_list;
+    int m_narrowestSharedColumn = 0;
     bool m_viewReady = false;
     bool m_changeDisplay = true;
     int m_cellWrites = 0;

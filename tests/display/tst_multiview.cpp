@@ -11,6 +11,7 @@
 
 #include <QPainter>
 #include <QRadioButton>
+#include <QHeaderView>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -187,12 +188,16 @@ private slots:
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         const QTreeWidget &list = view.list();
-        // Name and Alarm(s) share what the data columns leave, less 350 twips:
-        // |13200 - (5360 + 2250 + 3450) - 350| / 2 twips.
         QCOMPARE(list.parentWidget()->geometry(), QRect(4, 3, 896, 496));
         QCOMPARE(list.width(), 880);
-        QCOMPARE(list.columnWidth(frmMultiView::NameColumn), 60);
-        QCOMPARE(list.columnWidth(frmMultiView::AlarmColumn), 60);
+        // Name and Alarm(s) share what the data columns leave, less 350 twips:
+        // |13200 - (5360 + 2250 + 3450) - 350| / 2 twips = 60 pixels, which would cut the header
+        // "Alarm(s)" short; neither column is ever narrower than its header.
+        const int header = list.header()->fontMetrics().horizontalAdvance(QStringLiteral("Alarm(s)"));
+        QVERIFY(list.columnWidth(frmMultiView::AlarmColumn) > header);
+        QCOMPARE(list.columnWidth(frmMultiView::NameColumn), list.columnWidth(frmMultiView::AlarmColumn));
+        // Wider, the rule holds: |16200 - 11055 - 350| / 2 twips.
+        QCOMPARE(MultiViewLayout::compute(QSize(1100, 500), 30, 737).nameColumnWidth, 160);
         QCOMPARE(MultiViewLayout::compute(QSize(10, 10), 30, 700).list.size(), QSize(0, 0));
 
         auto *tree = const_cast<QTreeWidget *>(&list);
