@@ -218,6 +218,15 @@ private slots:
         QVERIFY2(QRegularExpression(QStringLiteral("^/control\\.spi\\?pw=40617395&ctrlcmd=O&ctrlparam1=5") + stamp)
                      .match(controls[1]).hasMatch(),
                  qPrintable(controls[1]));
+        // The web server has a click and no direction: a relay that already shows the state asked
+        // for is left alone.
+        server.requests.clear();
+        const CtlRun latch = korvoctl({QStringLiteral("latch"), QStringLiteral("3"), QStringLiteral("raise"),
+                                       QStringLiteral("open")},
+                                      server.port());
+        QCOMPARE(latch.out, QStringLiteral("code=1\n"));
+        QVERIFY(server.requests.filter(QStringLiteral("/control.spi")).isEmpty());
+
         const QString login = server.requests.first();
         QVERIFY2(QRegularExpression(QStringLiteral("^/auth\\.spi\\?pw=40617395&pwstat=p") + stamp).match(login).hasMatch(),
                  qPrintable(login));
