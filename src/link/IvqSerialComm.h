@@ -41,4 +41,15 @@ public:
     virtual QString deviceName() const = 0;                          // 23
     // Receives OnCommEvent(data) while ONCommState is on.
     virtual void setOnCommEvent(std::function<void(const QByteArray &)> handler) = 0; // 24
+
+    // One request and its answer without a nested event loop, so that exchanges on other lines
+    // never wait on the stack for this one. The line is drained first as ClearBuffer drains
+    // it, then the frame of `body` goes out; `done(valid, answer)` runs from the event loop
+    // with what GetResponse would have given once the answer frame is whole, the time-out has
+    // passed or the port has closed. Returns false, and never calls `done`, when the port is
+    // closed or an exchange is already running.
+    using ExchangeDone = std::function<void(bool valid, const QByteArray &answer)>;
+    virtual bool beginExchange(const QByteArray &body, ExchangeDone done) = 0; // 25
+    // Ends a running exchange at once without calling its `done`; nothing more goes out for it.
+    virtual void abandonExchange() = 0;                              // 26
 };

@@ -9,12 +9,19 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <utility>
 
 vqSerialComm::vqSerialComm()
 {
     m_tmrResponse.setSingleShot(true);
     m_tmrResponse.setTimerType(Qt::PreciseTimer);
     m_tmrResponse.setInterval(DefaultTimeout);
+    m_tmrQuiet.setSingleShot(true);
+    m_tmrQuiet.setTimerType(Qt::PreciseTimer);
+    m_tmrQuiet.setInterval(QuietTimeMs);
+    connect(&m_tmrQuiet, &QTimer::timeout, this, &vqSerialComm::sendRequest);
+    connect(&m_tmrResponse, &QTimer::timeout, this, &vqSerialComm::onResponseTimeout);
+    connect(&m_port, &QSerialPort::aboutToClose, this, &vqSerialComm::endOnClose);
 
     m_port.setFlowControl(QSerialPort::NoFlowControl);
     m_port.setReadBufferSize(0);
@@ -27,6 +34,7 @@ vqSerialComm::vqSerialComm()
 vqSerialComm::~vqSerialComm()
 {
     // No waiting inside a destructor: what is still waiting on the line is simply discarded.
+    abandonExchange();
     if (m_port.isOpen()) {
         m_port.clear(QSerialPort::Input);
         m_port.close();
@@ -68,8 +76,110 @@ void vqSerialComm::onError(QSerialPort::SerialPortError error)
 
 void vqSerialComm::onReadyRead()
 {
+    switch (m_phase) {
+    case Phase::Draining:
+        // A late answer: it goes, and the line must be quiet again before the request.
+        m_port.readAll();
+        m_tmrQuiet.start();
+        return;
+    case Phase::Answering:
+        collectAnswer();
+        return;
+    case Phase::Idle:
+        break;
+    }
     if (m_onCommState && m_onCommEvent)
         m_onCommEvent(m_port.readAll());
+}
+
+bool vqSerialComm::beginExchange(const QByteArray &body, ExchangeDone done)
+{
+    if (!m_port.isOpen() || m_phase != Phase::Idle)
+        return false;
+    m_request = LinkPacket::encode(body);
+    m_done = std::move(done);
+    m_phase = Phase::Draining;
+    // The response time bounds the drain too: a line that never falls quiet still gets the request.
+    restartResponseTimer();
+    const bool bytesWaiting = !m_port.readAll().isEmpty();
+    // After a whole answer no late one can come, so the request need not wait for quiet.
+    if (m_answeredWhole && !bytesWaiting)
+        sendRequest();
+    else
+        m_tmrQuiet.start();
+    return true;
+}
+
+void vqSerialComm::sendRequest()
+{
+    if (m_phase != Phase::Draining)
+        return;
+    m_tmrQuiet.stop();
+    m_phase = Phase::Answering;
+    m_collector.reset();
+    DirectOutput(m_request);
+    if (m_phase == Phase::Answering)
+        restartResponseTimer();
+}
+
+void vqSerialComm::collectAnswer()
+{
+    if (m_port.bytesAvailable() == 0)
+        return;
+    // The time-out counts from the last byte received.
+    restartResponseTimer();
+    char byte = 0;
+    while (!m_collector.isComplete() && m_port.getChar(&byte))
+        m_collector.feed(quint8(byte));
+    if (m_collector.isComplete())
+        finishExchange();
+}
+
+void vqSerialComm::onResponseTimeout()
+{
+    if (m_phase == Phase::Draining)
+        sendRequest();
+    else if (m_phase == Phase::Answering)
+        finishExchange();
+}
+
+void vqSerialComm::endOnClose()
+{
+    if (m_phase == Phase::Idle)
+        return;
+    endUnanswered(std::exchange(m_done, {}));
+}
+
+void vqSerialComm::endUnanswered(ExchangeDone done)
+{
+    abandonExchange();
+    m_answeredWhole = false;
+    if (done)
+        QMetaObject::invokeMethod(this, [done = std::move(done)] { done(false, QByteArray()); }, Qt::QueuedConnection);
+}
+
+void vqSerialComm::finishExchange()
+{
+    if (m_phase == Phase::Idle)
+        return;
+    m_tmrQuiet.stop();
+    m_tmrResponse.stop();
+    m_phase = Phase::Idle;
+    QByteArray answer;
+    const bool valid = LinkPacket::verify(m_collector.received(), answer);
+    m_answeredWhole = valid && m_collector.isComplete();
+    m_collector.reset();
+    if (const ExchangeDone done = std::exchange(m_done, {}))
+        done(valid, answer);
+}
+
+void vqSerialComm::abandonExchange()
+{
+    m_done = {};
+    m_phase = Phase::Idle;
+    m_tmrQuiet.stop();
+    m_tmrResponse.stop();
+    m_collector.reset();
 }
 
 void vqSerialComm::DirectOutput(const QByteArray &data)
@@ -146,9 +256,14 @@ void vqSerialComm::vqcConnect()
 
 void vqSerialComm::vqcDisconnect()
 {
+    // A running exchange ends unanswered, and only once the port is closed: its `done` must
+    // not find the line still open and start another exchange in the middle of this.
+    ExchangeDone running = std::exchange(m_done, {});
+    abandonExchange();
     ClearBuffer();
     if (m_port.isOpen())
         m_port.close();
+    endUnanswered(std::move(running));
 }
 
 void vqSerialComm::StartPacket()

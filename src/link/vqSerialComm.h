@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IvqSerialComm.h"
+#include "ResponseCollector.h"
 #include "SerialSettings.h"
 
 #include <QObject>
@@ -8,7 +9,9 @@
 #include <QTimer>
 
 // The serial link: frames requests byte by byte, reads one answer frame with an inter-byte
-// time-out, and lets the event loop run whenever it waits.
+// time-out, and lets the event loop run whenever it waits. beginExchange does the same without
+// waiting: the drain, the request and the answer are steps taken as the line's bytes and
+// timers arrive.
 class VQCOMM_EXPORT vqSerialComm : public QObject, public IvqSerialComm
 {
     Q_OBJECT
@@ -44,8 +47,20 @@ public:
     void setPortMapDirectory(const QString &directory) override { m_portMapDirectory = directory; }
     QString deviceName() const override;
     void setOnCommEvent(std::function<void(const QByteArray &)> handler) override { m_onCommEvent = std::move(handler); }
+    bool beginExchange(const QByteArray &body, ExchangeDone done) override;
+    void abandonExchange() override;
 
 private:
+    enum class Phase { Idle, Draining, Answering };
+
+    void sendRequest();
+    void collectAnswer();
+    void onResponseTimeout();
+    // The port is closing under a running exchange: it ends unanswered.
+    void endOnClose();
+    // Its `done` runs from the event loop, never inside the code that closed the port.
+    void endUnanswered(ExchangeDone done);
+    void finishExchange();
     void restartResponseTimer();
     bool responseTimeFired() const { return !m_tmrResponse.isActive(); }
     // Runs the event loop until bytes arrive, the response time ends or the port goes away.
@@ -66,4 +81,11 @@ private:
     // The last request was answered with a whole frame and nothing has been sent since: the
     // unit has nothing more to say, so there is no late answer for the next drain to wait out.
     bool m_answeredWhole = false;
+
+    // The exchange begun without waiting.
+    Phase m_phase = Phase::Idle;
+    QByteArray m_request;
+    ExchangeDone m_done;
+    ResponseCollector m_collector;
+    QTimer m_tmrQuiet;
 };

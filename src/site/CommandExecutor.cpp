@@ -123,7 +123,14 @@ void CommandExecutor::commandTick()
         return;
     }
     const QueuedCommand record = m_queue.pop();
-    ErrorTrap::guard(m_program, [&] { handleRecord(record); });
+    bool finished = true;
+    ErrorTrap::guard(m_program, [&] { finished = handleRecord(record); });
+    if (finished)
+        finishRecord(record);
+}
+
+void CommandExecutor::finishRecord(const QueuedCommand &record)
+{
     // A site stopped while the record waited for its answer does nothing more with it.
     if (m_site.stopped())
         return;
@@ -146,20 +153,24 @@ void CommandExecutor::afterRecord(const QueuedCommand &record)
     });
 }
 
-void CommandExecutor::handleRecord(const QueuedCommand &r)
+bool CommandExecutor::handleRecord(const QueuedCommand &r)
 {
     using Q = QueuedCommand;
     const int level = m_site.accessLevel();
     switch (r.cmdType) {
     case Q::Poll: {
         const quint8 group = firstByte(r.data);
-        // Sites on other lines go on polling while this one waits for its answer; the site's
-        // busy flag keeps its own requests apart.
-        if (group <= m_site.CurExpanNum())
-            m_site.poller().readMeters(level, group);
-        if (!m_site.stopped())
+        if (group > m_site.CurExpanNum()) {
             m_site.poller().scheduleNextPoll();
-        break;
+            break;
+        }
+        // Sites on other lines go on polling while this one waits for its answer, and none of
+        // them waits on the stack for another; the site's busy flag keeps its own requests apart.
+        m_site.poller().pollGroup(level, group, [this, r] {
+            m_site.poller().scheduleNextPoll();
+            finishRecord(r);
+        });
+        return false;
     }
     case Q::ClockCheck:
         m_site.poller().clockCheck();
@@ -271,6 +282,7 @@ void CommandExecutor::handleRecord(const QueuedCommand &r)
     default: // markers, and the alarm records that the alarm list handles
         break;
     }
+    return true;
 }
 
 void CommandExecutor::configureMeter(const QByteArray &data, const QString &valueText)

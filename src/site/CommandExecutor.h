@@ -36,7 +36,10 @@ public:
     void ProcessMemChange(bool serialEeprom, quint8 high, quint8 low);
 
 private:
-    void handleRecord(const QueuedCommand &record);
+    // False when the record goes on after this returns (a poll waiting for its answer): it
+    // then finishes by itself.
+    bool handleRecord(const QueuedCommand &record);
+    void finishRecord(const QueuedCommand &record);
     void storeDownloadedItem(const QueuedCommand &record, const QByteArray &bytes);
     void handleRelayRecord(const QueuedCommand &record);
     void handleSpecialChannel(const QueuedCommand &record);

@@ -46,6 +46,7 @@ void Site::stop()
     m_poller.stopTimer();
     m_poller.stopClockSync();
     m_connection.stopReconnecting();
+    m_exchange.forgetRunningExchange();
     // Whatever the site still does on its way out reaches no view: the views go with it.
     disconnect(this, nullptr, nullptr, nullptr);
 }

@@ -131,7 +131,7 @@ void SiteConnection::ChangeStatus(int status)
         SetConnectionParams();
         m_program.globalHold = false;
         m_site.commands().setStopped(false);
-        m_site.exchange().clearBusy();
+        m_site.exchange().forgetRunningExchange();
         poller.restartAtFirstGroup();
         show(ConnectionState::Connecting);
         break;

@@ -96,6 +96,11 @@ void SiteExchange::traceSent(quint8 command, const QByteArray &params)
                        DebugTrace::Sent);
 }
 
+QByteArray SiteExchange::requestBody(int level, quint8 command, const QByteArray &params) const
+{
+    return LinkPacket::accessCodeField(PW2BIN(level)) + char(command) + params;
+}
+
 QByteArray SiteExchange::cmdKorvo(int requestLevel, quint8 command, const QByteArray &params)
 {
     if (m_busy || m_site.stopped())
@@ -112,12 +117,11 @@ QByteArray SiteExchange::cmdKorvo(int requestLevel, quint8 command, const QByteA
         if (m_site.connectionType() == Site::ConnModem)
             modWait::Wait(25);
         if (m_serial->isConnected()) {
-            const QByteArray password = PW2BIN(requestLevel);
+            const QByteArray body = requestBody(requestLevel, command, params);
             // The whole frame is checked before its first byte goes out: a frame cut short by an
             // overflowing checksum would leave the unit with missing bytes under a valid sum.
-            if (LinkPacket::requestFits(LinkPacket::accessCodeField(password) + char(command) + params))
-                result = exchangeOverSerial(password, command, params,
-                                            command == KorvoCmd::EEPROMRead && carriesAccessCodes(command, params));
+            if (LinkPacket::requestFits(body))
+                result = exchangeOverSerial(body, command == KorvoCmd::EEPROMRead && carriesAccessCodes(command, params));
             else
                 ErrorTrap::report(m_program, LinkError::Overflow, QStringLiteral("Overflow"));
         }
@@ -134,37 +138,70 @@ QByteArray SiteExchange::cmdKorvo(int requestLevel, quint8 command, const QByteA
     return result;
 }
 
-QByteArray SiteExchange::exchangeOverSerial(const QByteArray &password, quint8 command, const QByteArray &params,
-                                            bool secretAnswer)
+void SiteExchange::beginKorvo(int requestLevel, quint8 command, const QByteArray &params, AnswerHandler done)
 {
-    QByteArray body;
+    const QByteArray body = requestBody(requestLevel, command, params);
+    if (m_site.connectionType() != Site::ConnSerial || m_busy || m_site.stopped() || !m_serial->isConnected()
+        || !LinkPacket::requestFits(body)) {
+        const QByteArray answer = cmdKorvo(requestLevel, command, params);
+        if (!m_site.stopped())
+            done(answer);
+        return;
+    }
+    m_busy = true;
+    if (m_program.debugMode)
+        traceSent(command, params);
+    const bool secretAnswer = command == KorvoCmd::EEPROMRead && carriesAccessCodes(command, params);
+    auto answered = [this, secretAnswer, done](bool valid, const QByteArray &answer) {
+        m_busy = false;
+        if (m_site.stopped())
+            return;
+        traceReceived(answer, secretAnswer);
+        done(valid ? answer : QByteArray());
+    };
+    if (!m_serial->beginExchange(body, answered)) {
+        m_busy = false;
+        done(QByteArray());
+    }
+}
+
+void SiteExchange::forgetRunningExchange()
+{
+    m_serial->abandonExchange();
+    m_busy = false;
+}
+
+QByteArray SiteExchange::exchangeOverSerial(const QByteArray &body, bool secretAnswer)
+{
+    QByteArray answer;
     bool valid = false;
     try {
         m_serial->ClearBuffer();
         // The site may have been stopped while the line was drained: nothing more goes out.
         if (m_site.stopped())
             return QByteArray();
-        m_serial->StartPacket();
-        m_serial->SendPassword(password);
-        m_serial->SendData(command);
-        for (char c : params)
-            m_serial->SendData(quint8(c));
-        m_serial->EndPacket();
-        valid = m_serial->GetResponse(body);
+        m_serial->DirectOutput(LinkPacket::encode(body));
+        valid = m_serial->GetResponse(answer);
     } catch (const LinkError &e) {
         ErrorTrap::report(m_program, e.number(), e.description());
     }
 
     if (m_site.stopped())
         return QByteArray();
+    traceReceived(answer, secretAnswer);
+    return valid ? answer : QByteArray();
+}
+
+void SiteExchange::traceReceived(const QByteArray &body, bool secretAnswer)
+{
+    if (!m_program.debugMode)
+        return;
     // The answer to a read of access-code records shows its status letter only.
-    if (m_program.debugMode)
-        m_program.PrintDbg(QStringLiteral("Receive '")
-                               + (secretAnswer && body.size() > 1 ? QString::fromLatin1(body.left(1)) + hiddenBytes(body.size() - 1)
-                                                                  : QString::fromLatin1(body))
-                               + QLatin1Char('\''),
-                           DebugTrace::Received);
-    return valid ? body : QByteArray();
+    m_program.PrintDbg(QStringLiteral("Receive '")
+                           + (secretAnswer && body.size() > 1 ? QString::fromLatin1(body.left(1)) + hiddenBytes(body.size() - 1)
+                                                              : QString::fromLatin1(body))
+                           + QLatin1Char('\''),
+                       DebugTrace::Received);
 }
 
 quint8 SiteExchange::validateResponse(const QByteArray &body, const QString &context)

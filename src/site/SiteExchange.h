@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class IvqINETComm;
@@ -30,6 +31,12 @@ public:
     const IvqINETComm &web() const { return *m_inet; }
 
     QByteArray cmdKorvo(int level, quint8 command, const QByteArray &params);
+    // The exchange of cmdKorvo without a nested wait where the link allows it (a serial line):
+    // `done` gets what cmdKorvo would have returned, from the event loop once the answer is in.
+    // On other links the exchange runs as cmdKorvo and `done` is called before this returns.
+    // A site stopped meanwhile never hears of it.
+    using AnswerHandler = std::function<void(const QByteArray &answer)>;
+    void beginKorvo(int level, quint8 command, const QByteArray &params, AnswerHandler done);
     QByteArray PW2BIN(int level) const;
     quint8 validateResponse(const QByteArray &body, const QString &context);
     QByteArray EEPROMRead(int level, quint8 length, const QByteArray &address);
@@ -40,8 +47,9 @@ public:
     bool webRelayControl(int channel, bool raise, bool closing);
 
     bool isBusy() const { return m_busy; }
-    // A new connection starts with no exchange taken to be running.
-    void clearBusy() { m_busy = false; }
+    // A new connection starts with no exchange taken to be running, and a site that leaves
+    // sends nothing more: an exchange still running is forgotten, its answer goes unheard.
+    void forgetRunningExchange();
     quint8 noResponseCount() const { return m_noResponseCount; }
     quint8 lastResultCode() const { return m_lastResultCode; }
 
@@ -49,13 +57,15 @@ public:
     static int addressValue(const QByteArray &address);
 
 private:
-    QByteArray exchangeOverSerial(const QByteArray &password, quint8 command, const QByteArray &params,
-                                  bool secretAnswer);
+    QByteArray exchangeOverSerial(const QByteArray &body, bool secretAnswer);
     // A memory read or write of the unit's access-code records.
     bool carriesAccessCodes(quint8 command, const QByteArray &params) const;
     static QString hiddenBytes(qsizetype count);
     QByteArray memoryRequest(quint8 length, const QByteArray &address, const QByteArray &data = QByteArray()) const;
     void traceSent(quint8 command, const QByteArray &params);
+    void traceReceived(const QByteArray &body, bool secretAnswer);
+    // The frame's body: the access code of the level, the command and its parameters.
+    QByteArray requestBody(int level, quint8 command, const QByteArray &params) const;
 
     Site &m_site;
     Program &m_program;

@@ -109,16 +109,40 @@ void SitePoller::queueMetersTick()
 
 void SitePoller::readMeters(int level, quint8 group)
 {
-    QByteArray answer;
     m_webGroup = -1;
     m_pollHeldReadings = m_site.connectionType() != Site::ConnWebServer;
+    readMeters(group, m_site.connectionType() == Site::ConnWebServer
+                                ? webMetersAnswer(group)
+                                : m_site.cmdKorvo(level, KorvoCmd::ReadMeters, QByteArray(1, char(group))));
+}
+
+void SitePoller::pollGroup(int level, quint8 group, std::function<void()> done)
+{
     if (m_site.connectionType() == Site::ConnWebServer) {
-        const SiteRecord &r = m_site.record();
-        if (downloadINETData(r.INET.HostAddress, r.INET.PortNum, QLatin1String(WebPages::MetersPage)))
-            answer = readMeters_INET(group, m_pollGroup);
-    } else {
-        answer = m_site.cmdKorvo(level, KorvoCmd::ReadMeters, QByteArray(1, char(group)));
+        readMeters(level, group);
+        if (!m_site.stopped())
+            done();
+        return;
     }
+    m_webGroup = -1;
+    m_pollHeldReadings = true;
+    m_site.exchange().beginKorvo(level, KorvoCmd::ReadMeters, QByteArray(1, char(group)),
+                                 [this, group, done](const QByteArray &answer) {
+                                     ErrorTrap::guard(m_program, [&] { readMeters(group, answer); });
+                                     done();
+                                 });
+}
+
+QByteArray SitePoller::webMetersAnswer(quint8 group)
+{
+    const SiteRecord &r = m_site.record();
+    if (downloadINETData(r.INET.HostAddress, r.INET.PortNum, QLatin1String(WebPages::MetersPage)))
+        return readMeters_INET(group, m_pollGroup);
+    return QByteArray();
+}
+
+void SitePoller::readMeters(quint8 group, const QByteArray &answer)
+{
     // A site stopped during the exchange keeps nothing of it.
     if (m_site.stopped())
         return;

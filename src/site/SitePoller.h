@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTimer>
 #include <array>
+#include <functional>
 #include <optional>
 
 class Program;
@@ -55,7 +56,11 @@ public:
     void pollGroupNext(quint8 group);
 
     void queueMetersTick();
+    // One poll of a group, waiting for its answer.
     void readMeters(int level, quint8 group);
+    // The same poll without a nested wait on a serial line; `done` runs once the answer is
+    // taken (before this returns on other links). A stopped site never calls `done`.
+    void pollGroup(int level, quint8 group, std::function<void()> done);
     bool downloadINETData(const QString &host, qint32 port, const QString &file);
     QByteArray readMeters_INET(quint8 group, quint8 nextGroup);
     const WebMetersPage &lastWebPage() const { return m_page; }
@@ -92,6 +97,9 @@ public:
     bool GetSilenceValue() const;
 
 private:
+    QByteArray webMetersAnswer(quint8 group);
+    // Takes the answer of a poll of the group (named as the poll: the error log names it so).
+    void readMeters(quint8 group, const QByteArray &answer);
     void applyWebLabels(int group, const QList<WebMetersPage::Channel> &channels);
     void applyPoll(quint8 group, const PollAnswer &answer);
     void pollFailed();

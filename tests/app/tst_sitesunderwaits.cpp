@@ -6,6 +6,7 @@
 #include "TestRegistry.h"
 
 #include <QPointer>
+#include <algorithm>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -145,17 +146,18 @@ private slots:
         QCOMPARE(waiting.connectionState(), ConnectionState::Connected);
     }
 
-    // Polls of sites on different lines do not take turns: a site's poll runs inside the wait
-    // of another site's poll. Either of the two may be removed while both waits are on the
-    // stack; the other goes on polling and nothing of the removed one is touched again.
-    void removingASiteWhilePollsOfTwoSitesNest_data()
+    // Polls of sites on different lines do not take turns, and neither waits on the stack for
+    // the other: each waits for its answer without a nested loop. Either of the two may be
+    // removed while both wait; the other goes on polling and nothing of the removed one is
+    // touched again, not even by the answer it was still waiting for.
+    void removingASiteWhilePollsOfTwoSitesWait_data()
     {
         QTest::addColumn<int>("removedDelayMs");
         QTest::addColumn<int>("keptDelayMs");
         QTest::newRow("the slow site, further down the stack") << 400 << 150;
         QTest::newRow("the quick site, on top") << 150 << 400;
     }
-    void removingASiteWhilePollsOfTwoSitesNest()
+    void removingASiteWhilePollsOfTwoSitesWait()
     {
         QFETCH(int, removedDelayMs);
         QFETCH(int, keptDelayMs);
@@ -173,18 +175,21 @@ private slots:
 
         QPointer<Site> kept = &f.sites->site(0);
         QPointer<Site> gone = &f.sites->site(1);
-        bool nested = false;
+        bool bothWaiting = false;
+        int deepest = 0;
         QTimer watch;
         watch.setInterval(5);
         connect(&watch, &QTimer::timeout, this, [&] {
-            if (!nested && gone && kept && gone->IsBusy() && kept->IsBusy() && modWait::depth() >= 2) {
-                nested = true;
+            deepest = std::max(deepest, modWait::depth());
+            if (!bothWaiting && gone && kept && gone->IsBusy() && kept->IsBusy()) {
+                bothWaiting = true;
                 f.sites->removeSite(1, true);
             }
         });
         watch.start();
-        QTRY_VERIFY_WITH_TIMEOUT(nested, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(bothWaiting, 10000);
         watch.stop();
+        QCOMPARE(deepest, 0);
 
         QCOMPARE(f.sites->siteCount(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(!gone, 5000);

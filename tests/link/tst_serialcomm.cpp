@@ -26,6 +26,22 @@ class TestSerialComm : public QObject
         return wire.mid(1, wire.size() - 2);
     }
 
+    // An exchange begun without waiting: what it did, as its `done` told it.
+    struct Outcome
+    {
+        bool called = false;
+        bool valid = false;
+        QByteArray answer;
+        int depth = -1;
+    };
+
+    static IvqSerialComm::ExchangeDone record(Outcome &outcome)
+    {
+        return [&outcome](bool valid, const QByteArray &answer) {
+            outcome = {true, valid, answer, modWait::depth()};
+        };
+    }
+
 private slots:
     void init()
     {
@@ -253,6 +269,86 @@ private slots:
             }
         };
         QTRY_COMPARE((readOne(), got), QByteArray("xy"));
+    }
+
+    void anExchangeRunsWithoutANestedWait()
+    {
+        peer->setReply([](const QByteArray &) { return LinkPacket::encode("k2.05"); });
+        const QByteArray request("12\0\x4B", 4);
+        Outcome outcome;
+        QVERIFY(link->beginExchange(request, record(outcome)));
+        QVERIFY2(!outcome.called, "the answer comes from the event loop, never inside the call");
+        QVERIFY2(!link->beginExchange("x", record(outcome)), "one exchange at a time");
+        QTRY_VERIFY(outcome.called);
+        QVERIFY(outcome.valid);
+        QCOMPARE(outcome.answer, QByteArray("k2.05"));
+        QCOMPARE(outcome.depth, 0);
+        QCOMPARE(peer->takeReceived(), LinkPacket::encode(request));
+
+        // Unanswered: it ends with the time-out, and the link takes the next one.
+        peer->setReply([](const QByteArray &) { return QByteArray(); });
+        outcome = {};
+        QVERIFY(link->beginExchange("a", record(outcome)));
+        QTRY_VERIFY(outcome.called);
+        QVERIFY(!outcome.valid);
+        QVERIFY(outcome.answer.isEmpty());
+        QVERIFY(link->beginExchange("b", [](bool, const QByteArray &) {}));
+    }
+
+    void aLateAnswerIsDrainedBeforeAnExchangeBegunWithoutWaiting()
+    {
+        // The first request times out; its answer comes 10 ms into the next exchange's drain.
+        link->StartPacket();
+        link->SendData('a');
+        link->EndPacket();
+        QByteArray got;
+        QVERIFY(!link->GetResponse(got));
+        peer->takeReceived();
+        peer->setReply([](const QByteArray &) { return LinkPacket::encode("next"); });
+        QTimer::singleShot(10, peer.get(), [this] { peer->write(LinkPacket::encode("late")); });
+        Outcome outcome;
+        QVERIFY(link->beginExchange("b", record(outcome)));
+        QTRY_VERIFY(outcome.called);
+        QVERIFY(outcome.valid);
+        QCOMPARE(outcome.answer, QByteArray("next"));
+    }
+
+    void closingThePortEndsAnExchangeUnansweredAfterwards()
+    {
+        // A disconnect: `done` runs only once the disconnect has returned and the port is shut.
+        Outcome outcome;
+        bool disconnected = false;
+        QVERIFY(link->beginExchange("a", [&](bool valid, const QByteArray &answer) {
+            outcome = {true, valid, answer, modWait::depth()};
+            QVERIFY(disconnected);
+            QVERIFY(!link->isConnected());
+        }));
+        link->vqcDisconnect();
+        disconnected = true;
+        QVERIFY(!outcome.called);
+        QTRY_VERIFY(outcome.called);
+        QVERIFY(!outcome.valid);
+
+        // The device vanishes under a running exchange.
+        link->vqcConnect();
+        outcome = {};
+        QVERIFY(link->beginExchange("a", record(outcome)));
+        peer->hangUp();
+        QTRY_VERIFY(outcome.called);
+        QVERIFY(!outcome.valid);
+        QVERIFY(!link->isConnected());
+    }
+
+    void anAbandonedExchangeIsNeverHeardOf()
+    {
+        peer->setReply([](const QByteArray &) { return LinkPacket::encode("k"); });
+        Outcome outcome;
+        QVERIFY(link->beginExchange("a", record(outcome)));
+        link->abandonExchange();
+        QTest::qWait(100);
+        QVERIFY(!outcome.called);
+        QVERIFY(link->beginExchange("b", record(outcome)));
+        QTRY_VERIFY(outcome.called);
     }
 
     void waitLetsTimersRun()

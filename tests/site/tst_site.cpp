@@ -210,31 +210,37 @@ private slots:
     void queuedRequestsNeverOverlapOnTheLine()
     {
         // The unit answers every request 30 ms late: a request that went out before the answer
-        // came would overlap the one still waiting.
+        // came would overlap the one still waiting. Polls (which wait without a nested loop)
+        // and memory reads (which wait in one) take their turns in the order queued.
         bool outstanding = false;
         bool overlapped = false;
         int answered = 0;
-        QList<int> addresses;
+        QStringList requests;
         s->peer.setReply([&](const QByteArray &frame) {
             QByteArray body;
             LinkPacket::verify(frame, body);
-            addresses << Site::addressValue(body.right(2));
+            const bool poll = body.size() >= 2 && quint8(body.at(body.size() - 2)) == KorvoCmd::ReadMeters;
+            requests << (poll ? QStringLiteral("poll %1").arg(int(body.back()))
+                              : QStringLiteral("read %1").arg(Site::addressValue(body.right(2))));
             overlapped = overlapped || outstanding;
             outstanding = true;
-            QTimer::singleShot(30, &s->peer, [&] {
+            QTimer::singleShot(30, &s->peer, [&, poll] {
                 outstanding = false;
                 ++answered;
-                s->peer.write(LinkPacket::encode(QByteArray("k") + char(7)));
+                s->peer.write(LinkPacket::encode(poll ? QByteArray("k") : QByteArray("k") + char(7)));
             });
             return QByteArray();
         });
         s->site->ChangeStatus(Site::Connected);
         s->site->pauseTimers(); // only the records below go out
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < 3; ++i) {
             s->site->addCommand(QueuedCommand::memory(QueuedCommand::EEPROMRead, 100 + i, 1));
-        QTRY_COMPARE(answered, 5);
+            s->site->addCommand(QueuedCommand::of(QueuedCommand::Poll, QByteArray(1, '\0')));
+        }
+        QTRY_VERIFY(answered >= 6);
         QVERIFY(!overlapped);
-        QCOMPARE(addresses, (QList<int>{100, 101, 102, 103, 104}));
+        QCOMPARE(requests.mid(0, 6), (QStringList{QStringLiteral("read 100"), QStringLiteral("poll 0"), QStringLiteral("read 101"),
+                                                  QStringLiteral("poll 0"), QStringLiteral("read 102"), QStringLiteral("poll 0")}));
     }
 
     void overflowingRequestIsNeverSent()
