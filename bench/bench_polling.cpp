@@ -16,7 +16,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QEventLoop>
+#include <QTimer>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -50,7 +51,11 @@ Run poll(Program &program, qint16 intervalMs, int seconds)
     const double cpuBefore = cpuSeconds();
     QElapsedTimer wall;
     wall.start();
-    QTest::qWait(seconds * 1000);
+    // The program's own event loop, which sleeps only until the next event (a test's wait
+    // would sleep in steps of 10 ms and make every answer late).
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
     run.wallSeconds = wall.nsecsElapsed() / 1e9;
     run.cpu = cpuSeconds() - cpuBefore;
     site.Disconnect();
