@@ -87,12 +87,16 @@ int main(int argc, char **argv)
     QFile::link(sim.devicePath(), program.portMapDirectory() + QStringLiteral("COM1"));
 
     const Run fast = poll(program, 1, seconds);
-    // One poll: the request frame and a typical 8-channel answer of about 110 bytes, ten bit
+    // One poll: the readings of a group (the request frame and a typical 8-channel answer of
+    // about 110 bytes) and then its active alarms (the request and four bitmap bytes), ten bit
     // times a byte at 38400 baud.
-    const QByteArray request = LinkPacket::encode(QByteArray("40617395\0", 9) + QByteArray::fromHex("4100"));
+    const QByteArray code("40617395\0", 9);
+    const QByteArray request = LinkPacket::encode(code + QByteArray::fromHex("4100"));
     static const char typical[] = "k50.47,52.84,43.52,40.07,64.53,44.86,47.91,39.51,\x00,\x00\x00,\x00,21:20:13 12/12/26,\x00,\x00\x00";
     const QByteArray answer = LinkPacket::encode(QByteArray(typical, sizeof typical - 1));
-    const double bytesPerPoll = request.size() + answer.size();
+    const QByteArray alarmsRequest = LinkPacket::encode(code + QByteArray::fromHex("5000"));
+    const QByteArray alarmsAnswer = LinkPacket::encode(QByteArray("k\0\0\0\0", 5));
+    const double bytesPerPoll = request.size() + answer.size() + alarmsRequest.size() + alarmsAnswer.size();
     const double lineLimit = 3840.0 / bytesPerPoll;
     const double rate = fast.polls / fast.wallSeconds;
     std::printf("polling as fast as possible: %.1f polls/s; the line could carry %.1f polls/s of %.0f bytes; ratio %.2f\n",

@@ -21,6 +21,7 @@ const QHash<QString, QString> controlOfPart = {
     {QStringLiteral("CommandExecutor"), QStringLiteral("Site")},
     {QStringLiteral("SitePoller"), QStringLiteral("Site")},
     {QStringLiteral("SiteConnection"), QStringLiteral("Site")},
+    {QStringLiteral("SiteAlarms"), QStringLiteral("Site")},
 };
 
 QString kindOf(const QString &container)

@@ -94,6 +94,7 @@ SitePanel::SitePanel(Program &program, Site &site, QWidget *parent)
     connect(m_tabs, &QTabBar::currentChanged, this, &SitePanel::tabClicked);
     connect(&m_site, &Site::statusChanged, this, &SitePanel::applyStatus);
     connect(&m_site, &Site::channelsUpdated, this, &SitePanel::applyChannels);
+    connect(&m_site, &Site::alarmStateChanged, this, &SitePanel::applyAlarms);
     connect(&m_site, &Site::displayRebuildRequested, this, [this](int) { UpdateKorvoGUI(255); });
     connect(m_relayOps, &RelayOperation::restrictionsChanged, this, &SitePanel::applyRestrictions);
     connect(&m_site, &Site::hardwareRelayRestrictions, this, &SitePanel::storeUnitRestrictions);
@@ -565,13 +566,33 @@ void SitePanel::applyChannels(int group)
         const Site::Channel &ch = m_site.channel(c);
         for (const Instruments &in : instrumentsOf(c)) {
             in.meter->setMeterValue(float(ch.value));
-            in.meter->setMtrTriggerAlarm(ch.meterAlarmTrigger);
             in.led->setLEDStatus(ch.ledOn);
-            in.led->setLedTriggerAlarm(ch.ledAlarmTrigger);
             in.relays->setRelayRaiseState(ch.raiseOn);
             in.relays->setRelayLowerState(ch.lowerOn);
+            showAlarms(in, c);
         }
     }
+}
+
+void SitePanel::applyAlarms(int group)
+{
+    if (!m_site.IsConnected())
+        return;
+    for (int c = 0; c < shownChannels(); ++c) {
+        if (group != 255 && c / 8 != group)
+            continue;
+        for (const Instruments &in : instrumentsOf(c))
+            showAlarms(in, c);
+    }
+}
+
+void SitePanel::showAlarms(const Instruments &in, int c)
+{
+    const Site::Channel &ch = m_site.channel(c);
+    in.meter->setMtrTriggerAlarm(ch.meterAlarmTrigger);
+    in.meter->setMtrActiveAlarm(ch.meterActiveAlarm);
+    in.led->setLedTriggerAlarm(ch.ledAlarmTrigger);
+    in.led->setLedActiveAlarm(ch.ledActiveAlarm);
 }
 
 void SitePanel::applyStatus()

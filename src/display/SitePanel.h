@@ -116,6 +116,9 @@ private:
     void showSilenceColour(const QColor &colour);
     void applyStatus();
     void applyChannels(int group);
+    // The raised and active alarms of a group (255 = all) on its instruments and meter windows.
+    void applyAlarms(int group);
+    void showAlarms(const Instruments &in, int c);
     void setChannelLook(int c, const Instruments &in, bool online, bool retain);
     void fillChannel(int c, Sets sets);
     void fillMeterWindows();

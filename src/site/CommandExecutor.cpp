@@ -166,9 +166,11 @@ bool CommandExecutor::handleRecord(const QueuedCommand &r)
         }
         // Sites on other lines go on polling while this one waits for its answer, and none of
         // them waits on the stack for another; the site's busy flag keeps its own requests apart.
-        m_site.poller().pollGroup(level, group, [this, r] {
-            m_site.poller().scheduleNextPoll();
-            finishRecord(r);
+        m_site.poller().pollGroup(level, group, [this, r, level, group] {
+            m_site.alarms().readActiveAlarms(level, group, [this, r] {
+                m_site.poller().scheduleNextPoll();
+                finishRecord(r);
+            });
         });
         return false;
     }
@@ -279,7 +281,8 @@ bool CommandExecutor::handleRecord(const QueuedCommand &r)
     case Q::SpecialChannel:
         handleSpecialChannel(r);
         break;
-    default: // markers, and the alarm records that the alarm list handles
+    default: // the alarm stack records; markers do nothing
+        m_site.alarms().handleRecord(r);
         break;
     }
     return true;

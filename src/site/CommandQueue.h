@@ -17,6 +17,8 @@ public:
     // The oldest record; a Marker record when the queue is empty.
     QueuedCommand pop();
     void clear() { m_records.clear(); }
+    // The records waiting, oldest first.
+    const std::deque<QueuedCommand> &records() const { return m_records; }
 
 private:
     std::deque<QueuedCommand> m_records;

@@ -6,7 +6,8 @@
 
 Site::Site(Program &program, int siteIndex, QObject *parent)
     : QObject(parent), m_program(program), m_siteIndex(siteIndex), m_data(program.sharedSiteData(siteIndex)),
-      m_exchange(*this, program), m_commands(*this, program), m_poller(*this, program), m_connection(*this, program)
+      m_exchange(*this, program), m_commands(*this, program), m_poller(*this, program), m_connection(*this, program),
+      m_alarms(*this, program)
 {
 }
 
@@ -97,3 +98,11 @@ void Site::setDrawEnableAll(bool on)
     SetConnectionParams();
 }
 
+
+bool Site::triggerIs(int channel, bool lamp, int kind) const
+{
+    if (channel < 1 || channel > ChannelCount)
+        return false;
+    const Channel &ch = m_poller.channel(channel - 1);
+    return (lamp ? ch.ledAlarmTrigger : ch.meterAlarmTrigger) == kind;
+}

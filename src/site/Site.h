@@ -4,6 +4,7 @@
 #include "CommandExecutor.h"
 #include "ConnectionState.h"
 #include "ShutdownParticipant.h"
+#include "SiteAlarms.h"
 #include "SiteConnection.h"
 #include "SiteExchange.h"
 #include "SitePoller.h"
@@ -224,7 +225,28 @@ public:
     void syncTimeTick() { m_poller.syncTimeTick(); }
     void reconnectTick() { m_connection.reconnectTick(); }
 
+    // --- Alarms -----------------------------------------------------------------------------
+    // The unit's stacks as last read, and the operations on them (each queues its records).
+    const AlarmStack &newAlarmStack() const { return m_alarms.newStack(); }
+    const AlarmStack &savedAlarmStack() const { return m_alarms.savedStack(); }
+    bool Alarm_ReadNewStack(const QString &id) { return m_alarms.readNewStack(id); }
+    bool Alarm_ReadSavedStack() { return m_alarms.readSavedStack(); }
+    bool Alarm_MovNew2SaveStack(int index) { return m_alarms.moveNewToSaved(index); }
+    bool Alarm_RemNewStack(int index) { return m_alarms.removeNew(index); }
+    bool Alarm_RemSaveStack(int index) { return m_alarms.removeSaved(index); }
+    bool Alarm_SaveNewStackALL() { return m_alarms.acknowledgeAll(); }
+    bool Alarm_RemStackALL() { return m_alarms.removeAll(); }
+    QString GetAlarmLogSymbol(int kind) const { return m_alarms.GetAlarmLogSymbol(kind); }
+    // Whether a channel's dial or lamp shows this raised alarm; channels count from 1.
+    bool Meter_GetAlarmCriticalHighState(int channel) const { return triggerIs(channel, false, AlarmKinds::MeterHighCritical); }
+    bool Meter_GetAlarmCriticalLowState(int channel) const { return triggerIs(channel, false, AlarmKinds::MeterLowCritical); }
+    bool Meter_GetAlarmWarningHighState(int channel) const { return triggerIs(channel, false, AlarmKinds::MeterHighWarning); }
+    bool Meter_GetAlarmWarningLowState(int channel) const { return triggerIs(channel, false, AlarmKinds::MeterLowWarning); }
+    bool LED_GetAlarmCriticalState(int channel) const { return triggerIs(channel, true, AlarmKinds::StatusCritical); }
+    bool LED_GetAlarmWarningState(int channel) const { return triggerIs(channel, true, AlarmKinds::StatusWarning); }
+
     // The parts, for one another.
+    SiteAlarms &alarms() { return m_alarms; }
     SiteExchange &exchange() { return m_exchange; }
     CommandExecutor &commands() { return m_commands; }
     SitePoller &poller() { return m_poller; }
@@ -244,8 +266,13 @@ signals:
     void connectButtonState(bool showDisconnect);
     // The unit asked for a software log entry now.
     void logNowRequested();
-    // The alarm counter changed; nonzero asks for the new-alarm stack.
-    void alarmCounterChanged(quint8 counter);
+    // The new stack was read, for polling (SiteAlarms::ReadForPolling) or the alarm viewer.
+    void newAlarmStackRead(const QString &id);
+    void savedAlarmStackRead();
+    // The unit has no new alarm left (its counter went to 0, or all were acknowledged or removed).
+    void alarmsCleared();
+    // Raised or active alarms of a group changed (255 = all groups).
+    void alarmStateChanged(int group);
     // Three polls went unanswered and a ping too: the site disconnects (the e-mail side listens).
     void connectionLost();
     // Bytes of a configuration item read from the unit (memory kind 12 EEPROM, 14 serial EEPROM).
@@ -273,8 +300,11 @@ private:
     bool m_drawEnabled = true;
     bool m_stopped = false;
 
+    bool triggerIs(int channel, bool lamp, int kind) const;
+
     SiteExchange m_exchange;
     CommandExecutor m_commands;
     SitePoller m_poller;
     SiteConnection m_connection;
+    SiteAlarms m_alarms;
 };

@@ -119,6 +119,13 @@ void SiteConnection::show(ConnectionState state)
         m_tabPicture = m_view.tabPicture;
 }
 
+void SiteConnection::showAlarmLevel(AlarmKinds::Level level)
+{
+    m_tabPicture = level == AlarmKinds::Level::Critical  ? QStringLiteral("red")
+                   : level == AlarmKinds::Level::Warning ? QStringLiteral("yellow")
+                                                         : QStringLiteral("green");
+}
+
 void SiteConnection::ChangeStatus(int status)
 {
     // A stopped site shows nothing and starts no timer again.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AlarmKinds.h"
 #include "ConnectionState.h"
 
 #include <QString>
@@ -24,8 +25,9 @@ public:
     const ConnectionView &view() const { return m_view; }
     QString typeLabel() const { return m_lblConnectType; }
     QString tabPicture() const { return m_tabPicture; }
-    // The tab goes back to its connected picture once the unit has no alarm left.
-    void showNoAlarms() { m_tabPicture = QStringLiteral("green"); }
+    // The tab shows the highest alarm level of the unit's new stack: "red", "yellow", or its
+    // connected picture "green" once no alarm is left.
+    void showAlarmLevel(AlarmKinds::Level level);
 
     quint8 hardwareId() const { return m_hwid; }
     quint8 boardRevision() const { return m_pcbRev; }

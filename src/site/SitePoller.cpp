@@ -2,6 +2,7 @@
 
 #include "SitePoller.h"
 
+#include "AlarmStack.h"
 #include "Clock.h"
 #include "DebugTrace.h"
 #include "EEPromImage.h"
@@ -158,11 +159,7 @@ void SitePoller::readMeters(quint8 group, const QByteArray &answer)
         return;
     }
 
-    if (m_timeoutCount != 0) {
-        m_timeoutCount = 0;
-        m_site.ChangeStatus(Site::RefreshTimeouts);
-    }
-    m_program.PrintMsg(QString(), QString());
+    pollAnswered();
     const auto parsed = PollAnswer::parse(answer.mid(1), m_site.GetHWID());
     if (!parsed) {
         ErrorTrap::report(m_program, 513, QStringLiteral("Custom: corrupted data packet/bad link"));
@@ -273,14 +270,8 @@ void SitePoller::applyPoll(quint8 group, const PollAnswer &answer)
     emit m_site.channelsUpdated(group);
 
     if (answer.alarmCounter != m_lastAlarmCounter) {
-        for (int i = 0; i < PollAnswer::ChannelsPerGroup && group * 8 + i < ChannelCount; ++i) {
-            m_channels[size_t(group * 8 + i)].meterAlarmTrigger = NoAlarm;
-            m_channels[size_t(group * 8 + i)].ledAlarmTrigger = NoAlarm;
-        }
         m_lastAlarmCounter = answer.alarmCounter;
-        if (answer.alarmCounter == 0)
-            m_site.connection().showNoAlarms();
-        emit m_site.alarmCounterChanged(answer.alarmCounter);
+        m_site.alarms().counterChanged(group, answer.alarmCounter);
     }
 
     if (answer.logNow())
@@ -292,6 +283,40 @@ void SitePoller::applyPoll(quint8 group, const PollAnswer &answer)
     if (answer.memoryChanged())
         m_site.ProcessMemChange((answer.changedHigh & 0x80) != 0, quint8(answer.changedHigh & 0x7F), answer.changedLow);
     emit m_site.statusChanged();
+}
+
+void SitePoller::setTrigger(int channel, Instrument instrument, int kind)
+{
+    if (channel < 0 || channel >= ChannelCount)
+        return;
+    Channel &ch = m_channels[size_t(channel)];
+    (instrument == Dial ? ch.meterAlarmTrigger : ch.ledAlarmTrigger) = quint8(kind);
+}
+
+void SitePoller::clearTriggers(quint8 group)
+{
+    for (int c = group * 8; c < group * 8 + PollAnswer::ChannelsPerGroup && c < ChannelCount; ++c) {
+        m_channels[size_t(c)].meterAlarmTrigger = NoAlarm;
+        m_channels[size_t(c)].ledAlarmTrigger = NoAlarm;
+    }
+}
+
+void SitePoller::setActiveAlarms(quint8 group, const ActiveAlarms &active)
+{
+    for (int b = 0; b < PollAnswer::ChannelsPerGroup && group * 8 + b < ChannelCount; ++b) {
+        Channel &ch = m_channels[size_t(group * 8 + b)];
+        ch.meterActiveAlarm = quint8(active.meter[size_t(b)]);
+        ch.ledActiveAlarm = quint8(active.status[size_t(b)]);
+    }
+}
+
+void SitePoller::pollAnswered()
+{
+    if (m_timeoutCount != 0) {
+        m_timeoutCount = 0;
+        m_site.ChangeStatus(Site::RefreshTimeouts);
+    }
+    m_program.PrintMsg(QString(), QString());
 }
 
 void SitePoller::pollFailed()

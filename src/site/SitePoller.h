@@ -13,6 +13,7 @@
 
 class Program;
 class Site;
+struct ActiveAlarms;
 struct PollAnswer;
 
 // Polls the unit group by group (through the queue, or the web server's meters page) and keeps
@@ -33,8 +34,12 @@ public:
         bool ledOn = false;
         bool raiseOn = false;
         bool lowerOn = false;
+        // The kind of alarm the unit's new stack holds for the dial and the lamp.
         quint8 meterAlarmTrigger = NoAlarm;
         quint8 ledAlarmTrigger = NoAlarm;
+        // The alarm active right now, as the last active-alarm read said.
+        quint8 meterActiveAlarm = NoAlarm;
+        quint8 ledActiveAlarm = NoAlarm;
     };
 
     SitePoller(Site &site, Program &program);
@@ -75,6 +80,16 @@ public:
     void clearTimeouts() { m_timeoutCount = 0; }
 
     const Channel &channel(int c) const { return m_channels.at(size_t(c)); }
+
+    enum Instrument { Dial, Lamp };
+    // The alarm kind a channel's dial or lamp shows as raised; channels beyond the unit's are ignored.
+    void setTrigger(int channel, Instrument instrument, int kind);
+    void clearTriggers(quint8 group);
+    void setActiveAlarms(quint8 group, const ActiveAlarms &active);
+
+    // An answer came (the unresponsive count starts again), or none came.
+    void pollAnswered();
+    void pollFailed();
     quint8 lastAlarmCounter() const { return m_lastAlarmCounter; }
 
     QString unitDateTime() const { return m_unitDateTime; }
@@ -102,7 +117,6 @@ private:
     void readMeters(quint8 group, const QByteArray &answer);
     void applyWebLabels(int group, const QList<WebMetersPage::Channel> &channels);
     void applyPoll(quint8 group, const PollAnswer &answer);
-    void pollFailed();
     void showUnitTime(const QString &dateTime);
 
     Site &m_site;

@@ -29,6 +29,15 @@ int WebMetersPage::number(const QString &tag, int fallback) const
     return ok ? value : fallback;
 }
 
+QList<int> WebMetersPage::numbers(const QString &tag) const
+{
+    QList<int> list;
+    const QDomNodeList nodes = m_doc.elementsByTagName(tag);
+    for (int i = 0; i < nodes.size(); ++i)
+        list << nodes.at(i).toElement().text().trimmed().toInt();
+    return list;
+}
+
 QList<WebMetersPage::Channel> WebMetersPage::channels() const
 {
     QList<Channel> list;

@@ -25,6 +25,8 @@ public:
 
     // The number in the first element of that name; `fallback` when there is none.
     int number(const QString &tag, int fallback = 0) const;
+    // The numbers of every element of that name, in page order (0 for one that is not a number).
+    QList<int> numbers(const QString &tag) const;
     QString text(const QString &tag) const;
 
     // A page prepared by a readings request; one prepared by a labels request holds no readings.

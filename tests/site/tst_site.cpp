@@ -219,9 +219,11 @@ private slots:
         s->peer.setReply([&](const QByteArray &frame) {
             QByteArray body;
             LinkPacket::verify(frame, body);
-            const bool poll = body.size() >= 2 && quint8(body.at(body.size() - 2)) == KorvoCmd::ReadMeters;
-            requests << (poll ? QStringLiteral("poll %1").arg(int(body.back()))
-                              : QStringLiteral("read %1").arg(Site::addressValue(body.right(2))));
+            const quint8 command = body.size() >= 2 ? quint8(body.at(body.size() - 2)) : 0;
+            const bool poll = command == KorvoCmd::ReadMeters || command == KorvoCmd::ReadActiveAlarms;
+            requests << (command == KorvoCmd::ReadMeters         ? QStringLiteral("poll %1").arg(int(body.back()))
+                         : command == KorvoCmd::ReadActiveAlarms ? QStringLiteral("alarms %1").arg(int(body.back()))
+                                                                 : QStringLiteral("read %1").arg(Site::addressValue(body.right(2))));
             overlapped = overlapped || outstanding;
             outstanding = true;
             QTimer::singleShot(30, &s->peer, [&, poll] {
@@ -237,10 +239,11 @@ private slots:
             s->site->addCommand(QueuedCommand::memory(QueuedCommand::EEPROMRead, 100 + i, 1));
             s->site->addCommand(QueuedCommand::of(QueuedCommand::Poll, QByteArray(1, '\0')));
         }
-        QTRY_VERIFY(answered >= 6);
+        QTRY_VERIFY(answered >= 9);
         QVERIFY(!overlapped);
-        QCOMPARE(requests.mid(0, 6), (QStringList{QStringLiteral("read 100"), QStringLiteral("poll 0"), QStringLiteral("read 101"),
-                                                  QStringLiteral("poll 0"), QStringLiteral("read 102"), QStringLiteral("poll 0")}));
+        // A poll reads the group's readings and then its active alarms.
+        QCOMPARE(requests.mid(0, 9), (QStringList{"read 100", "poll 0", "alarms 0", "read 101", "poll 0", "alarms 0",
+                                                  "read 102", "poll 0", "alarms 0"}));
     }
 
     void overflowingRequestIsNeverSent()

@@ -1,0 +1,281 @@
+#include "SiteAlarms.h"
+
+#include "ErrorTrap.h"
+#include "IvqINETComm.h"
+#include "KorvoCommands.h"
+#include "Program.h"
+#include "QueuedCommand.h"
+#include "Site.h"
+#include "SiteRecord.h"
+#include "WebPages.h"
+
+SiteAlarms::SiteAlarms(Site &site, Program &program) : m_site(site), m_program(program) {}
+
+bool SiteAlarms::readNewStack(const QString &id)
+{
+    return m_site.addCommand(QueuedCommand::of(QueuedCommand::ReadNewAlarms, QByteArray(), id));
+}
+
+bool SiteAlarms::readSavedStack()
+{
+    return m_site.addCommand(QueuedCommand::of(QueuedCommand::ReadSavedAlarms));
+}
+
+bool SiteAlarms::moveNewToSaved(int index)
+{
+    return queueIndexed(QueuedCommand::MoveAlarmToSaved, index,
+                        {QueuedCommand::of(QueuedCommand::ReadNewAlarms, QByteArray(), ReadForViewer),
+                         QueuedCommand::of(QueuedCommand::ReadSavedAlarms, QByteArray(), ReadForViewer)});
+}
+
+bool SiteAlarms::removeNew(int index)
+{
+    return queueIndexed(QueuedCommand::DeleteNewAlarm, index,
+                        {QueuedCommand::of(QueuedCommand::ReadNewAlarms, QByteArray(), ReadForViewer)});
+}
+
+bool SiteAlarms::removeSaved(int index)
+{
+    return queueIndexed(QueuedCommand::DeleteSavedAlarm, index,
+                        {QueuedCommand::of(QueuedCommand::ReadSavedAlarms, QByteArray(), ReadForViewer)});
+}
+
+bool SiteAlarms::acknowledgeAll()
+{
+    return m_site.addCommand(QueuedCommand::of(QueuedCommand::AcknowledgeAllAlarms));
+}
+
+bool SiteAlarms::removeAll()
+{
+    return m_site.addCommand(QueuedCommand::of(QueuedCommand::DeleteAllAlarms));
+}
+
+bool SiteAlarms::queueIndexed(qint32 type, int index, const QList<QueuedCommand> &rereads)
+{
+    // The unit takes the index as one byte: a larger one would address another alarm.
+    if (index < 0 || index > 255) {
+        m_site.log(QStringLiteral("Alarm index %1 is out of the unit's range; nothing was sent").arg(index));
+        return false;
+    }
+    bool queued = m_site.addCommand(QueuedCommand::of(type, QByteArray(1, char(index))));
+    for (const QueuedCommand &record : rereads)
+        queued = m_site.addCommand(record) && queued;
+    return queued;
+}
+
+bool SiteAlarms::handleRecord(const QueuedCommand &record)
+{
+    using Q = QueuedCommand;
+    switch (record.cmdType) {
+    case Q::ReadNewAlarms:
+        readNewStackRecord(record.tag);
+        return true;
+    case Q::ReadSavedAlarms:
+        readSavedStackRecord();
+        return true;
+    case Q::MoveAlarmToSaved:
+    case Q::DeleteNewAlarm:
+    case Q::DeleteSavedAlarm:
+    case Q::AcknowledgeAllAlarms:
+    case Q::DeleteAllAlarms:
+        stackCommand(record);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void SiteAlarms::readNewStackRecord(const QString &id)
+{
+    const QByteArray answer = m_site.connectionType() == Site::ConnWebServer
+                                  ? webNewStackAnswer()
+                                  : m_site.cmdKorvo(m_site.accessLevel(), KorvoCmd::ReadNewAlarmStack);
+    if (m_site.stopped())
+        return;
+    // A failed read leaves the stack read before in place.
+    if (m_site.validateResponse(answer, QStringLiteral("read new alarm stack")) != KorvoCmd::Result::Success)
+        return;
+    m_new = AlarmStack::parse(answer.mid(1));
+    m_site.connection().showAlarmLevel(m_new.level);
+    if (id == ReadForPolling && !m_new.isEmpty())
+        showTriggers();
+    emit m_site.newAlarmStackRead(id);
+    emit m_site.statusChanged();
+}
+
+void SiteAlarms::showTriggers()
+{
+    for (const AlarmEntry &e : m_new.entries) {
+        const QString what = e.description.toUpper();
+        if (what.contains(QLatin1String("STATUS")))
+            m_site.poller().setTrigger(e.channel, SitePoller::Lamp, e.kind);
+        else if (what.contains(QLatin1String("METER")))
+            m_site.poller().setTrigger(e.channel, SitePoller::Dial, e.kind);
+    }
+    emit m_site.alarmStateChanged(255);
+}
+
+void SiteAlarms::readSavedStackRecord()
+{
+    const QByteArray answer = m_site.cmdKorvo(m_site.accessLevel(), KorvoCmd::ReadSavedAlarmStack);
+    if (m_site.stopped())
+        return;
+    const bool read = m_site.validateResponse(answer, QStringLiteral("read saved alarm stack")) == KorvoCmd::Result::Success;
+    m_saved = AlarmStack::parse(read ? answer.mid(1) : QByteArray());
+    emit m_site.savedAlarmStackRead();
+}
+
+void SiteAlarms::stackCommand(const QueuedCommand &record)
+{
+    using Q = QueuedCommand;
+    const int index = record.data.isEmpty() ? 0 : quint8(record.data.at(0));
+    const QString n = QString::number(index);
+    QByteArray data;
+    quint8 command = 0;
+    QString context;
+    switch (record.cmdType) {
+    case Q::MoveAlarmToSaved:
+        command = KorvoCmd::MoveAlarmToSaved;
+        context = QStringLiteral("move alarm ") + n + QStringLiteral(" to save stack");
+        data = record.data.left(1);
+        break;
+    case Q::DeleteNewAlarm:
+        command = KorvoCmd::DeleteNewAlarm;
+        context = QStringLiteral("delete alarm ") + n + QStringLiteral(" from new stack");
+        data = record.data.left(1);
+        break;
+    case Q::DeleteSavedAlarm:
+        command = KorvoCmd::DeleteSavedAlarm;
+        context = QStringLiteral("delete alarm ") + n + QStringLiteral(" from saved stack");
+        data = record.data.left(1);
+        break;
+    case Q::AcknowledgeAllAlarms:
+        command = KorvoCmd::AcknowledgeAllAlarms;
+        context = QStringLiteral("acknowledge all new alarms");
+        break;
+    default:
+        command = KorvoCmd::DeleteAllAlarms;
+        context = QStringLiteral("delete all alarms");
+        break;
+    }
+
+    QByteArray answer;
+    const bool webAcknowledge = m_site.connectionType() == Site::ConnWebServer
+                                && (record.cmdType == Q::MoveAlarmToSaved || record.cmdType == Q::AcknowledgeAllAlarms);
+    if (webAcknowledge) {
+        // The web server takes acknowledgements as control requests and answers nothing to
+        // read: one that reached it counts as taken, one that did not as unanswered.
+        IvqINETComm &web = m_site.exchange().web();
+        const WebPages pages(web.SIDPW());
+        const QString request = record.cmdType == Q::AcknowledgeAllAlarms ? pages.ackAllAlarms() : pages.ackAlarm(index);
+        if (ErrorTrap::guard(m_program, [&] { web.HTTPReq_GET(web.hostAddress(), web.portNum(), request, true); }))
+            answer = "k";
+    } else {
+        answer = m_site.cmdKorvo(m_site.accessLevel(), command, data);
+    }
+    if (m_site.stopped())
+        return;
+    const quint8 code = m_site.validateResponse(answer, context);
+    if (code == KorvoCmd::Result::Success && (record.cmdType == Q::AcknowledgeAllAlarms || record.cmdType == Q::DeleteAllAlarms))
+        emit m_site.alarmsCleared();
+}
+
+QByteArray SiteAlarms::webNewStackAnswer()
+{
+    const WebMetersPage &page = m_site.lastWebPage();
+    if (page.isEmpty())
+        return QByteArray();
+    const int count = page.number(QStringLiteral("stack"));
+    const QList<int> numbers = page.numbers(QStringLiteral("aid"));
+    const QList<int> channels = page.numbers(QStringLiteral("ach"));
+    const QList<int> types = page.numbers(QStringLiteral("anum"));
+    QByteArray answer = "k";
+    for (int i = 0; i < count; ++i) {
+        if (i >= numbers.size() || i >= channels.size() || i >= types.size()) {
+            m_site.log(QStringLiteral("Read alarms failed: the page lists %1 alarms but describes %2")
+                           .arg(count)
+                           .arg(std::min({numbers.size(), channels.size(), types.size()})));
+            return QByteArray();
+        }
+        if (types[i] <= 0)
+            continue;
+        for (int value : {numbers[i], channels[i], types[i]}) {
+            if (value < 0 || value > 255) {
+                m_site.log(QStringLiteral("Read alarms failed: alarm value %1 does not fit in a byte").arg(value));
+                return QByteArray();
+            }
+            answer += char(value);
+        }
+    }
+    return answer;
+}
+
+QByteArray SiteAlarms::webActiveAlarmsAnswer() const
+{
+    const WebMetersPage &page = m_site.lastWebPage();
+    if (page.isEmpty())
+        return QByteArray();
+    QByteArray answer = "k";
+    for (const char *tag : {"actmc", "actmw", "actsc", "actsw"})
+        answer += char(quint8(page.number(QLatin1String(tag))));
+    return answer;
+}
+
+void SiteAlarms::readActiveAlarms(int level, quint8 group, std::function<void()> done)
+{
+    if (m_site.connectionType() == Site::ConnWebServer) {
+        readActiveAlarms(group, webActiveAlarmsAnswer());
+        if (!m_site.stopped())
+            done();
+        return;
+    }
+    m_site.exchange().beginKorvo(level, KorvoCmd::ReadActiveAlarms, QByteArray(1, char(group)),
+                                 [this, group, done](const QByteArray &answer) {
+                                     ErrorTrap::guard(m_program, [&] { readActiveAlarms(group, answer); });
+                                     if (!m_site.stopped())
+                                         done();
+                                 });
+}
+
+void SiteAlarms::readActiveAlarms(quint8 group, const QByteArray &answer)
+{
+    if (m_site.stopped())
+        return;
+    if (m_site.validateResponse(answer, QStringLiteral("read active alarms %1").arg(group)) != KorvoCmd::Result::Success) {
+        m_site.poller().pollFailed();
+        return;
+    }
+    m_site.poller().pollAnswered();
+    if (answer.size() < 3)
+        return;
+    const QByteArray bitmaps = answer.mid(1);
+    if (bitmaps.size() != 4) {
+        ErrorTrap::report(m_program, 513, QStringLiteral("Custom: corrupted data packet/bad link"));
+        return;
+    }
+    if (group > 3)
+        return;
+    m_site.poller().setActiveAlarms(group, ActiveAlarms::fromBitmaps(bitmaps));
+    emit m_site.alarmStateChanged(group);
+}
+
+void SiteAlarms::counterChanged(quint8 group, quint8 counter)
+{
+    m_site.poller().clearTriggers(group);
+    if (counter != 0) {
+        readNewStack(ReadForPolling);
+        return;
+    }
+    m_site.connection().showAlarmLevel(AlarmKinds::Level::NoAlarm);
+    emit m_site.alarmsCleared();
+    emit m_site.alarmStateChanged(group);
+}
+
+QString SiteAlarms::GetAlarmLogSymbol(int kind) const
+{
+    const SiteRecord &r = m_site.record();
+    const int index = AlarmKinds::logSymbolIndex(kind);
+    if (!r.SWAppendMarkers || index < 0)
+        return QString();
+    return r.Logs.SWLogAlarmSymbol[size_t(index)];
+}
