@@ -91,31 +91,52 @@ private slots:
                                                   "RCPT TO: <first@example.com>", "DATA", "QUIT"}));
     }
 
-    // A refused recipient leaves the session waiting; silence then ends it and the next message
-    // goes out on a new connection.
-    void refusedRecipient_timesOutThenNextMessageGoes()
+    void stuckSession_timesOutThenNextMessageGoes_data()
     {
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<QByteArrayList>("reply");
+        QTest::addColumn<QStringList>("reported");
+        const QByteArray refusal = "550 5.1.1 <nobody@example.com>: Recipient address rejected";
+        // A refusal is reported and the session waits; silence then ends it.
+        QTest::newRow("recipient refused") << QByteArray("RCPT TO: <nobody@example.com>") << QByteArrayList{refusal + "\r\n"}
+                                           << QStringList{QString::fromLatin1(refusal), QStringLiteral("Timeout")};
+        // A server that takes a command and never answers must not hold up every later message.
+        QTest::newRow("no answer to MAIL FROM") << QByteArray("MAIL FROM:<site@example.com>") << QByteArrayList{}
+                                                << QStringList{QStringLiteral("Timeout")};
+    }
+
+    void stuckSession_timesOutThenNextMessageGoes()
+    {
+        QFETCH(QByteArray, command);
+        QFETCH(QByteArrayList, reply);
+        QFETCH(QStringList, reported);
         ScriptedSmtpServer server;
-        server.script = [](const QByteArray &line) -> std::optional<QByteArrayList> {
-            if (line == "RCPT TO: <nobody@example.com>")
-                return QByteArrayList{"550 5.1.1 <nobody@example.com>: Recipient address rejected\r\n"};
-            return std::nullopt;
+        bool first = true;
+        server.script = [&](const QByteArray &line) -> std::optional<QByteArrayList> {
+            if (line != command || !first)
+                return std::nullopt;
+            first = false;
+            return reply;
         };
         SMTPMailer mailer;
         FeedbackLog log(mailer);
 
-        QVERIFY(send(mailer, server.port(), QStringLiteral("nobody@example.com")));
-        QVERIFY(send(mailer, server.port(), QStringLiteral("first@example.com")));
+        QVERIFY(send(mailer, server.port(), QStringLiteral("nobody@example.com"), QStringLiteral("first")));
+        QVERIFY(send(mailer, server.port(), QStringLiteral("nobody@example.com"), QStringLiteral("second")));
         QTRY_COMPARE_WITH_TIMEOUT(log.sent, 1, Patience);
 
         QCOMPARE(log.failed, 1);
         QCOMPARE(server.connections, 2);
         QCOMPARE(server.messages.size(), 1);
-        QVERIFY(log.contains(QStringLiteral("550 5.1.1 <nobody@example.com>: Recipient address rejected"), -1));
+        QCOMPARE(ScriptedSmtpServer::body(server.messages.value(0)), QByteArray("second\r\n"));
+        QStringList errors;
+        for (const auto &entry : log.entries) {
+            if (entry.code == -1)
+                errors << entry.message;
+        }
+        QCOMPARE(errors, reported);
         const QStringList all = log.messages();
-        const qsizetype timeout = all.indexOf(QStringLiteral("Timeout"));
-        QVERIFY(timeout > all.indexOf(QStringLiteral("550 5.1.1 <nobody@example.com>: Recipient address rejected")));
-        QCOMPARE(all.mid(timeout + 1), SentFeedback);
+        QCOMPARE(all.mid(all.indexOf(QStringLiteral("Timeout")) + 1), SentFeedback);
     }
 
     // The body arrives as given: lines of dots survive the end-of-data rule, and every line, the
