@@ -77,6 +77,12 @@ bool SMTPMailer::DoSendMessage(const QString &ID, const QString &sServer, quint1
     return true;
 }
 
+QString SMTPMailer::dialogueState() const
+{
+    const auto *session = qobject_cast<const SmtpSession *>(m_delivery.data());
+    return session ? SmtpSession::stateText(session->state()) : QString();
+}
+
 void SMTPMailer::onQueueTick()
 {
     tmrQue.stop();

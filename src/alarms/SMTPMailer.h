@@ -33,6 +33,9 @@ public:
                        const QString &sContentType = QStringLiteral("plain"), const MailSecurity &security = {});
 
     int queuedCount() const { return int(m_queue.size()); }
+    // Where the SMTP dialogue of the message in flight stands ("Init" ... "Finished"); empty when
+    // no SMTP session runs.
+    QString dialogueState() const;
     bool isBusy() const { return !m_delivery.isNull(); }
 
     // The mail transfer agent run for UseOutlook messages ("sendmail" on the PATH by default).

@@ -96,13 +96,15 @@ private slots:
         QTest::addColumn<QByteArray>("command");
         QTest::addColumn<QByteArrayList>("reply");
         QTest::addColumn<QStringList>("reported");
+        QTest::addColumn<QString>("waitsIn");
         const QByteArray refusal = "550 5.1.1 <nobody@example.com>: Recipient address rejected";
         // A refusal is reported and the session waits; silence then ends it.
         QTest::newRow("recipient refused") << QByteArray("RCPT TO: <nobody@example.com>") << QByteArrayList{refusal + "\r\n"}
-                                           << QStringList{QString::fromLatin1(refusal), QStringLiteral("Timeout")};
+                                           << QStringList{QString::fromLatin1(refusal), QStringLiteral("Timeout")}
+                                           << QStringLiteral("RCPT TO Done");
         // A server that takes a command and never answers must not hold up every later message.
         QTest::newRow("no answer to MAIL FROM") << QByteArray("MAIL FROM:<site@example.com>") << QByteArrayList{}
-                                                << QStringList{QStringLiteral("Timeout")};
+                                                << QStringList{QStringLiteral("Timeout")} << QStringLiteral("MAIL FROM Done");
     }
 
     void stuckSession_timesOutThenNextMessageGoes()
@@ -110,6 +112,7 @@ private slots:
         QFETCH(QByteArray, command);
         QFETCH(QByteArrayList, reply);
         QFETCH(QStringList, reported);
+        QFETCH(QString, waitsIn);
         ScriptedSmtpServer server;
         bool first = true;
         server.script = [&](const QByteArray &line) -> std::optional<QByteArrayList> {
@@ -123,6 +126,10 @@ private slots:
 
         QVERIFY(send(mailer, server.port(), QStringLiteral("nobody@example.com"), QStringLiteral("first")));
         QVERIFY(send(mailer, server.port(), QStringLiteral("nobody@example.com"), QStringLiteral("second")));
+        QTRY_VERIFY_WITH_TIMEOUT(!first, Patience);
+        if (reported.size() > 1)
+            QTRY_VERIFY_WITH_TIMEOUT(log.contains(reported.first(), -1), Patience);
+        QCOMPARE(mailer.dialogueState(), waitsIn); // a refusal leaves the dialogue where it was
         QTRY_COMPARE_WITH_TIMEOUT(log.sent, 1, Patience);
 
         QCOMPARE(log.failed, 1);
