@@ -1,13 +1,13 @@
 #include "SMTPMailer.h"
 
+#include "Clock.h"
 #include "LocalMailAgent.h"
 #include "MailComposer.h"
 #include "SmtpSession.h"
 
-#include <QDateTime>
 #include <QSysInfo>
 
-SMTPMailer::SMTPMailer(QObject *parent) : QObject(parent)
+SMTPMailer::SMTPMailer(const Clock &clock, QObject *parent) : QObject(parent), m_clock(clock)
 {
     tmrQue.setInterval(QueueIntervalMs);
     tmrTimeOut.setInterval(TimeOutMs);
@@ -100,7 +100,7 @@ void SMTPMailer::onQueueTick()
 
 void SMTPMailer::startNext(const OutgoingMail &mail)
 {
-    const MailComposer composer(mail, QDateTime::currentDateTime(), QSysInfo::machineHostName());
+    const MailComposer composer(mail, m_clock.now(), QSysInfo::machineHostName());
     MailDelivery *delivery = nullptr;
     if (mail.viaLocalMailSystem)
         delivery = new LocalMailAgent(m_localMailProgram, composer.localMessage(), this);

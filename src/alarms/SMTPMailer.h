@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <deque>
 
+class Clock;
 class MailDelivery;
 
 // The program's one mailer: callers hand it whole messages, it queues them and delivers one at a
@@ -21,7 +22,8 @@ public:
     // Time between taking a message off the queue and connecting for it.
     static constexpr int ConnectDelayMs = 500;
 
-    explicit SMTPMailer(QObject *parent = nullptr);
+    // `clock` dates the messages.
+    explicit SMTPMailer(const Clock &clock, QObject *parent = nullptr);
     ~SMTPMailer() override;
 
     // Queues one message; false, with the reason as Feedback, when the call is refused.
@@ -54,6 +56,7 @@ private:
     bool refuse(const QString &ID, const QString &message, qint16 code);
 
     std::deque<OutgoingMail> m_queue;
+    const Clock &m_clock;
     QTimer tmrQue;
     QTimer tmrTimeOut;
     QPointer<MailDelivery> m_delivery;

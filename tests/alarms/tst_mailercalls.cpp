@@ -1,3 +1,4 @@
+#include "Clock.h"
 #include "FeedbackLog.h"
 #include "SMTPMailer.h"
 #include "TestRegistry.h"
@@ -61,7 +62,7 @@ private slots:
         QFETCH(QString, authentication);
         QFETCH(int, code);
         QFETCH(QString, message);
-        SMTPMailer mailer;
+        SMTPMailer mailer(m_clock);
         FeedbackLog log(mailer);
 
         QVERIFY(!mailer.DoSendMessage(QStringLiteral("frmAlarm"), server, quint16(port), QStringLiteral("Site"), sender,
@@ -76,7 +77,7 @@ private slots:
     // The local mail system knows its own server: such a message needs none.
     void localMailSystemNeedsNoServer()
     {
-        SMTPMailer mailer;
+        SMTPMailer mailer(m_clock);
         FeedbackLog log(mailer);
         QVERIFY(mailer.DoSendMessage(QStringLiteral("ScriptSend"), {}, 0, QStringLiteral("Site"), {},
                                      QStringLiteral("r@example.com"), QStringLiteral("S"), QStringLiteral("B"), {}, true));
@@ -104,7 +105,7 @@ private slots:
         QTemporaryDir dir;
         const QString agent = dir.filePath(QStringLiteral("sendmail"));
         writeScript(agent, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\ncat > \"$0.in\"\n" + exit + "\n");
-        SMTPMailer mailer;
+        SMTPMailer mailer(m_clock);
         mailer.setLocalMailProgram(agent);
         FeedbackLog log(mailer);
 
@@ -121,6 +122,9 @@ private slots:
                                    "Subject: Alarm\n"));
         QVERIFY(message.endsWith("\n\nLevel high\n.\nend\n"));
     }
+
+private:
+    SystemClock m_clock;
 };
 
 KORVO_TEST(MailerCallsTest)

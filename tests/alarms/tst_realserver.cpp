@@ -1,3 +1,4 @@
+#include "Clock.h"
 #include "FeedbackLog.h"
 #include "RealMailServer.h"
 #include "SMTPMailer.h"
@@ -7,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QTest>
+#include <QTimeZone>
 
 namespace {
 
@@ -71,9 +73,8 @@ private slots:
         const QString password = QStringLiteral("pä55:word");
         RealMailServer server(serverTls, &m_certificate, login ? user : QString(), password);
         QVERIFY(server.ready());
-        SMTPMailer mailer;
+        SMTPMailer mailer(m_clock);
         FeedbackLog log(mailer);
-        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
 
         QVERIFY(mailer.DoSendMessage(QStringLiteral("frmAlarm"), QStringLiteral("127.0.0.1"), server.port(),
                                      QStringLiteral("Site One"), QStringLiteral("site@example.com"),
@@ -96,7 +97,7 @@ private slots:
         QCOMPARE(headers.values(QStringLiteral("X-Mailer")), QStringList{QStringLiteral("KorvoController")});
         const QDateTime date = QDateTime::fromString(headers.value(QStringLiteral("Date")), Qt::RFC2822Date);
         QVERIFY2(date.isValid(), qPrintable(headers.value(QStringLiteral("Date"))));
-        QVERIFY(date >= before && date <= QDateTime::currentDateTime().addSecs(1));
+        QCOMPARE(date, m_clock.now());
         const QRegularExpression messageId(QStringLiteral("^<[0-9a-f-]+@([A-Za-z0-9.-]+)>$"));
         const auto id = messageId.match(headers.value(QStringLiteral("Message-ID")));
         QVERIFY2(id.hasMatch(), qPrintable(headers.value(QStringLiteral("Message-ID"))));
@@ -110,7 +111,7 @@ private slots:
     {
         RealMailServer server(RealMailServer::Tls::Implicit, &m_certificate);
         QVERIFY(server.ready());
-        SMTPMailer mailer;
+        SMTPMailer mailer(m_clock);
         FeedbackLog log(mailer);
         auto send = [&](const QString &caFile) {
             return mailer.DoSendMessage(QStringLiteral("frmAlarm"), QStringLiteral("127.0.0.1"), server.port(),
@@ -134,6 +135,7 @@ private slots:
 
 private:
     TestCertificate m_certificate;
+    ManualClock m_clock{QDateTime(QDate(2026, 12, 11), QTime(8, 30, 5), QTimeZone(3600))};
 };
 
 KORVO_TEST(RealServerTest)

@@ -1,3 +1,4 @@
+#include "Clock.h"
 #include "FeedbackLog.h"
 #include "SMTPMailer.h"
 #include "ScriptedSmtpServer.h"
@@ -52,7 +53,7 @@ private slots:
         QFETCH(QString, authentication);
         QFETCH(QByteArrayList, login);
         ScriptedSmtpServer server;
-        SMTPMailer mailer;
+        SMTPMailer mailer(m_clock);
         FeedbackLog log(mailer);
 
         QVERIFY(send(mailer, server.port(), QStringLiteral("first@example.com, second@example.com"),
@@ -82,7 +83,7 @@ private slots:
                 return QByteArrayList{"25", "0 OK\r\n"};
             return std::nullopt;
         };
-        SMTPMailer mailer;
+        SMTPMailer mailer(m_clock);
         FeedbackLog log(mailer);
 
         QVERIFY(send(mailer, server.port(), QStringLiteral("first@example.com")));
@@ -121,7 +122,7 @@ private slots:
             first = false;
             return reply;
         };
-        SMTPMailer mailer;
+        SMTPMailer mailer(m_clock);
         FeedbackLog log(mailer);
 
         QVERIFY(send(mailer, server.port(), QStringLiteral("nobody@example.com"), QStringLiteral("first")));
@@ -151,7 +152,7 @@ private slots:
     void bodyArrivesIntact()
     {
         ScriptedSmtpServer server;
-        SMTPMailer mailer;
+        SMTPMailer mailer(m_clock);
         FeedbackLog log(mailer);
         const QString body = QStringLiteral("First line\r\n.\r\n.x\r\n..two\r\nGrüße, 5 °C\r\nlast");
 
@@ -166,7 +167,7 @@ private slots:
     void lineBreaksCannotAddHeadersOrCommands()
     {
         ScriptedSmtpServer server;
-        SMTPMailer mailer;
+        SMTPMailer mailer(m_clock);
         FeedbackLog log(mailer);
 
         QVERIFY(mailer.DoSendMessage(QStringLiteral("ScriptSend"), Server, server.port(),
@@ -187,7 +188,7 @@ private slots:
     {
         ScriptedSmtpServer siteA;
         ScriptedSmtpServer siteB;
-        SMTPMailer mailer;
+        SMTPMailer mailer(m_clock);
         FeedbackLog log(mailer);
 
         QVERIFY(send(mailer, siteA.port(), QStringLiteral("a@example.com"), QStringLiteral("from A"),
@@ -222,7 +223,7 @@ private slots:
         QFETCH(QString, id);
         QFETCH(bool, reported);
         ScriptedSmtpServer server;
-        SMTPMailer mailer;
+        SMTPMailer mailer(m_clock);
         FeedbackLog log(mailer);
 
         QVERIFY(send(mailer, server.port(), QStringLiteral("first@example.com"), QStringLiteral("x").repeated(100000),
@@ -239,7 +240,7 @@ private slots:
     void requiredStartTlsNotOffered()
     {
         ScriptedSmtpServer server;
-        SMTPMailer mailer;
+        SMTPMailer mailer(m_clock);
         FeedbackLog log(mailer);
 
         QVERIFY(send(mailer, server.port(), QStringLiteral("first@example.com"), QStringLiteral("secret"), {},
@@ -255,6 +256,9 @@ private slots:
         QCOMPARE(server.commands.count("EHLO 127.0.0.1"), 2);
         QVERIFY(!server.commands.contains("HELO 127.0.0.1"));
     }
+
+private:
+    SystemClock m_clock;
 };
 
 KORVO_TEST(SmtpDialogueTest)

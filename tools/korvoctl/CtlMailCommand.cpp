@@ -1,5 +1,6 @@
 #include "CtlMailCommand.h"
 
+#include "Clock.h"
 #include "KorvoCtl.h"
 #include "SMTPMailer.h"
 
@@ -129,7 +130,8 @@ int CtlMailCommand::run()
 
 int CtlMailCommand::send(const Request &request, const QString &body, const QString &authentication)
 {
-    SMTPMailer mailer;
+    SystemClock clock;
+    SMTPMailer mailer(clock);
     QEventLoop loop;
     bool accepted = false;
     QObject::connect(&mailer, &SMTPMailer::Feedback, &loop, [this](const QString &, const QString &message, qint16 code) {
