@@ -26,8 +26,7 @@ QString subtypeOf(const QString &subtype)
 
 MailComposer::MailComposer(const OutgoingMail &mail, const QDateTime &now, const QString &hostName)
     : m_mail(mail), m_now(now), m_hostName(hostName)
-{
-}
+{}
 
 QByteArray MailComposer::headerBlock() const
 {
@@ -37,10 +36,11 @@ QByteArray MailComposer::headerBlock() const
         lines << QStringLiteral("To: <") + OutgoingMail::singleLine(recipient) + QLatin1Char('>');
     lines << QStringLiteral("Subject: ") + OutgoingMail::singleLine(m_mail.subject)
           << QStringLiteral("Date: ") + m_now.toString(Qt::RFC2822Date)
-          << QStringLiteral("Message-ID: <%1@%2>").arg(QUuid::createUuid().toString(QUuid::WithoutBraces),
-                                                        domainOf(m_hostName))
+          << QStringLiteral("Message-ID: <%1@%2>")
+                 .arg(QUuid::createUuid().toString(QUuid::WithoutBraces), domainOf(m_hostName))
           << QStringLiteral("X-Mailer: ") + QLatin1String(Program::Title) << QStringLiteral("Mime-Version: 1.0")
-          << QStringLiteral("Content-Type: text/") + subtypeOf(m_mail.contentSubtype) + QStringLiteral(";\tcharset=utf-8")
+          << QStringLiteral("Content-Type: text/") + subtypeOf(m_mail.contentSubtype)
+            + QStringLiteral(";\tcharset=utf-8")
           // The body goes out as the UTF-8 the header declares, unchanged: it is 8-bit text.
           << QStringLiteral("Content-Transfer-Encoding: 8bit");
     return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n")).toUtf8();

@@ -8,10 +8,10 @@
 struct MailSecurity
 {
     enum class Tls {
-        None,             // plain TCP, the plain HELO dialogue
+        None,              // plain TCP, the plain HELO dialogue
         StartTlsIfOffered, // EHLO, then STARTTLS when the server offers it
-        StartTlsRequired, // EHLO, then STARTTLS or no message at all
-        Implicit,         // TLS from the first byte (port 465 style)
+        StartTlsRequired,  // EHLO, then STARTTLS or no message at all
+        Implicit,          // TLS from the first byte (port 465 style)
     };
 
     Tls tls = Tls::None;

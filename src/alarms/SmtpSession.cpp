@@ -30,19 +30,32 @@ SmtpSession::SmtpSession(const OutgoingMail &mail, const QByteArray &headers, co
 QString SmtpSession::stateText(State state)
 {
     switch (state) {
-    case State::Init: return QStringLiteral("Init");
-    case State::Authentication: return QStringLiteral("Authentication");
-    case State::HeloAuthDone: return QStringLiteral("HELO Auth Done");
-    case State::AuthIdDone: return QStringLiteral("AuthID Done");
-    case State::HeloDone: return QStringLiteral("HELO Done");
-    case State::MailFromDone: return QStringLiteral("MAIL FROM Done");
-    case State::RcptToDone: return QStringLiteral("RCPT TO Done");
-    case State::DataDone: return QStringLiteral("DATA Done");
-    case State::Finished: return QStringLiteral("Finished");
-    case State::EhloSent: return QStringLiteral("EHLO Done");
-    case State::StartTlsSent: return QStringLiteral("STARTTLS Done");
-    case State::Handshake: return QStringLiteral("TLS Handshake");
-    case State::Quitting: return QStringLiteral("QUIT Done");
+    case State::Init:
+        return QStringLiteral("Init");
+    case State::Authentication:
+        return QStringLiteral("Authentication");
+    case State::HeloAuthDone:
+        return QStringLiteral("HELO Auth Done");
+    case State::AuthIdDone:
+        return QStringLiteral("AuthID Done");
+    case State::HeloDone:
+        return QStringLiteral("HELO Done");
+    case State::MailFromDone:
+        return QStringLiteral("MAIL FROM Done");
+    case State::RcptToDone:
+        return QStringLiteral("RCPT TO Done");
+    case State::DataDone:
+        return QStringLiteral("DATA Done");
+    case State::Finished:
+        return QStringLiteral("Finished");
+    case State::EhloSent:
+        return QStringLiteral("EHLO Done");
+    case State::StartTlsSent:
+        return QStringLiteral("STARTTLS Done");
+    case State::Handshake:
+        return QStringLiteral("TLS Handshake");
+    case State::Quitting:
+        return QStringLiteral("QUIT Done");
     }
     return QString();
 }

@@ -17,9 +17,10 @@ struct FeedbackLog
 
     explicit FeedbackLog(SMTPMailer &mailer)
     {
-        QObject::connect(&mailer, &SMTPMailer::Feedback, &mailer, [this](const QString &id, const QString &message, qint16 code) {
-            entries.append({id, message, code});
-        });
+        QObject::connect(&mailer, &SMTPMailer::Feedback, &mailer,
+                         [this](const QString &id, const QString &message, qint16 code) {
+                             entries.append({id, message, code});
+                         });
         QObject::connect(&mailer, &SMTPMailer::messageDone, &mailer,
                          [this](const QString &, bool accepted) { (accepted ? sent : failed) += 1; });
     }

@@ -19,15 +19,17 @@ TestCertificate::TestCertificate()
     openssl.start(QStringLiteral("openssl"),
                   {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
                    QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                   QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost"),
-                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost"),
-                   QStringLiteral("-keyout"), keyFile(), QStringLiteral("-out"), certificateFile()});
+                   QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                   QStringLiteral("/CN=localhost"), QStringLiteral("-addext"),
+                   QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost"), QStringLiteral("-keyout"), keyFile(),
+                   QStringLiteral("-out"), certificateFile()});
     m_made = openssl.waitForFinished(30000) && openssl.exitCode() == 0 && QFile::exists(certificateFile());
     if (!m_made)
         qWarning("openssl: %s", openssl.readAllStandardError().constData());
 }
 
-RealMailServer::RealMailServer(Tls tls, const TestCertificate *certificate, const QString &user, const QString &password)
+RealMailServer::RealMailServer(Tls tls, const TestCertificate *certificate, const QString &user,
+                               const QString &password)
 {
     m_port = unusedLocalPort();
     QStringList args{qEnvironmentVariable("KORVO_MAIL_SERVER"), QStringLiteral("--port"), QString::number(m_port),
@@ -35,7 +37,8 @@ RealMailServer::RealMailServer(Tls tls, const TestCertificate *certificate, cons
     const char *modes[] = {"none", "starttls", "implicit"};
     args << QStringLiteral("--tls") << QLatin1String(modes[int(tls)]);
     if (certificate)
-        args << QStringLiteral("--cert") << certificate->certificateFile() << QStringLiteral("--key") << certificate->keyFile();
+        args << QStringLiteral("--cert") << certificate->certificateFile() << QStringLiteral("--key")
+             << certificate->keyFile();
     if (!user.isEmpty())
         args << QStringLiteral("--user") << user << QStringLiteral("--password") << password;
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);

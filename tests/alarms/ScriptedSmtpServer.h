@@ -26,8 +26,8 @@ public:
     QByteArray ehloReply = "250-scripted\r\n250 8BITMIME\r\n";
     Script script;
 
-    QByteArrayList commands;  // every line outside DATA, without its CR LF
-    QByteArrayList messages;  // every message as it arrived after DATA, dot-stuffing and all
+    QByteArrayList commands; // every line outside DATA, without its CR LF
+    QByteArrayList messages; // every message as it arrived after DATA, dot-stuffing and all
     int connections = 0;
 
     // A message's text with the dot-stuffing taken off, as a receiving server reads it.

@@ -9,8 +9,9 @@
 
 namespace {
 
-const QStringList Sent = {QStringLiteral("feedback code=0 text=Connecting..."), QStringLiteral("feedback code=0 text=Connected"),
-                          QStringLiteral("feedback code=0 text=Sending..."), QStringLiteral("feedback code=0 text=Email(s) sent")};
+const QStringList Sent = {
+    QStringLiteral("feedback code=0 text=Connecting..."), QStringLiteral("feedback code=0 text=Connected"),
+    QStringLiteral("feedback code=0 text=Sending..."), QStringLiteral("feedback code=0 text=Email(s) sent")};
 
 void put(const QString &path, const QByteArray &bytes)
 {
@@ -44,17 +45,20 @@ private slots:
         const QString ca = m_certificate.certificateFile();
         const QString password = m_files.filePath(QStringLiteral("password"));
         QTest::newRow("plain") << RealMailServer::Tls::None << QStringList{} << 0 << Sent;
-        QTest::newRow("STARTTLS, login") << RealMailServer::Tls::StartTls
-                                         << QStringList{"--tls", "starttls-required", "--ca-file", ca, "--auth-user",
-                                                        "operator", "--auth-password-file", password}
-                                         << 0 << Sent;
-        QTest::newRow("implicit TLS, login") << RealMailServer::Tls::Implicit
-                                             << QStringList{"--tls", "implicit", "--ca-file", ca, "--auth-user", "operator",
-                                                            "--auth-password-file", password}
-                                             << 0 << Sent;
-        QTest::newRow("untrusted certificate") << RealMailServer::Tls::Implicit << QStringList{"--tls", "implicit"} << 1
-                                               << QStringList{"feedback code=0 text=Connecting...",
-                                                              "feedback code=-1 text=Error: 13 TLS handshake with 127.0.0.1 failed: "};
+        QTest::newRow("STARTTLS, login")
+            << RealMailServer::Tls::StartTls
+            << QStringList{"--tls",    "starttls-required",    "--ca-file", ca, "--auth-user",
+                           "operator", "--auth-password-file", password}
+            << 0 << Sent;
+        QTest::newRow("implicit TLS, login")
+            << RealMailServer::Tls::Implicit
+            << QStringList{"--tls", "implicit", "--ca-file", ca, "--auth-user", "operator", "--auth-password-file",
+                           password}
+            << 0 << Sent;
+        QTest::newRow("untrusted certificate")
+            << RealMailServer::Tls::Implicit << QStringList{"--tls", "implicit"} << 1
+            << QStringList{"feedback code=0 text=Connecting...",
+                           "feedback code=-1 text=Error: 13 TLS handshake with 127.0.0.1 failed: "};
     }
 
     void send()
@@ -68,12 +72,11 @@ private slots:
                               QStringLiteral("s3cret"));
         QVERIFY(server.ready());
 
-        const CtlRun run = runKorvoctl(QStringList{"mail", "send", "--server", "127.0.0.1", "--port",
-                                                   QString::number(server.port()), "--from", "site@example.com",
-                                                   "--from-name", "Site One", "--to", "a@example.com,b@example.com",
-                                                   "--subject", "Test", "--body-file",
-                                                   m_files.filePath(QStringLiteral("body.txt"))}
-                                       + options);
+        const CtlRun run = runKorvoctl(
+            QStringList{"mail", "send", "--server", "127.0.0.1", "--port", QString::number(server.port()), "--from",
+                        "site@example.com", "--from-name", "Site One", "--to", "a@example.com,b@example.com",
+                        "--subject", "Test", "--body-file", m_files.filePath(QStringLiteral("body.txt"))}
+            + options);
         QCOMPARE(run.status, status);
         const QStringList out = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QVERIFY2(out.size() == lines.size(), qPrintable(run.out));
@@ -88,8 +91,9 @@ private slots:
 
     void nobodyListening()
     {
-        const CtlRun run = runKorvoctl({"mail", "send", "--server", "127.0.0.1", "--port", QString::number(unusedLocalPort()),
-                                        "--from", "site@example.com", "--to", "a@example.com", "--subject", "Test"});
+        const CtlRun run = runKorvoctl({"mail", "send", "--server", "127.0.0.1", "--port",
+                                        QString::number(unusedLocalPort()), "--from", "site@example.com", "--to",
+                                        "a@example.com", "--subject", "Test"});
         QCOMPARE(run.status, 1);
         QCOMPARE(run.out, QStringLiteral("feedback code=-1 text=Error: 0 Connection refused SMTPMailer\n"));
     }
@@ -97,8 +101,8 @@ private slots:
     void badArguments_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        const QStringList whole{"mail", "send", "--server", "127.0.0.1", "--port", "2525", "--from", "s@example.com",
-                                "--to", "r@example.com", "--subject", "S"};
+        const QStringList whole{"mail",   "send",          "--server", "127.0.0.1",     "--port",    "2525",
+                                "--from", "s@example.com", "--to",     "r@example.com", "--subject", "S"};
         QTest::newRow("password on the line") << whole + QStringList{"--auth-user", "u", "--auth-password", "pw"};
         QTest::newRow("user without password file") << whole + QStringList{"--auth-user", "u"};
         QTest::newRow("no recipient") << whole.mid(0, 8) + QStringList{"--subject", "S"};

@@ -41,16 +41,24 @@ private slots:
         QTest::addColumn<QString>("authentication");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("message");
-        QTest::newRow("blank server") << "" << 25 << "s@example.com" << "r@example.com" << "" << 1 << "SMTP server is blank";
-        QTest::newRow("port 0") << "mail.example.com" << 0 << "s@example.com" << "r@example.com" << "" << 2 << "Invalid port";
-        QTest::newRow("blank sender") << "mail.example.com" << 25 << " " << "r@example.com" << "" << 3
-                                      << "Sender's email is blank";
-        QTest::newRow("no recipient") << "mail.example.com" << 25 << "s@example.com" << " , ," << "" << 5
-                                      << "Receiver list is empty";
-        QTest::newRow("blank password") << "mail.example.com" << 25 << "s@example.com" << "r@example.com" << "dXNlcg==:" << 4
-                                        << "Authentication credentials missing";
-        QTest::newRow("blank user") << "mail.example.com" << 25 << "s@example.com" << "r@example.com" << ":" << 4
-                                    << "Authentication credentials missing";
+        QTest::newRow("blank server") << "" << 25 << "s@example.com"
+                                      << "r@example.com"
+                                      << "" << 1 << "SMTP server is blank";
+        QTest::newRow("port 0") << "mail.example.com" << 0 << "s@example.com"
+                                << "r@example.com"
+                                << "" << 2 << "Invalid port";
+        QTest::newRow("blank sender") << "mail.example.com" << 25 << " "
+                                      << "r@example.com"
+                                      << "" << 3 << "Sender's email is blank";
+        QTest::newRow("no recipient") << "mail.example.com" << 25 << "s@example.com"
+                                      << " , ,"
+                                      << "" << 5 << "Receiver list is empty";
+        QTest::newRow("blank password") << "mail.example.com" << 25 << "s@example.com"
+                                        << "r@example.com"
+                                        << "dXNlcg==:" << 4 << "Authentication credentials missing";
+        QTest::newRow("blank user") << "mail.example.com" << 25 << "s@example.com"
+                                    << "r@example.com"
+                                    << ":" << 4 << "Authentication credentials missing";
     }
 
     void rejectedCalls()
@@ -80,7 +88,8 @@ private slots:
         SMTPMailer mailer(m_clock);
         FeedbackLog log(mailer);
         QVERIFY(mailer.DoSendMessage(QStringLiteral("ScriptSend"), {}, 0, QStringLiteral("Site"), {},
-                                     QStringLiteral("r@example.com"), QStringLiteral("S"), QStringLiteral("B"), {}, true));
+                                     QStringLiteral("r@example.com"), QStringLiteral("S"), QStringLiteral("B"), {},
+                                     true));
         QCOMPARE(mailer.queuedCount(), 1);
         QVERIFY(log.entries.isEmpty());
     }
@@ -115,7 +124,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(log.sent + log.failed, 1, Patience);
 
         QCOMPARE(log.sent, accepted ? 1 : 0);
-        QCOMPARE(log.messages(QStringLiteral("ScriptSend")), QStringList{feedback.replace(QStringLiteral("%1"), agent)});
+        QCOMPARE(log.messages(QStringLiteral("ScriptSend")),
+                 QStringList{feedback.replace(QStringLiteral("%1"), agent)});
         QCOMPARE(contents(agent + QStringLiteral(".args")), QByteArray("-t\n-i\n"));
         const QByteArray message = contents(agent + QStringLiteral(".in"));
         QVERIFY(message.startsWith("From: \"Site One\" <site@example.com>\nTo: <a@example.com>\nTo: <b@example.com>\n"

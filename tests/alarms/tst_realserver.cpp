@@ -57,11 +57,12 @@ private slots:
         QTest::addColumn<MailSecurity::Tls>("clientTls");
         QTest::addColumn<bool>("login");
         QTest::newRow("plain") << RealMailServer::Tls::None << MailSecurity::Tls::None << false;
-        QTest::newRow("STARTTLS when offered, not offered") << RealMailServer::Tls::None
-                                                            << MailSecurity::Tls::StartTlsIfOffered << false;
-        QTest::newRow("STARTTLS required, AUTH LOGIN") << RealMailServer::Tls::StartTls
-                                                       << MailSecurity::Tls::StartTlsRequired << true;
-        QTest::newRow("implicit TLS, AUTH LOGIN") << RealMailServer::Tls::Implicit << MailSecurity::Tls::Implicit << true;
+        QTest::newRow("STARTTLS when offered, not offered")
+            << RealMailServer::Tls::None << MailSecurity::Tls::StartTlsIfOffered << false;
+        QTest::newRow("STARTTLS required, AUTH LOGIN")
+            << RealMailServer::Tls::StartTls << MailSecurity::Tls::StartTlsRequired << true;
+        QTest::newRow("implicit TLS, AUTH LOGIN")
+            << RealMailServer::Tls::Implicit << MailSecurity::Tls::Implicit << true;
     }
 
     void messageArrivesWhole()
@@ -83,17 +84,20 @@ private slots:
                                      login ? base64(user) + QLatin1Char(':') + base64(password) : QString(), false,
                                      QStringLiteral("plain"), {clientTls, m_certificate.certificateFile()}));
         QTRY_COMPARE_WITH_TIMEOUT(log.sent + log.failed, 1, Patience);
-        QCOMPARE(log.messages(), (QStringList{QStringLiteral("Connecting..."), QStringLiteral("Connected"),
-                                              QStringLiteral("Sending..."), QStringLiteral("Email(s) sent")}));
+        QCOMPARE(log.messages(),
+                 (QStringList{QStringLiteral("Connecting..."), QStringLiteral("Connected"),
+                              QStringLiteral("Sending..."), QStringLiteral("Email(s) sent")}));
 
         QTRY_COMPARE_WITH_TIMEOUT(server.messages().size(), 1, Patience);
         const QByteArray message = server.messages().first();
         const auto headers = headersOf(message);
-        QCOMPARE(headers.values(QStringLiteral("From")), QStringList{QStringLiteral("\"Site One\" <site@example.com>")});
+        QCOMPARE(headers.values(QStringLiteral("From")),
+                 QStringList{QStringLiteral("\"Site One\" <site@example.com>")});
         QCOMPARE(headers.values(QStringLiteral("To")),
                  (QStringList{QStringLiteral("<first@example.com>"), QStringLiteral("<second@example.com>")}));
         QCOMPARE(headers.values(QStringLiteral("Subject")), QStringList{QStringLiteral("Alarm at Site One")});
-        QCOMPARE(headers.values(QStringLiteral("Content-Type")), QStringList{QStringLiteral("text/plain;\tcharset=utf-8")});
+        QCOMPARE(headers.values(QStringLiteral("Content-Type")),
+                 QStringList{QStringLiteral("text/plain;\tcharset=utf-8")});
         QCOMPARE(headers.values(QStringLiteral("X-Mailer")), QStringList{QStringLiteral("KorvoController")});
         const QDateTime date = QDateTime::fromString(headers.value(QStringLiteral("Date")), Qt::RFC2822Date);
         QVERIFY2(date.isValid(), qPrintable(headers.value(QStringLiteral("Date"))));
@@ -103,7 +107,8 @@ private slots:
         QVERIFY2(id.hasMatch(), qPrintable(headers.value(QStringLiteral("Message-ID"))));
         QCOMPARE(id.captured(1), QSysInfo::machineHostName());
         QCOMPARE(QString::fromUtf8(message.mid(message.indexOf("\r\n\r\n") + 4)), Body + QStringLiteral("\r\n"));
-        QCOMPARE(server.recipients(0), (QStringList{QStringLiteral("first@example.com"), QStringLiteral("second@example.com")}));
+        QCOMPARE(server.recipients(0),
+                 (QStringList{QStringLiteral("first@example.com"), QStringLiteral("second@example.com")}));
     }
 
     // A certificate nobody vouches for ends that message with a clear word; the next goes on.
@@ -114,11 +119,10 @@ private slots:
         SMTPMailer mailer(m_clock);
         FeedbackLog log(mailer);
         auto send = [&](const QString &caFile) {
-            return mailer.DoSendMessage(QStringLiteral("frmAlarm"), QStringLiteral("127.0.0.1"), server.port(),
-                                        QStringLiteral("Site One"), QStringLiteral("site@example.com"),
-                                        QStringLiteral("first@example.com"), QStringLiteral("Alarm"), QStringLiteral("Hello"), {},
-                                        false,
-                                        QStringLiteral("plain"), {MailSecurity::Tls::Implicit, caFile});
+            return mailer.DoSendMessage(
+                QStringLiteral("frmAlarm"), QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("Site One"),
+                QStringLiteral("site@example.com"), QStringLiteral("first@example.com"), QStringLiteral("Alarm"),
+                QStringLiteral("Hello"), {}, false, QStringLiteral("plain"), {MailSecurity::Tls::Implicit, caFile});
         };
 
         QVERIFY(send(QString()));
@@ -128,7 +132,8 @@ private slots:
         QCOMPARE(log.sent, 1);
         QCOMPARE(log.entries.at(0).message, QStringLiteral("Connecting..."));
         QVERIFY2(log.entries.at(1).code == -1
-                     && log.entries.at(1).message.startsWith(QStringLiteral("Error: 13 TLS handshake with 127.0.0.1 failed: ")),
+                     && log.entries.at(1).message.startsWith(
+                         QStringLiteral("Error: 13 TLS handshake with 127.0.0.1 failed: ")),
                  qPrintable(log.entries.at(1).message));
         QTRY_COMPARE_WITH_TIMEOUT(server.messages().size(), 1, Patience);
     }

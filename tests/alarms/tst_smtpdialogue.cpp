@@ -88,8 +88,9 @@ private slots:
 
         QVERIFY(send(mailer, server.port(), QStringLiteral("first@example.com")));
         QTRY_COMPARE_WITH_TIMEOUT(log.sent, 1, Patience);
-        QCOMPARE(server.commands, (QByteArrayList{"HELO 127.0.0.1", "MAIL FROM:<site@example.com>",
-                                                  "RCPT TO: <first@example.com>", "DATA", "QUIT"}));
+        QCOMPARE(server.commands,
+                 (QByteArrayList{"HELO 127.0.0.1", "MAIL FROM:<site@example.com>", "RCPT TO: <first@example.com>",
+                                 "DATA", "QUIT"}));
     }
 
     void stuckSession_timesOutThenNextMessageGoes_data()
@@ -100,12 +101,13 @@ private slots:
         QTest::addColumn<QString>("waitsIn");
         const QByteArray refusal = "550 5.1.1 <nobody@example.com>: Recipient address rejected";
         // A refusal is reported and the session waits; silence then ends it.
-        QTest::newRow("recipient refused") << QByteArray("RCPT TO: <nobody@example.com>") << QByteArrayList{refusal + "\r\n"}
-                                           << QStringList{QString::fromLatin1(refusal), QStringLiteral("Timeout")}
-                                           << QStringLiteral("RCPT TO Done");
+        QTest::newRow("recipient refused")
+            << QByteArray("RCPT TO: <nobody@example.com>") << QByteArrayList{refusal + "\r\n"}
+            << QStringList{QString::fromLatin1(refusal), QStringLiteral("Timeout")} << QStringLiteral("RCPT TO Done");
         // A server that takes a command and never answers must not hold up every later message.
-        QTest::newRow("no answer to MAIL FROM") << QByteArray("MAIL FROM:<site@example.com>") << QByteArrayList{}
-                                                << QStringList{QStringLiteral("Timeout")} << QStringLiteral("MAIL FROM Done");
+        QTest::newRow("no answer to MAIL FROM")
+            << QByteArray("MAIL FROM:<site@example.com>") << QByteArrayList{} << QStringList{QStringLiteral("Timeout")}
+            << QStringLiteral("MAIL FROM Done");
     }
 
     void stuckSession_timesOutThenNextMessageGoes()
@@ -193,7 +195,8 @@ private slots:
 
         QVERIFY(send(mailer, siteA.port(), QStringLiteral("a@example.com"), QStringLiteral("from A"),
                      QStringLiteral("dXNlckE=:cGFzc0E="), QStringLiteral("siteA")));
-        QTRY_VERIFY_WITH_TIMEOUT(log.messages(QStringLiteral("siteA")).contains(QStringLiteral("Connecting...")), Patience);
+        QTRY_VERIFY_WITH_TIMEOUT(log.messages(QStringLiteral("siteA")).contains(QStringLiteral("Connecting...")),
+                                 Patience);
         // Queued while A's session runs: accepted, with a word that it has to wait.
         QVERIFY(send(mailer, siteB.port(), QStringLiteral("b@example.com"), QStringLiteral("from B"), {},
                      QStringLiteral("siteB")));
@@ -206,7 +209,8 @@ private slots:
         QCOMPARE(ScriptedSmtpServer::body(siteA.messages.value(0)), QByteArray("from A\r\n"));
         QCOMPARE(ScriptedSmtpServer::body(siteB.messages.value(0)), QByteArray("from B\r\n"));
         QCOMPARE(log.messages(QStringLiteral("siteA")), SentFeedback);
-        QCOMPARE(log.messages(QStringLiteral("siteB")), QStringList{QStringLiteral("Email client is busy")} + SentFeedback);
+        QCOMPARE(log.messages(QStringLiteral("siteB")),
+                 QStringList{QStringLiteral("Email client is busy")} + SentFeedback);
     }
 
     void sendProgress_data()
@@ -229,7 +233,8 @@ private slots:
         QVERIFY(send(mailer, server.port(), QStringLiteral("first@example.com"), QStringLiteral("x").repeated(100000),
                      {}, id));
         QTRY_COMPARE_WITH_TIMEOUT(log.sent, 1, Patience);
-        const QStringList progress = log.messages().filter(QRegularExpression(QStringLiteral("^Bytes Remaining \\d+$")));
+        const QStringList progress = log.messages().filter(
+            QRegularExpression(QStringLiteral("^Bytes Remaining \\d+$")));
         QCOMPARE(!progress.isEmpty(), reported);
         if (reported)
             QCOMPARE(progress.last(), QStringLiteral("Bytes Remaining 0"));

@@ -30,8 +30,7 @@ QString base64(const QString &text)
 
 CtlMailCommand::CtlMailCommand(const CtlArguments &arguments, QTextStream &out, QTextStream &err)
     : m_args(arguments), m_out(out), m_err(err)
-{
-}
+{}
 
 int CtlMailCommand::badArguments(const QString &why)
 {
@@ -53,10 +52,14 @@ std::optional<CtlMailCommand::Request> CtlMailCommand::parse()
     }
     Request r;
     const QHash<QString, QString *> texts = {
-        {QStringLiteral("--server"), &r.server},         {QStringLiteral("--from"), &r.from},
-        {QStringLiteral("--from-name"), &r.fromName},    {QStringLiteral("--to"), &r.to},
-        {QStringLiteral("--subject"), &r.subject},       {QStringLiteral("--body-file"), &r.bodyFile},
-        {QStringLiteral("--auth-user"), &r.authUser},    {QStringLiteral("--auth-password-file"), &r.authPasswordFile},
+        {QStringLiteral("--server"), &r.server},
+        {QStringLiteral("--from"), &r.from},
+        {QStringLiteral("--from-name"), &r.fromName},
+        {QStringLiteral("--to"), &r.to},
+        {QStringLiteral("--subject"), &r.subject},
+        {QStringLiteral("--body-file"), &r.bodyFile},
+        {QStringLiteral("--auth-user"), &r.authUser},
+        {QStringLiteral("--auth-password-file"), &r.authPasswordFile},
         {QStringLiteral("--ca-file"), &r.security.caFile},
     };
     for (int i = 1; i < args.size(); i += 2) {
@@ -134,18 +137,19 @@ int CtlMailCommand::send(const Request &request, const QString &body, const QStr
     SMTPMailer mailer(clock);
     QEventLoop loop;
     bool accepted = false;
-    QObject::connect(&mailer, &SMTPMailer::Feedback, &loop, [this](const QString &, const QString &message, qint16 code) {
-        QString text = message;
-        text.replace(QRegularExpression(QStringLiteral("\r?\n|\r")), QStringLiteral(" "));
-        m_out << "feedback code=" << code << " text=" << text << Qt::endl;
-    });
+    QObject::connect(&mailer, &SMTPMailer::Feedback, &loop,
+                     [this](const QString &, const QString &message, qint16 code) {
+                         QString text = message;
+                         text.replace(QRegularExpression(QStringLiteral("\r?\n|\r")), QStringLiteral(" "));
+                         m_out << "feedback code=" << code << " text=" << text << Qt::endl;
+                     });
     QObject::connect(&mailer, &SMTPMailer::messageDone, &loop, [&](const QString &, bool ok) {
         accepted = ok;
         loop.quit();
     });
-    if (!mailer.DoSendMessage(QStringLiteral("ScriptSend"), request.server, request.port, request.fromName, request.from,
-                              request.to, request.subject, body, authentication, false, QStringLiteral("plain"),
-                              request.security))
+    if (!mailer.DoSendMessage(QStringLiteral("ScriptSend"), request.server, request.port, request.fromName,
+                              request.from, request.to, request.subject, body, authentication, false,
+                              QStringLiteral("plain"), request.security))
         return KorvoCtl::ExitRefused;
     loop.exec();
     return accepted ? KorvoCtl::ExitOk : KorvoCtl::ExitRefused;
