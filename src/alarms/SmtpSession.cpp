@@ -194,6 +194,9 @@ void SmtpSession::step(const SmtpReply &reply)
         }
         return;
     case State::StartTlsSent:
+        // Whatever came in the clear after the server's go-ahead is dropped: a man in the middle
+        // could otherwise slip replies in front of the encrypted session.
+        m_reader = SmtpReplyReader();
         m_state = State::Handshake;
         m_socket.startClientEncryption();
         return;
