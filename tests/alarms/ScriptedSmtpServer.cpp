@@ -6,6 +6,13 @@ namespace {
 constexpr int PieceGapMs = 60;
 }
 
+void ScriptedSmtpServer::Listener::incomingConnection(qintptr descriptor)
+{
+    auto *socket = new QSslSocket(this);
+    socket->setSocketDescriptor(descriptor);
+    addPendingConnection(socket);
+}
+
 ScriptedSmtpServer::ScriptedSmtpServer()
 {
     m_server.listen(QHostAddress::LocalHost, 0);
@@ -14,7 +21,7 @@ ScriptedSmtpServer::ScriptedSmtpServer()
 
 void ScriptedSmtpServer::onConnection()
 {
-    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+    while (auto *socket = qobject_cast<QSslSocket *>(m_server.nextPendingConnection())) {
         ++connections;
         socket->setParent(this);
         m_client = socket;
@@ -28,7 +35,7 @@ void ScriptedSmtpServer::onConnection()
 
 void ScriptedSmtpServer::send(const QByteArrayList &pieces)
 {
-    QPointer<QTcpSocket> client = m_client;
+    QPointer<QSslSocket> client = m_client;
     for (int i = 0; i < pieces.size(); ++i) {
         const QByteArray piece = pieces.at(i);
         QTimer::singleShot(i * PieceGapMs, this, [client, piece] {
@@ -65,15 +72,41 @@ void ScriptedSmtpServer::onReadyRead()
     }
 }
 
+// Turns to TLS right after the last piece of the reply went out (timers of equal time-out run
+// in the order they were started), before the client's handshake can arrive and be read as text.
+void ScriptedSmtpServer::startTls(int afterMs)
+{
+    m_buffer.clear();
+    QPointer<QSslSocket> client = m_client;
+    const QString certificate = certificateFile;
+    const QString key = keyFile;
+    QTimer::singleShot(afterMs, this, [client, certificate, key] {
+        if (!client)
+            return;
+        client->setLocalCertificate(certificate);
+        client->setPrivateKey(key, QSsl::Ec);
+        client->setPeerVerifyMode(QSslSocket::VerifyNone);
+        client->startServerEncryption();
+    });
+}
+
 void ScriptedSmtpServer::answer(const QByteArray &line)
 {
+    const QByteArray verb = line.split(' ').value(0).toUpper();
+    const bool turnsToTls = verb == "STARTTLS" && !certificateFile.isEmpty();
     if (script) {
         if (const auto pieces = script(line)) {
             send(*pieces);
+            if (turnsToTls)
+                startTls(int(pieces->size() - 1) * PieceGapMs);
             return;
         }
     }
-    const QByteArray verb = line.split(' ').value(0).toUpper();
+    if (turnsToTls) {
+        send({"220 2.0.0 Ready to start TLS\r\n"});
+        startTls(0);
+        return;
+    }
     if (m_authStep == 1) {
         m_authStep = 2;
         send({"334 UGFzc3dvcmQ6\r\n"});

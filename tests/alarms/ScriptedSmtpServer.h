@@ -3,8 +3,8 @@
 #include <QByteArrayList>
 #include <QObject>
 #include <QPointer>
+#include <QSslSocket>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <functional>
 #include <optional>
 
@@ -25,6 +25,10 @@ public:
     QByteArrayList greeting{"220 scripted ESMTP ready\r\n"};
     QByteArray ehloReply = "250-scripted\r\n250 8BITMIME\r\n";
     Script script;
+    // With a certificate and key (PEM files) the server takes STARTTLS: after its reply the
+    // connection turns to TLS.
+    QString certificateFile;
+    QString keyFile;
 
     QByteArrayList commands; // every line outside DATA, without its CR LF
     QByteArrayList messages; // every message as it arrived after DATA, dot-stuffing and all
@@ -42,8 +46,17 @@ private:
     void answer(const QByteArray &line);
     void send(const QByteArrayList &pieces);
 
-    QTcpServer m_server;
-    QPointer<QTcpSocket> m_client;
+    // Accepts every connection as a socket that can turn to TLS.
+    class Listener : public QTcpServer
+    {
+    protected:
+        void incomingConnection(qintptr descriptor) override;
+    };
+
+    void startTls(int afterMs);
+
+    Listener m_server;
+    QPointer<QSslSocket> m_client;
     QByteArray m_buffer;
     bool m_inData = false;
     int m_authStep = 0;

@@ -1,5 +1,6 @@
 #include "Clock.h"
 #include "FeedbackLog.h"
+#include "RealMailServer.h"
 #include "SMTPMailer.h"
 #include "ScriptedSmtpServer.h"
 #include "TestRegistry.h"
@@ -238,6 +239,34 @@ private slots:
         QCOMPARE(!progress.isEmpty(), reported);
         if (reported)
             QCOMPARE(progress.last(), QStringLiteral("Bytes Remaining 0"));
+    }
+
+    // Bytes that came in the clear after the server's go-ahead could be a man in the middle's:
+    // none of them may count as part of the encrypted session's replies.
+    void startTlsDropsWhatCameInTheClear()
+    {
+        TestCertificate certificate;
+        QVERIFY(certificate.made());
+        ScriptedSmtpServer server;
+        server.certificateFile = certificate.certificateFile();
+        server.keyFile = certificate.keyFile();
+        server.ehloReply = "250-scripted\r\n250 STARTTLS\r\n";
+        server.script = [](const QByteArray &line) -> std::optional<QByteArrayList> {
+            if (line == "STARTTLS")
+                return QByteArrayList{"220 2.0.0 Ready to start TLS\r\n5"};
+            return std::nullopt;
+        };
+        SMTPMailer mailer(m_clock);
+        FeedbackLog log(mailer);
+
+        QVERIFY(send(mailer, server.port(), QStringLiteral("first@example.com"), QStringLiteral("Hello"), {},
+                     QStringLiteral("frmAlarm"), {MailSecurity::Tls::StartTlsRequired, certificate.certificateFile()}));
+        QTRY_COMPARE_WITH_TIMEOUT(log.sent + log.failed, 1, Patience);
+
+        QCOMPARE(log.messages().join(" | "), SentFeedback.join(" | "));
+        QCOMPARE(server.commands,
+                 (QByteArrayList{"EHLO 127.0.0.1", "STARTTLS", "EHLO 127.0.0.1", "MAIL FROM:<site@example.com>",
+                                 "RCPT TO: <first@example.com>", "DATA", "QUIT"}));
     }
 
     // STARTTLS that is required but not offered ends that message with a clear word; the next
