@@ -12,7 +12,7 @@ const QSet<QString> knownCommands = {
     QStringLiteral("clock"),  QStringLiteral("special"), QStringLiteral("hwlog"),       QStringLiteral("errlog"),
     QStringLiteral("reboot"), QStringLiteral("baud"),    QStringLiteral("dump-config"), QStringLiteral("export"),
     QStringLiteral("import"), QStringLiteral("config"), QStringLiteral("site-file"), QStringLiteral("users"),
-    QStringLiteral("codes"),  QStringLiteral("calibrate"),
+    QStringLiteral("codes"),  QStringLiteral("calibrate"), QStringLiteral("mail"),
 };
 
 // Commands that only exchange frames on the line; the others connect the site first.
@@ -26,6 +26,11 @@ const QSet<QString> lineCommands = {QStringLiteral("ping"),         QStringLiter
 bool CtlArguments::isFileCommand(const QString &command)
 {
     return command == QLatin1String("site-file") || command == QLatin1String("users");
+}
+
+bool CtlArguments::isMailCommand(const QString &command)
+{
+    return command == QLatin1String("mail");
 }
 
 QString CtlArguments::usage()
@@ -46,7 +51,10 @@ QString CtlArguments::usage()
         "                codes set computer|telephone INDEX CODE|- [--level L] |\n"
         "                calibrate CH --sample V | --scaler V [--mode direct|linear|power|logarithmic|indirect]\n"
         "file commands:  site-file decode FILE --key KEY --to FILE | site-file encode FILE --key KEY --to FILE |\n"
-        "                users list FILE");
+        "                users list FILE\n"
+        "mail command:   mail send --server H --port P --from ADDR [--from-name N] --to A[,B] --subject S\n"
+        "                [--body-file F] [--auth-user U --auth-password-file F]\n"
+        "                [--tls none|starttls|starttls-required|implicit] [--ca-file PEM]");
 }
 
 QString CtlArguments::notOverWebServer(const QString &command)
@@ -66,7 +74,7 @@ QString CtlArguments::notOverWebServer(const QString &command)
         return *reason;
     static const QSet<QString> overWeb = {QStringLiteral("poll"), QStringLiteral("watch"), QStringLiteral("relay"),
                                           QStringLiteral("latch")};
-    if (overWeb.contains(command) || isFileCommand(command))
+    if (overWeb.contains(command) || isFileCommand(command) || isMailCommand(command))
         return QString();
     return QStringLiteral("the web server neither reads nor writes the unit's memory");
 }
@@ -163,8 +171,8 @@ std::optional<CtlArguments> CtlArguments::parse(const QStringList &arguments, QS
         error = a.command.isEmpty() ? QStringLiteral("no command") : QStringLiteral("unknown command ") + a.command;
         return std::nullopt;
     }
-    // Files need no unit: whatever connection the line names is not used.
-    if (isFileCommand(a.command))
+    // Files and mail need no unit: whatever connection the line names is not used.
+    if (isFileCommand(a.command) || isMailCommand(a.command))
         return a;
     if (a.via == Via::Web) {
         if (a.host.isEmpty()) {

@@ -30,6 +30,8 @@ struct CtlArguments
     static QString usage();
     // Commands on files alone, run without a unit or a connection.
     static bool isFileCommand(const QString &command);
+    // Sending a message through the program's mailer, without a unit either.
+    static bool isMailCommand(const QString &command);
     // Why a command cannot run over the unit's web server; empty when it can.
     static QString notOverWebServer(const QString &command);
 

@@ -4,6 +4,7 @@
 #include "ConsoleDialogs.h"
 #include "CtlArguments.h"
 #include "CtlFileCommands.h"
+#include "CtlMailCommand.h"
 #include "CtlSiteCommands.h"
 #include "IvqSerialComm.h"
 #include "KorvoCtl.h"
@@ -66,6 +67,11 @@ int main(int argc, char **argv)
             err << "korvoctl: " << args->command << " is not possible over the web server: " << reason << "\n";
             return KorvoCtl::ExitNotOnThisLink;
         }
+    }
+    if (CtlArguments::isMailCommand(args->command)) {
+        const int status = CtlMailCommand(*args, out, err).run();
+        out.flush();
+        return status;
     }
     if (CtlArguments::isFileCommand(args->command)) {
         QTextStream in(stdin);

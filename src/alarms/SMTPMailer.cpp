@@ -1,0 +1,143 @@
+#include "SMTPMailer.h"
+
+#include "Clock.h"
+#include "LocalMailAgent.h"
+#include "MailComposer.h"
+#include "SmtpSession.h"
+
+#include <QSysInfo>
+
+SMTPMailer::SMTPMailer(const Clock &clock, QObject *parent) : QObject(parent), m_clock(clock)
+{
+    tmrQue.setInterval(QueueIntervalMs);
+    tmrTimeOut.setInterval(TimeOutMs);
+    connect(&tmrQue, &QTimer::timeout, this, &SMTPMailer::onQueueTick);
+    connect(&tmrTimeOut, &QTimer::timeout, this, &SMTPMailer::onTimeOut);
+}
+
+SMTPMailer::~SMTPMailer()
+{
+    if (m_delivery) {
+        m_delivery->disconnect(this);
+        m_delivery->abort();
+        delete m_delivery;
+    }
+}
+
+bool SMTPMailer::refuse(const QString &ID, const QString &message, qint16 code)
+{
+    emit Feedback(ID, message, code);
+    return false;
+}
+
+bool SMTPMailer::DoSendMessage(const QString &ID, const QString &sServer, quint16 iPort, const QString &sSenderName,
+                               const QString &sSenderEmail, const QString &sRecipientEmail, const QString &sSubject,
+                               const QString &sBody, const QString &Authentication, bool UseOutlook,
+                               const QString &sContentType, const MailSecurity &security)
+{
+    OutgoingMail mail;
+    mail.id = ID;
+    mail.server = OutgoingMail::singleLine(sServer).trimmed();
+    mail.port = iPort;
+    mail.senderName = OutgoingMail::singleLine(sSenderName);
+    mail.senderEmail = OutgoingMail::singleLine(sSenderEmail).trimmed();
+    mail.recipients = OutgoingMail::recipientList(sRecipientEmail);
+    mail.subject = OutgoingMail::singleLine(sSubject);
+    mail.body = sBody;
+    mail.contentSubtype = sContentType;
+    mail.viaLocalMailSystem = UseOutlook;
+    mail.security = security;
+
+    if (!UseOutlook) {
+        if (mail.server.isEmpty())
+            return refuse(ID, QStringLiteral("SMTP server is blank"), 1);
+        if (mail.port == 0)
+            return refuse(ID, QStringLiteral("Invalid port"), 2);
+        if (mail.senderEmail.isEmpty())
+            return refuse(ID, QStringLiteral("Sender's email is blank"), 3);
+        if (mail.recipients.isEmpty())
+            return refuse(ID, QStringLiteral("Receiver list is empty"), 5);
+        if (isBusy())
+            emit Feedback(ID, QStringLiteral("Email client is busy"), 6); // accepted all the same: it waits its turn
+
+        if (!Authentication.isEmpty()) {
+            const qsizetype colon = Authentication.indexOf(QLatin1Char(':'));
+            mail.user = OutgoingMail::singleLine(Authentication.left(colon));
+            mail.password = colon < 0 ? QString() : OutgoingMail::singleLine(Authentication.mid(colon + 1));
+            // A site that asks for authentication with a part of it blank cannot log in; saying
+            // so now beats a refusal from the server that does not name the cause.
+            if (mail.user.isEmpty() || mail.password.isEmpty())
+                return refuse(ID, QStringLiteral("Authentication credentials missing"), 4);
+            mail.authenticate = true;
+        }
+    }
+
+    m_queue.push_back(std::move(mail));
+    tmrQue.start();
+    return true;
+}
+
+QString SMTPMailer::dialogueState() const
+{
+    const auto *session = qobject_cast<const SmtpSession *>(m_delivery.data());
+    return session ? SmtpSession::stateText(session->state()) : QString();
+}
+
+void SMTPMailer::onQueueTick()
+{
+    tmrQue.stop();
+    // One message at a time: the next one is taken when the one in flight is over.
+    if (isBusy())
+        return;
+    if (m_queue.empty()) {
+        tmrTimeOut.stop();
+        return;
+    }
+    const OutgoingMail mail = std::move(m_queue.front());
+    m_queue.pop_front();
+    startNext(mail);
+}
+
+void SMTPMailer::startNext(const OutgoingMail &mail)
+{
+    const MailComposer composer(mail, m_clock.now(), QSysInfo::machineHostName());
+    MailDelivery *delivery = nullptr;
+    if (mail.viaLocalMailSystem)
+        delivery = new LocalMailAgent(m_localMailProgram, composer.localMessage(), this);
+    else
+        delivery = new SmtpSession(mail, composer.headerBlock(), composer.smtpBody(), this);
+    m_delivery = delivery;
+    m_deliveryId = mail.id;
+
+    connect(delivery, &MailDelivery::feedback, this,
+            [this](const QString &message, qint16 code) { emit Feedback(m_deliveryId, message, code); });
+    connect(delivery, &MailDelivery::activity, this, [this] { tmrTimeOut.start(TimeOutMs); });
+    connect(delivery, &MailDelivery::finished, this, &SMTPMailer::deliveryFinished);
+    // A server that never answers the connection is as silent as one that stops mid-dialogue.
+    tmrTimeOut.start(ConnectDelayMs + TimeOutMs);
+    QTimer::singleShot(ConnectDelayMs, delivery, &MailDelivery::start);
+}
+
+void SMTPMailer::deliveryFinished(bool accepted)
+{
+    tmrTimeOut.stop();
+    if (m_delivery) {
+        m_delivery->disconnect(this);
+        m_delivery->deleteLater();
+    }
+    m_delivery.clear();
+    const QString id = m_deliveryId;
+    tmrQue.start();
+    emit messageDone(id, accepted);
+}
+
+void SMTPMailer::onTimeOut()
+{
+    tmrTimeOut.stop();
+    if (!m_delivery)
+        return;
+    m_delivery->disconnect(this);
+    m_delivery->abort();
+    emit Feedback(m_deliveryId, QStringLiteral("Timeout"), -1);
+    deliveryFinished(false);
+}

@@ -1,0 +1,299 @@
+#include "Clock.h"
+#include "FeedbackLog.h"
+#include "RealMailServer.h"
+#include "SMTPMailer.h"
+#include "ScriptedSmtpServer.h"
+#include "TestRegistry.h"
+
+#include <QTest>
+
+namespace {
+
+constexpr int Patience = 20000;
+const QString Server = QStringLiteral("127.0.0.1");
+const QStringList SentFeedback = {QStringLiteral("Connecting..."), QStringLiteral("Connected"),
+                                  QStringLiteral("Sending..."), QStringLiteral("Email(s) sent")};
+
+bool send(SMTPMailer &mailer, quint16 port, const QString &to, const QString &body = QStringLiteral("Hello"),
+          const QString &auth = {}, const QString &id = QStringLiteral("frmAlarm"), const MailSecurity &security = {})
+{
+    return mailer.DoSendMessage(id, Server, port, QStringLiteral("Site One"), QStringLiteral("site@example.com"), to,
+                                QStringLiteral("Alarm"), body, auth, false, QStringLiteral("plain"), security);
+}
+
+QByteArrayList linesStartingWith(const QByteArrayList &lines, const QByteArray &prefix)
+{
+    QByteArrayList out;
+    for (const QByteArray &line : lines) {
+        if (line.startsWith(prefix))
+            out << line;
+    }
+    return out;
+}
+
+} // namespace
+
+// The mailer's conversation with a server whose replies the test writes.
+class SmtpDialogueTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void dialogue_data()
+    {
+        QTest::addColumn<QString>("authentication");
+        QTest::addColumn<QByteArrayList>("login");
+        QTest::newRow("without authentication") << QString() << QByteArrayList();
+        // The texts are stored Base64 and go out exactly as stored.
+        QTest::newRow("AUTH LOGIN") << QStringLiteral("dXNlcg==:c2VjcmV0")
+                                    << QByteArrayList{"AUTH LOGIN", "dXNlcg==", "c2VjcmV0"};
+    }
+
+    void dialogue()
+    {
+        QFETCH(QString, authentication);
+        QFETCH(QByteArrayList, login);
+        ScriptedSmtpServer server;
+        SMTPMailer mailer(m_clock);
+        FeedbackLog log(mailer);
+
+        QVERIFY(send(mailer, server.port(), QStringLiteral("first@example.com, second@example.com"),
+                     QStringLiteral("Hello"), authentication));
+        QTRY_COMPARE_WITH_TIMEOUT(log.sent, 1, Patience);
+
+        const QByteArrayList expected = QByteArrayList{"HELO 127.0.0.1"} + login
+            + QByteArrayList{"MAIL FROM:<site@example.com>", "RCPT TO: <first@example.com>",
+                             "RCPT TO: <second@example.com>", "DATA", "QUIT"};
+        QCOMPARE(server.commands, expected);
+        QCOMPARE(log.messages(QStringLiteral("frmAlarm")), SentFeedback);
+        QCOMPARE(linesStartingWith(ScriptedSmtpServer::headerLines(server.messages.value(0)), "To:"),
+                 (QByteArrayList{"To: <first@example.com>", "To: <second@example.com>"}));
+        for (const auto &entry : log.entries)
+            QVERIFY2(!entry.message.contains(QLatin1String("c2VjcmV0")), qPrintable(entry.message));
+    }
+
+    // One step per whole reply: a reply cut over two reads, or of several lines, is one answer.
+    void repliesSplitOrMultiline()
+    {
+        ScriptedSmtpServer server;
+        server.greeting = {"220-mail.example.com wel", "come\r\n220 ready\r\n"};
+        server.script = [](const QByteArray &line) -> std::optional<QByteArrayList> {
+            if (line.startsWith("HELO"))
+                return QByteArrayList{"250-mail.example.com\r\n", "250-SIZE 1000000\r\n250 HELP\r\n"};
+            if (line.startsWith("MAIL"))
+                return QByteArrayList{"25", "0 OK\r\n"};
+            return std::nullopt;
+        };
+        SMTPMailer mailer(m_clock);
+        FeedbackLog log(mailer);
+
+        QVERIFY(send(mailer, server.port(), QStringLiteral("first@example.com")));
+        QTRY_COMPARE_WITH_TIMEOUT(log.sent, 1, Patience);
+        QCOMPARE(server.commands,
+                 (QByteArrayList{"HELO 127.0.0.1", "MAIL FROM:<site@example.com>", "RCPT TO: <first@example.com>",
+                                 "DATA", "QUIT"}));
+    }
+
+    void stuckSession_timesOutThenNextMessageGoes_data()
+    {
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<QByteArrayList>("reply");
+        QTest::addColumn<QStringList>("reported");
+        QTest::addColumn<QString>("waitsIn");
+        const QByteArray refusal = "550 5.1.1 <nobody@example.com>: Recipient address rejected";
+        // A refusal is reported and the session waits; silence then ends it.
+        QTest::newRow("recipient refused")
+            << QByteArray("RCPT TO: <nobody@example.com>") << QByteArrayList{refusal + "\r\n"}
+            << QStringList{QString::fromLatin1(refusal), QStringLiteral("Timeout")} << QStringLiteral("RCPT TO Done");
+        // A server that takes a command and never answers must not hold up every later message.
+        QTest::newRow("no answer to MAIL FROM")
+            << QByteArray("MAIL FROM:<site@example.com>") << QByteArrayList{} << QStringList{QStringLiteral("Timeout")}
+            << QStringLiteral("MAIL FROM Done");
+    }
+
+    void stuckSession_timesOutThenNextMessageGoes()
+    {
+        QFETCH(QByteArray, command);
+        QFETCH(QByteArrayList, reply);
+        QFETCH(QStringList, reported);
+        QFETCH(QString, waitsIn);
+        ScriptedSmtpServer server;
+        bool first = true;
+        server.script = [&](const QByteArray &line) -> std::optional<QByteArrayList> {
+            if (line != command || !first)
+                return std::nullopt;
+            first = false;
+            return reply;
+        };
+        SMTPMailer mailer(m_clock);
+        FeedbackLog log(mailer);
+
+        QVERIFY(send(mailer, server.port(), QStringLiteral("nobody@example.com"), QStringLiteral("first")));
+        QVERIFY(send(mailer, server.port(), QStringLiteral("nobody@example.com"), QStringLiteral("second")));
+        QTRY_VERIFY_WITH_TIMEOUT(!first, Patience);
+        if (reported.size() > 1)
+            QTRY_VERIFY_WITH_TIMEOUT(log.contains(reported.first(), -1), Patience);
+        QCOMPARE(mailer.dialogueState(), waitsIn); // a refusal leaves the dialogue where it was
+        QTRY_COMPARE_WITH_TIMEOUT(log.sent, 1, Patience);
+
+        QCOMPARE(log.failed, 1);
+        QCOMPARE(server.connections, 2);
+        QCOMPARE(server.messages.size(), 1);
+        QCOMPARE(ScriptedSmtpServer::body(server.messages.value(0)), QByteArray("second\r\n"));
+        QStringList errors;
+        for (const auto &entry : log.entries) {
+            if (entry.code == -1)
+                errors << entry.message;
+        }
+        QCOMPARE(errors, reported);
+        const QStringList all = log.messages();
+        QCOMPARE(all.mid(all.indexOf(QStringLiteral("Timeout")) + 1), SentFeedback);
+    }
+
+    // The body arrives as given: lines of dots survive the end-of-data rule, and every line, the
+    // last included, is whole.
+    void bodyArrivesIntact()
+    {
+        ScriptedSmtpServer server;
+        SMTPMailer mailer(m_clock);
+        FeedbackLog log(mailer);
+        const QString body = QStringLiteral("First line\r\n.\r\n.x\r\n..two\r\nGrüße, 5 °C\r\nlast");
+
+        QVERIFY(send(mailer, server.port(), QStringLiteral("first@example.com"), body));
+        QTRY_COMPARE_WITH_TIMEOUT(log.sent, 1, Patience);
+
+        const QByteArray arrived = ScriptedSmtpServer::unstuffed(ScriptedSmtpServer::body(server.messages.value(0)));
+        QCOMPARE(QString::fromUtf8(arrived), body + QStringLiteral("\r\n"));
+    }
+
+    // Line breaks in what becomes a header or a command would let a caller's text add its own.
+    void lineBreaksCannotAddHeadersOrCommands()
+    {
+        ScriptedSmtpServer server;
+        SMTPMailer mailer(m_clock);
+        FeedbackLog log(mailer);
+
+        QVERIFY(mailer.DoSendMessage(QStringLiteral("ScriptSend"), Server, server.port(),
+                                     QStringLiteral("Site\r\nBcc: a@evil.example"), QStringLiteral("site@example.com"),
+                                     QStringLiteral("first@example.com>\r\nRCPT TO: <b@evil.example"),
+                                     QStringLiteral("Alarm\r\nBcc: c@evil.example"), QStringLiteral("Hi"), {}, false));
+        QTRY_COMPARE_WITH_TIMEOUT(log.sent + log.failed, 1, Patience);
+
+        QCOMPARE(linesStartingWith(server.commands, "RCPT").size(), 1);
+        const QByteArrayList headers = ScriptedSmtpServer::headerLines(server.messages.value(0));
+        QVERIFY(linesStartingWith(headers, "Bcc").isEmpty());
+        QCOMPARE(linesStartingWith(headers, "Subject:"), QByteArrayList{"Subject: AlarmBcc: c@evil.example"});
+    }
+
+    // Each message goes through the server and with the credentials of the call that queued it,
+    // and its feedback carries that call's ID.
+    void eachMessageKeepsItsServerAndCredentials()
+    {
+        ScriptedSmtpServer siteA;
+        ScriptedSmtpServer siteB;
+        SMTPMailer mailer(m_clock);
+        FeedbackLog log(mailer);
+
+        QVERIFY(send(mailer, siteA.port(), QStringLiteral("a@example.com"), QStringLiteral("from A"),
+                     QStringLiteral("dXNlckE=:cGFzc0E="), QStringLiteral("siteA")));
+        QTRY_VERIFY_WITH_TIMEOUT(log.messages(QStringLiteral("siteA")).contains(QStringLiteral("Connecting...")),
+                                 Patience);
+        // Queued while A's session runs: accepted, with a word that it has to wait.
+        QVERIFY(send(mailer, siteB.port(), QStringLiteral("b@example.com"), QStringLiteral("from B"), {},
+                     QStringLiteral("siteB")));
+        QVERIFY(log.contains(QStringLiteral("Email client is busy"), 6));
+        QTRY_COMPARE_WITH_TIMEOUT(log.sent, 2, Patience);
+
+        QVERIFY(siteA.commands.contains("dXNlckE="));
+        QVERIFY(siteA.commands.contains("cGFzc0E="));
+        QVERIFY(!siteB.commands.contains("AUTH LOGIN"));
+        QCOMPARE(ScriptedSmtpServer::body(siteA.messages.value(0)), QByteArray("from A\r\n"));
+        QCOMPARE(ScriptedSmtpServer::body(siteB.messages.value(0)), QByteArray("from B\r\n"));
+        QCOMPARE(log.messages(QStringLiteral("siteA")), SentFeedback);
+        QCOMPARE(log.messages(QStringLiteral("siteB")),
+                 QStringList{QStringLiteral("Email client is busy")} + SentFeedback);
+    }
+
+    void sendProgress_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("log delivery") << QStringLiteral("LogSend") << true;
+        QTest::newRow("alarm") << QStringLiteral("frmAlarm") << false;
+        QTest::newRow("script") << QStringLiteral("ScriptSend") << false;
+    }
+
+    void sendProgress()
+    {
+        QFETCH(QString, id);
+        QFETCH(bool, reported);
+        ScriptedSmtpServer server;
+        SMTPMailer mailer(m_clock);
+        FeedbackLog log(mailer);
+
+        QVERIFY(send(mailer, server.port(), QStringLiteral("first@example.com"), QStringLiteral("x").repeated(100000),
+                     {}, id));
+        QTRY_COMPARE_WITH_TIMEOUT(log.sent, 1, Patience);
+        const QStringList progress = log.messages().filter(
+            QRegularExpression(QStringLiteral("^Bytes Remaining \\d+$")));
+        QCOMPARE(!progress.isEmpty(), reported);
+        if (reported)
+            QCOMPARE(progress.last(), QStringLiteral("Bytes Remaining 0"));
+    }
+
+    // Bytes that came in the clear after the server's go-ahead could be a man in the middle's:
+    // none of them may count as part of the encrypted session's replies.
+    void startTlsDropsWhatCameInTheClear()
+    {
+        TestCertificate certificate;
+        QVERIFY(certificate.made());
+        ScriptedSmtpServer server;
+        server.certificateFile = certificate.certificateFile();
+        server.keyFile = certificate.keyFile();
+        server.ehloReply = "250-scripted\r\n250 STARTTLS\r\n";
+        server.script = [](const QByteArray &line) -> std::optional<QByteArrayList> {
+            if (line == "STARTTLS")
+                return QByteArrayList{"220 2.0.0 Ready to start TLS\r\n5"};
+            return std::nullopt;
+        };
+        SMTPMailer mailer(m_clock);
+        FeedbackLog log(mailer);
+
+        QVERIFY(send(mailer, server.port(), QStringLiteral("first@example.com"), QStringLiteral("Hello"), {},
+                     QStringLiteral("frmAlarm"), {MailSecurity::Tls::StartTlsRequired, certificate.certificateFile()}));
+        QTRY_COMPARE_WITH_TIMEOUT(log.sent + log.failed, 1, Patience);
+
+        QCOMPARE(log.messages().join(" | "), SentFeedback.join(" | "));
+        QCOMPARE(server.commands,
+                 (QByteArrayList{"EHLO 127.0.0.1", "STARTTLS", "EHLO 127.0.0.1", "MAIL FROM:<site@example.com>",
+                                 "RCPT TO: <first@example.com>", "DATA", "QUIT"}));
+    }
+
+    // STARTTLS that is required but not offered ends that message with a clear word; the next
+    // message goes on.
+    void requiredStartTlsNotOffered()
+    {
+        ScriptedSmtpServer server;
+        SMTPMailer mailer(m_clock);
+        FeedbackLog log(mailer);
+
+        QVERIFY(send(mailer, server.port(), QStringLiteral("first@example.com"), QStringLiteral("secret"), {},
+                     QStringLiteral("frmAlarm"), {MailSecurity::Tls::StartTlsRequired, {}}));
+        QVERIFY(send(mailer, server.port(), QStringLiteral("first@example.com"), QStringLiteral("plain"), {},
+                     QStringLiteral("frmAlarm"), {MailSecurity::Tls::StartTlsIfOffered, {}}));
+        QTRY_COMPARE_WITH_TIMEOUT(log.sent, 1, Patience);
+
+        QCOMPARE(log.failed, 1);
+        QVERIFY(log.contains(QStringLiteral("Error: 127.0.0.1 does not offer STARTTLS, and TLS is required"), -1));
+        QCOMPARE(server.messages.size(), 1);
+        QCOMPARE(ScriptedSmtpServer::body(server.messages.value(0)), QByteArray("plain\r\n"));
+        QCOMPARE(server.commands.count("EHLO 127.0.0.1"), 2);
+        QVERIFY(!server.commands.contains("HELO 127.0.0.1"));
+    }
+
+private:
+    SystemClock m_clock;
+};
+
+KORVO_TEST(SmtpDialogueTest)
+#include "tst_smtpdialogue.moc"
