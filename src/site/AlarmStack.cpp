@@ -1,5 +1,7 @@
 #include "AlarmStack.h"
 
+#include "WebMetersPage.h"
+
 #include <QStringList>
 #include <algorithm>
 #include <limits>
@@ -43,6 +45,28 @@ QString AlarmStack::describe(Scope scope, int value) const
             texts << e.description;
     }
     return texts.join(QStringLiteral(", "));
+}
+
+WebAlarmList WebAlarmList::fromPage(const WebMetersPage &page)
+{
+    const int count = page.number(QStringLiteral("stack"));
+    const QList<int> numbers = page.numbers(QStringLiteral("aid"));
+    const QList<int> channels = page.numbers(QStringLiteral("ach"));
+    const QList<int> types = page.numbers(QStringLiteral("anum"));
+    const qsizetype described = std::min({numbers.size(), channels.size(), types.size()});
+    if (count > described)
+        return {QByteArray(), QStringLiteral("the page lists %1 alarms but describes %2").arg(count).arg(described)};
+    WebAlarmList list;
+    for (int i = 0; i < count; ++i) {
+        if (types[i] <= 0)
+            continue;
+        for (int value : {numbers[i], channels[i], types[i]}) {
+            if (value < 0 || value > 255)
+                return {QByteArray(), QStringLiteral("alarm value %1 does not fit in a byte").arg(value)};
+            list.text += char(value);
+        }
+    }
+    return list;
 }
 
 ActiveAlarms ActiveAlarms::fromBitmaps(const QByteArray &fourBytes)

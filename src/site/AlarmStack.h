@@ -40,6 +40,19 @@ struct AlarmStack
     QString describe(Scope scope, int value = 0) const;
 };
 
+class WebMetersPage;
+
+// The new stack as a unit's web server lists it on its status page ("stack", then per entry
+// "aid", "ach" and "anum"), in the form of the stack text a serial line carries; entries whose
+// type is 0 are gaps and left out. `error` says why a page that contradicts itself gave no text.
+struct WebAlarmList
+{
+    QByteArray text;
+    QString error;
+
+    static WebAlarmList fromPage(const WebMetersPage &page);
+};
+
 // The four active-alarm bytes of a poll group (meter critical, meter warning, status critical,
 // status warning; bit b for channel group*8 + b) as the instruments show them: per channel the
 // meter's and the lamp's active-alarm code. A channel with both bits of a pair shows the warning.

@@ -185,29 +185,12 @@ QByteArray SiteAlarms::webNewStackAnswer()
     const WebMetersPage &page = m_site.lastWebPage();
     if (page.isEmpty())
         return QByteArray();
-    const int count = page.number(QStringLiteral("stack"));
-    const QList<int> numbers = page.numbers(QStringLiteral("aid"));
-    const QList<int> channels = page.numbers(QStringLiteral("ach"));
-    const QList<int> types = page.numbers(QStringLiteral("anum"));
-    QByteArray answer = "k";
-    for (int i = 0; i < count; ++i) {
-        if (i >= numbers.size() || i >= channels.size() || i >= types.size()) {
-            m_site.log(QStringLiteral("Read alarms failed: the page lists %1 alarms but describes %2")
-                           .arg(count)
-                           .arg(std::min({numbers.size(), channels.size(), types.size()})));
-            return QByteArray();
-        }
-        if (types[i] <= 0)
-            continue;
-        for (int value : {numbers[i], channels[i], types[i]}) {
-            if (value < 0 || value > 255) {
-                m_site.log(QStringLiteral("Read alarms failed: alarm value %1 does not fit in a byte").arg(value));
-                return QByteArray();
-            }
-            answer += char(value);
-        }
+    const WebAlarmList list = WebAlarmList::fromPage(page);
+    if (!list.error.isEmpty()) {
+        m_site.log(QStringLiteral("Read alarms failed: ") + list.error);
+        return QByteArray();
     }
-    return answer;
+    return "k" + list.text;
 }
 
 QByteArray SiteAlarms::webActiveAlarmsAnswer() const

@@ -137,6 +137,36 @@ private slots:
         QVERIFY(QFile::exists(log));
     }
 
+    void alarmCommands()
+    {
+        QCOMPARE(korvoctl(base() + QStringList{"alarms", "ack", "all"}).out, QStringLiteral("code=1\n"));
+        for (const char *raise : {"alarm 4 3", "alarm 6 6", "alarm 4 3"})
+            QCOMPARE(sim.console(raise), QStringLiteral("ok"));
+
+        Run r = korvoctl(base() + QStringList{"alarms"});
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.out.contains(QRegularExpression(
+                     "^stack=new channel=4 kind=3 alarms=3,1 text=Meter Low Critical Alarm\n"
+                     "stack=new channel=6 kind=10 alarms=2 text=Status Critical Alarm\n")),
+                 qPrintable(r.out));
+        QVERIFY2(!r.out.contains(QLatin1String("stack=saved channel=4 ")), qPrintable(r.out));
+
+        // Both alarms of channel 4 move to the saved stack; channel 6 keeps its alarm.
+        r = korvoctl(base() + QStringList{"alarms", "ack", "4"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QStringLiteral("acknowledged=2\n"));
+        r = korvoctl(base() + QStringList{"alarms"});
+        QVERIFY2(r.out.contains(QRegularExpression("^stack=new channel=6 kind=10 alarms=\\d+ text=Status Critical Alarm\n")),
+                 qPrintable(r.out));
+        QVERIFY2(r.out.contains(QRegularExpression("\nstack=saved channel=4 kind=3 alarms=[\\d,]+ text=Meter Low Critical Alarm\n")),
+                 qPrintable(r.out));
+        QVERIFY2(!r.out.contains(QLatin1String("stack=new channel=4 ")), qPrintable(r.out));
+
+        for (const QStringList &bad : {QStringList{"alarms", "ack"}, QStringList{"alarms", "ack", "33"},
+                                       QStringList{"alarms", "list"}})
+            QCOMPARE(korvoctl(base() + bad).status, 2);
+    }
+
     void dumpConfigReadsEveryItem()
     {
         const QString dump = home.filePath(QStringLiteral("dump.txt"));

@@ -12,7 +12,7 @@ const QSet<QString> knownCommands = {
     QStringLiteral("clock"),  QStringLiteral("special"), QStringLiteral("hwlog"),       QStringLiteral("errlog"),
     QStringLiteral("reboot"), QStringLiteral("baud"),    QStringLiteral("dump-config"), QStringLiteral("export"),
     QStringLiteral("import"), QStringLiteral("config"), QStringLiteral("site-file"), QStringLiteral("users"),
-    QStringLiteral("codes"),  QStringLiteral("calibrate"), QStringLiteral("mail"),
+    QStringLiteral("codes"),  QStringLiteral("calibrate"), QStringLiteral("mail"), QStringLiteral("alarms"),
 };
 
 // Commands that only exchange frames on the line; the others connect the site first.
@@ -49,7 +49,8 @@ QString CtlArguments::usage()
         "                config upload FILE [--mode changes|config|labels|all|all32|factory] |\n"
         "                config diff FILE |\n"
         "                codes set computer|telephone INDEX CODE|- [--level L] |\n"
-        "                calibrate CH --sample V | --scaler V [--mode direct|linear|power|logarithmic|indirect]\n"
+        "                calibrate CH --sample V | --scaler V [--mode direct|linear|power|logarithmic|indirect] |\n"
+        "                alarms [ack CH|all]\n"
         "file commands:  site-file decode FILE --key KEY --to FILE | site-file encode FILE --key KEY --to FILE |\n"
         "                users list FILE\n"
         "mail command:   mail send --server H --port P --from ADDR [--from-name N] --to A[,B] --subject S\n"
@@ -69,6 +70,7 @@ QString CtlArguments::notOverWebServer(const QString &command)
         {QStringLiteral("errlog"), QStringLiteral("the web server does not serve the unit's logs")},
         {QStringLiteral("reboot"), QStringLiteral("the web server cannot reboot the unit")},
         {QStringLiteral("baud"), QStringLiteral("the web link has no serial speed")},
+        {QStringLiteral("alarms"), QStringLiteral("the web server does not serve the saved alarm stack")},
     };
     if (const auto reason = reasons.constFind(command); reason != reasons.constEnd())
         return *reason;

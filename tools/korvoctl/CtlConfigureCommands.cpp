@@ -8,6 +8,7 @@
 #include "MeterCommand.h"
 #include "Program.h"
 #include "Site.h"
+#include "SiteQueueDrain.h"
 #include "modWait.h"
 
 namespace {
@@ -48,12 +49,6 @@ int CtlConfigureCommands::run()
     return m_args.command == QLatin1String("codes") ? codes() : calibrate();
 }
 
-void CtlConfigureCommands::drainQueue()
-{
-    while (m_site.queue().count() > 0 || m_site.IsBusy() || m_site.commandTimerActive())
-        modWait::Wait(20);
-}
-
 int CtlConfigureCommands::codes()
 {
     const QStringList &a = m_args.args;
@@ -90,7 +85,7 @@ int CtlConfigureCommands::codes()
     if (!upload)
         return m_line.printCode(KorvoCmd::Result::NoAnswer);
     QObject::connect(upload, &AccessCodeUpload::finished, [&stored](bool ok) { stored = ok; });
-    drainQueue();
+    drainSiteQueue(m_site);
     if (stored.value_or(false)) {
         m_out << "code=updated\n";
         return KorvoCtl::ExitOk;
@@ -132,7 +127,7 @@ int CtlConfigureCommands::calibrate()
     const std::vector<QueuedCommand> reads = MeterCalibration::downloadRecords(m_site.GetHWID());
     for (const QueuedCommand &record : reads)
         m_site.addCommand(record);
-    drainQueue();
+    drainSiteQueue(m_site);
     if (m_site.lastResultCode() != KorvoCmd::Result::Success)
         return m_line.printCode(m_site.lastResultCode());
 
@@ -159,13 +154,13 @@ int CtlConfigureCommands::calibrate()
                      [&written](int, int, bool ok, const QString &) { written = written && ok; });
     for (const QueuedCommand &record : records) {
         m_site.addCommand(record);
-        drainQueue();
+        drainSiteQueue(m_site);
         if (m_site.lastResultCode() != KorvoCmd::Result::Success || !written)
             return m_line.printCode(m_site.lastResultCode());
     }
     // What the unit holds now, whichever way the scaler came about.
     m_site.addCommand(reads.front());
-    drainQueue();
+    drainSiteQueue(m_site);
     if (m_site.lastResultCode() != KorvoCmd::Result::Success)
         return m_line.printCode(m_site.lastResultCode());
     m_out << "scaler=" << QString::number(double(data.eeprom.MeterScalar[size_t(c)])) << "\n";

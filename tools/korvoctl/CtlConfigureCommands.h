@@ -22,8 +22,6 @@ public:
 private:
     int codes();
     int calibrate();
-    // Runs the event loop until the site's queue is empty and no exchange is in progress.
-    void drainQueue();
 
     const CtlArguments &m_args;
     Program &m_program;

@@ -1,5 +1,6 @@
 #include "CtlSiteCommands.h"
 
+#include "CtlAlarmCommands.h"
 #include "CtlConfigCommands.h"
 #include "CtlConfigureCommands.h"
 #include "KorvoCommands.h"
@@ -8,6 +9,7 @@
 #include "RelayOperation.h"
 #include "Program.h"
 #include "Site.h"
+#include "SiteQueueDrain.h"
 #include "UnitMemoryMap.h"
 #include "modWait.h"
 
@@ -61,17 +63,13 @@ int CtlSiteCommands::run()
         return reboot();
     if (c == QLatin1String("baud"))
         return baud();
+    if (CtlAlarmCommands::handles(c))
+        return CtlAlarmCommands(m_args, m_site, m_line, m_out).run();
     if (CtlConfigCommands::handles(c))
         return CtlConfigCommands(m_args, m_program, m_site, m_line, m_out).run();
     if (CtlConfigureCommands::handles(c))
         return CtlConfigureCommands(m_args, m_program, m_site, m_line, m_out).run();
     return dumpConfig();
-}
-
-void CtlSiteCommands::drainQueue()
-{
-    while (m_site.queue().count() > 0 || m_site.IsBusy() || m_site.commandTimerActive())
-        modWait::Wait(20);
 }
 
 int CtlSiteCommands::identify()
@@ -301,7 +299,7 @@ bool CtlSiteCommands::RelayButtonPress::settle(bool sent)
         return true;
     }
     m_code = KorvoCmd::Result::NoAnswer;
-    m_commands.drainQueue();
+    drainSiteQueue(m_commands.m_site);
     return m_code == KorvoCmd::Result::Success;
 }
 
@@ -328,11 +326,11 @@ int CtlSiteCommands::clock()
     time.append(char(now.time().second())).append(char(now.time().minute())).append(char(now.time().hour()));
     date.append(char(now.date().day())).append(char(now.date().month())).append(char(now.date().year() % 100));
     m_site.addCommand(QueuedCommand::of(QueuedCommand::SetTime, time));
-    drainQueue();
+    drainSiteQueue(m_site);
     if (m_site.lastResultCode() != KorvoCmd::Result::Success)
         return m_line.printCode(m_site.lastResultCode());
     m_site.addCommand(QueuedCommand::of(QueuedCommand::SetDate, date));
-    drainQueue();
+    drainSiteQueue(m_site);
     return m_line.printCode(m_site.lastResultCode());
 }
 
@@ -342,7 +340,7 @@ int CtlSiteCommands::special()
     if (!channel || *channel < 0 || *channel > 255)
         return m_line.badArguments(QStringLiteral("special N"));
     m_site.addCommand(QueuedCommand::of(QueuedCommand::SpecialChannel, QByteArray(1, char(*channel))));
-    drainQueue();
+    drainSiteQueue(m_site);
     if (m_site.lastResultCode() != KorvoCmd::Result::Success)
         return m_line.printCode(m_site.lastResultCode());
     if (*channel == KorvoCmd::SpecialTemperature)
@@ -364,14 +362,14 @@ int CtlSiteCommands::logDownload(bool errorLog)
         m_site.record().Logs.HWLogFile = m_args.args[0];
     m_site.addCommand(errorLog ? QueuedCommand::of(QueuedCommand::HardwareErrorLog, QByteArray(), QStringLiteral("OPEN"))
                                : QueuedCommand::of(QueuedCommand::HardwareLog));
-    drainQueue();
+    drainSiteQueue(m_site);
     return m_line.printCode(m_site.lastResultCode());
 }
 
 int CtlSiteCommands::reboot()
 {
     m_site.addCommand(QueuedCommand::of(QueuedCommand::Reboot));
-    drainQueue();
+    drainSiteQueue(m_site);
     m_out << "reboot sent\n";
     return KorvoCtl::ExitOk;
 }

@@ -60,8 +60,6 @@ private:
     bool awaitReadings(int group);
     static constexpr int WebReadingsDeadlineMs = 30000;
 
-    // Runs the event loop until the site's queue is empty and no exchange is in progress.
-    void drainQueue();
     void printGroup(int group);
 
     const CtlArguments &m_args;
