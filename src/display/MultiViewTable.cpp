@@ -1,6 +1,7 @@
 #include "MultiViewTable.h"
 
 #include "NumericPicture.h"
+#include "Site.h"
 
 namespace {
 QString groupTag(int site, int group)
@@ -139,9 +140,7 @@ QString MultiViewTable::relayText(bool raiseOn, bool lowerOn)
     return QStringLiteral("Raise: ") + onOff(raiseOn) + QStringLiteral(" Lower: ") + onOff(lowerOn);
 }
 
-QString MultiViewTable::activeAlarmText(const Site &, int, int)
+QString MultiViewTable::activeAlarmText(const Site &site, int mode, int value)
 {
-    // The site's active-alarm stack fills this in once the site keeps one; until then no row
-    // shows an alarm and a polled row is green.
-    return QString();
+    return site.newAlarmStack().describe(mode == 0 ? AlarmStack::Scope::Channel : AlarmStack::Scope::Group, value);
 }

@@ -75,8 +75,8 @@ public:
     // The reading through the channel's meter format; without a format the plain number.
     static QString meterText(float value, const QString &format);
     static QString relayText(bool raiseOn, bool lowerOn);
-    // The descriptions of the site's active alarms: mode 0 of channel `value`, mode 1 of
-    // channel group `value`.
+    // The descriptions of the alarms in the site's new stack: mode 0 of channel `value`, mode 1
+    // of channel group `value`.
     static QString activeAlarmText(const Site &site, int mode, int value);
 
 private:

@@ -75,6 +75,16 @@ private slots:
         QCOMPARE(list.topLevelItem(2)->text(frmMultiView::MeterColumn), QStringLiteral("7.250"));
         QCOMPARE(view.rowIcon(2), QStringLiteral("green"));
 
+        // The unit raises a critical alarm on the channel: its dial, in the panel and in the
+        // window, shows the raised kind, and the multi view names it in a red row.
+        QCOMPARE(s.sim.console(QStringLiteral("alarm 2 4")), QStringLiteral("ok"));
+        QVERIFY(s.waitFor([&] { return w->MeterObj().mtrTriggerAlarm() == AlarmKinds::MeterHighCritical; }));
+        QCOMPARE(panel.MeterObj(1).mtrTriggerAlarm(), AlarmKinds::MeterHighCritical);
+        QVERIFY(s.waitFor([&] {
+            return list.topLevelItem(2)->text(frmMultiView::AlarmColumn) == QLatin1String("Meter High Critical Alarm");
+        }));
+        QCOMPARE(view.rowIcon(2), QStringLiteral("red"));
+
         // A connected site as a person sees it: the meter window beside the multi view.
         QWidget shot;
         auto *row = new QHBoxLayout(&shot);
