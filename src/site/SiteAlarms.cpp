@@ -9,6 +9,8 @@
 #include "SiteRecord.h"
 #include "WebPages.h"
 
+#include <QHash>
+
 SiteAlarms::SiteAlarms(Site &site, Program &program) : m_site(site), m_program(program) {}
 
 bool SiteAlarms::readNewStack(const QString &id)
@@ -128,36 +130,23 @@ void SiteAlarms::readSavedStackRecord()
 void SiteAlarms::stackCommand(const QueuedCommand &record)
 {
     using Q = QueuedCommand;
+    struct Operation
+    {
+        quint8 command;
+        const char *context; // "%1" stands for the alarm index
+        bool indexed;
+    };
+    static const QHash<qint32, Operation> operations = {
+        {Q::MoveAlarmToSaved, {KorvoCmd::MoveAlarmToSaved, "move alarm %1 to save stack", true}},
+        {Q::DeleteNewAlarm, {KorvoCmd::DeleteNewAlarm, "delete alarm %1 from new stack", true}},
+        {Q::DeleteSavedAlarm, {KorvoCmd::DeleteSavedAlarm, "delete alarm %1 from saved stack", true}},
+        {Q::AcknowledgeAllAlarms, {KorvoCmd::AcknowledgeAllAlarms, "acknowledge all new alarms", false}},
+        {Q::DeleteAllAlarms, {KorvoCmd::DeleteAllAlarms, "delete all alarms", false}},
+    };
+    const Operation op = operations.value(record.cmdType);
     const int index = record.data.isEmpty() ? 0 : quint8(record.data.at(0));
-    const QString n = QString::number(index);
-    QByteArray data;
-    quint8 command = 0;
-    QString context;
-    switch (record.cmdType) {
-    case Q::MoveAlarmToSaved:
-        command = KorvoCmd::MoveAlarmToSaved;
-        context = QStringLiteral("move alarm ") + n + QStringLiteral(" to save stack");
-        data = record.data.left(1);
-        break;
-    case Q::DeleteNewAlarm:
-        command = KorvoCmd::DeleteNewAlarm;
-        context = QStringLiteral("delete alarm ") + n + QStringLiteral(" from new stack");
-        data = record.data.left(1);
-        break;
-    case Q::DeleteSavedAlarm:
-        command = KorvoCmd::DeleteSavedAlarm;
-        context = QStringLiteral("delete alarm ") + n + QStringLiteral(" from saved stack");
-        data = record.data.left(1);
-        break;
-    case Q::AcknowledgeAllAlarms:
-        command = KorvoCmd::AcknowledgeAllAlarms;
-        context = QStringLiteral("acknowledge all new alarms");
-        break;
-    default:
-        command = KorvoCmd::DeleteAllAlarms;
-        context = QStringLiteral("delete all alarms");
-        break;
-    }
+    const QString context = op.indexed ? QString::fromLatin1(op.context).arg(index) : QString::fromLatin1(op.context);
+    const QByteArray data = op.indexed ? record.data.left(1) : QByteArray();
 
     QByteArray answer;
     const bool webAcknowledge = m_site.connectionType() == Site::ConnWebServer
@@ -171,7 +160,7 @@ void SiteAlarms::stackCommand(const QueuedCommand &record)
         if (ErrorTrap::guard(m_program, [&] { web.HTTPReq_GET(web.hostAddress(), web.portNum(), request, true); }))
             answer = "k";
     } else {
-        answer = m_site.cmdKorvo(m_site.accessLevel(), command, data);
+        answer = m_site.cmdKorvo(m_site.accessLevel(), op.command, data);
     }
     if (m_site.stopped())
         return;
