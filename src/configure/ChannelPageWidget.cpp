@@ -718,7 +718,7 @@ void ChannelPageWidget::emailMenu(const QPoint &pos)
         QAction *action = add->addAction(item.caption);
         action->setEnabled(item.enabled);
         connect(action, &QAction::triggered, this, [this, item, selected, addNew] {
-            if (EmailList::masterEntry(m_site->record.SMTPInfo, item.index).name.isEmpty()) {
+            if (m_site->record.SMTPInfo.masterEntry(item.index).name.isEmpty()) {
                 emit editMasterEmails();
                 return;
             }

@@ -4,39 +4,26 @@
 #include "InputRules.h"
 #include "SiteSMTPInfo.h"
 
-namespace {
-
-const QChar Separator(8);
-
-} // namespace
-
-EmailList::MasterEntry EmailList::masterEntry(const SiteSMTPInfo &smtp, int index)
-{
-    const QStringList parts = smtp.CombinedInfo[size_t(index)].split(Separator);
-    return {parts.value(0), parts.value(1), parts.value(2)};
-}
-
 EmailList EmailList::load(const SiteSMTPInfo &smtp, int c, QStringList &problems)
 {
     EmailList list;
     for (const QString &slot : smtp.ChanCombinedInfo[size_t(c)]) {
         if (slot.isEmpty())
             continue;
-        const QStringList parts = slot.split(Separator);
-        bool ok = false;
-        const int index = parts.value(0).toInt(&ok);
-        if (!ok || index < 0 || index >= SiteSMTPInfo::MasterEmailCount) {
+        const SiteSMTPInfo::RecipientSlot parts = SiteSMTPInfo::recipientSlot(slot);
+        const int index = parts.master;
+        if (index < 0 || index >= SiteSMTPInfo::MasterEmailCount) {
             problems << QStringLiteral("Incorrect email index");
             continue;
         }
         if (smtp.CombinedInfo[size_t(index)].size() < 3)
             continue;
         // An interval the mailer could not read as whole minutes starts at once.
-        const QString interval = parts.value(1);
+        const QString interval = parts.offset;
         Row row{index, InputRules::isEmailInterval(interval) ? QString::number(interval.trimmed().toInt()) : QStringLiteral("0")};
-        const int code = parts.value(2).toInt(&ok);
+        const int code = parts.eventCode;
         const QStringList events = ConfigLists::emailEvents();
-        row.event = ok && code >= 0 && code < events.size() ? events[code] : QString();
+        row.event = code >= 0 && code < events.size() ? events[code] : QString();
         if (list.rowCount() < MaxRows)
             list.m_rows << row;
     }
@@ -45,19 +32,19 @@ EmailList EmailList::load(const SiteSMTPInfo &smtp, int c, QStringList &problems
 
 QString EmailList::address(const SiteSMTPInfo &smtp, int r) const
 {
-    return masterEntry(smtp, m_rows.at(r).master).address;
+    return smtp.masterEntry(m_rows.at(r).master).address;
 }
 
 QString EmailList::timeText(const SiteSMTPInfo &smtp, int r) const
 {
-    return ConfigLists::emailTimeText(masterEntry(smtp, m_rows.at(r).master).timeWindow);
+    return ConfigLists::emailTimeText(smtp.masterEntry(m_rows.at(r).master).timeWindow);
 }
 
 bool EmailList::isUnique(const SiteSMTPInfo &smtp, int index) const
 {
     if (smtp.CombinedInfo[size_t(index)].size() < 2)
         return true;
-    const MasterEntry entry = masterEntry(smtp, index);
+    const SiteSMTPInfo::MasterEntry entry = smtp.masterEntry(index);
     const QString time = ConfigLists::emailTimeText(entry.timeWindow);
     for (int r = 0; r < rowCount(); ++r) {
         if (address(smtp, r) == entry.address && timeText(smtp, r) == time)
@@ -70,7 +57,7 @@ QList<ListMenuItem> EmailList::menu(const SiteSMTPInfo &smtp) const
 {
     QList<ListMenuItem> items;
     for (int i = 0; i < SiteSMTPInfo::MasterEmailCount; ++i) {
-        const MasterEntry entry = masterEntry(smtp, i);
+        const SiteSMTPInfo::MasterEntry entry = smtp.masterEntry(i);
         if (smtp.CombinedInfo[size_t(i)].size() < 2 || entry.address.isEmpty()) {
             if (i == 0)
                 items << ListMenuItem{0, QStringLiteral("No Emails Available"), false};
@@ -120,7 +107,7 @@ std::array<QString, EmailList::MaxRows> EmailList::recipientSlots() const
     std::array<QString, MaxRows> result;
     for (int r = 0; r < rowCount() && r < MaxRows; ++r) {
         const Row &row = m_rows.at(r);
-        result[size_t(r)] = QString::number(row.master) + Separator + row.interval + Separator +
+        result[size_t(r)] = QString::number(row.master) + SiteSMTPInfo::Separator + row.interval + SiteSMTPInfo::Separator +
                            QString::number(ConfigLists::emailEventCode(row.event));
     }
     return result;

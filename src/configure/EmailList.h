@@ -23,15 +23,6 @@ public:
         bool operator==(const Row &) const = default;
     };
 
-    // A master entry split into its address, name and time window.
-    struct MasterEntry
-    {
-        QString address;
-        QString name;
-        QString timeWindow;
-    };
-    static MasterEntry masterEntry(const SiteSMTPInfo &smtp, int index);
-
     // The rows of channel c. A slot naming no master entry is reported in `problems` and left
     // out; a slot whose master entry is unused is left out.
     static EmailList load(const SiteSMTPInfo &smtp, int c, QStringList &problems);

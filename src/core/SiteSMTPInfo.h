@@ -2,6 +2,7 @@
 
 #include "FixedArrays.h"
 
+#include <QList>
 #include <QString>
 #include <array>
 
@@ -27,4 +28,29 @@ struct SiteSMTPInfo
     PerChannel<std::array<QString, RecipientSlots>> ChanCombinedInfo;
     PerChannel<qint16> ChanStartEmailInt{}; // minutes before a channel's e-mails start
     QString AdditionalMsg;                  // appended to every alarm e-mail
+
+    // The character that separates the parts of a master entry and of a recipient slot.
+    static inline const QChar Separator = QChar(8);
+
+    // A master entry split into its parts; an index outside the list gives an unused entry.
+    struct MasterEntry
+    {
+        QString address;
+        QString name;
+        QString timeWindow;
+    };
+    MasterEntry masterEntry(int index) const;
+    static QString combine(const MasterEntry &entry);
+
+    // A channel's recipient slot split into its parts. `master` is -1 when the slot does not
+    // name a whole number; it may still lie outside the master list.
+    struct RecipientSlot
+    {
+        int master = -1;
+        QString offset; // minutes after the start delay, as stored
+        int eventCode = -1;
+    };
+    static RecipientSlot recipientSlot(const QString &slot);
+    // The slots of channel c up to the first empty one.
+    QList<RecipientSlot> recipients(int c) const;
 };
