@@ -1,5 +1,10 @@
 #include "ProgramShell.h"
 
+#include "AlarmCenter.h"
+#include "AlarmWindows.h"
+#include "QtSoundPlayer.h"
+#include "SMTPMailer.h"
+
 #include "Dialogs.h"
 #include "ModalUserWindows.h"
 #include "PortList.h"
@@ -51,12 +56,19 @@ ProgramShell::ProgramShell(Program &program, Dialogs &dialogs, StartupWindowsFac
         };
     }
     m_session = std::make_unique<UserSession>(program, m_users);
+    m_mailer = std::make_unique<SMTPMailer>(program.clock());
+    m_sounds = std::make_unique<QtSoundPlayer>();
+    m_alarms = std::make_unique<AlarmCenter>(program, *m_mailer);
+    m_alarms->setSoundPlayer(m_sounds.get());
     fillShutdownHooks();
 }
 
 ProgramShell::~ProgramShell()
 {
-    // The sites window lives in the main window; the workspace refers to both.
+    // The alarm windows show sites of the sites window; the workspace refers to both windows.
+    if (m_sites)
+        m_sites->setAlarms(nullptr, nullptr);
+    m_alarmWindows.reset();
     m_workspace.reset();
     m_main.reset();
 }
@@ -125,6 +137,9 @@ void ProgramShell::loadSitesWindow()
         m_main->menuBar()->addMenu(menu);
     m_workspace = std::make_unique<SitesWorkspace>(m_program, *m_session, *m_sites, *m_main);
     m_sites->setWorkspace(m_workspace.get());
+    m_alarmWindows = std::make_unique<AlarmWindows>(m_program, *m_alarms, *m_sites,
+                                                    [this] { return int(m_session->currentLevel()); });
+    m_sites->setAlarms(m_alarms.get(), m_alarmWindows.get());
     connect(m_sites, &frmKorvo::closeRequested, &m_shutdown, &ShutdownSequence::start);
     m_shutdown.setParticipantSource([this] { return m_sites->shutdownParticipants(); });
 }

@@ -9,7 +9,11 @@
 #include <functional>
 #include <memory>
 
+class AlarmCenter;
+class AlarmWindows;
 class Dialogs;
+class QtSoundPlayer;
+class SMTPMailer;
 class Program;
 class QWidget;
 class SitesWorkspace;
@@ -40,6 +44,10 @@ public:
     frmDebug *debugWindow() const { return m_debug.get(); }
     frmKorvo *sitesWindow() const { return m_sites; }
     SitesWorkspace *workspace() const { return m_workspace.get(); }
+    // The program's one mailer ("EmailClient") and its alarm list.
+    SMTPMailer &mailer() const { return *m_mailer; }
+    AlarmCenter &alarms() const { return *m_alarms; }
+    AlarmWindows *alarmWindows() const { return m_alarmWindows.get(); }
     UserSession &session() const { return *m_session; }
     ShutdownSequence &shutdown() { return m_shutdown; }
     // The save and unload steps of the end; each part of the program fills its own.
@@ -65,6 +73,10 @@ private:
     std::unique_ptr<frmMain> m_main;
     frmKorvo *m_sites = nullptr;
     std::unique_ptr<SitesWorkspace> m_workspace;
+    std::unique_ptr<SMTPMailer> m_mailer;
+    std::unique_ptr<QtSoundPlayer> m_sounds;
+    std::unique_ptr<AlarmCenter> m_alarms;
+    std::unique_ptr<AlarmWindows> m_alarmWindows;
     ShutdownHooks m_hooks;
     ShutdownSequence m_shutdown;
 };

@@ -1,6 +1,7 @@
 #include "frmKorvo.h"
 
 #include "AccessLevels.h"
+#include "AlarmWindows.h"
 #include "ErrorTrap.h"
 #include "LocalUserAccounts.h"
 #include "MainToolBar.h"
@@ -267,10 +268,42 @@ void frmKorvo::wireSite(int index)
         followLinkKind();
     });
     connect(&s, &Site::accessCodesRequested, this, [this, &s] { openAccessCodes(s.SiteIndex()); });
+    if (m_alarms)
+        m_alarms->attachSite(s);
     connect(&s, &Site::connectButtonState, this, [this, &s](bool showDisconnect) {
         if (s.SiteIndex() == selectedSite())
             m_main.updateConnectButton(showDisconnect);
     });
+}
+
+void frmKorvo::setAlarms(AlarmCenter *center, AlarmWindows *windows)
+{
+    if (m_alarms)
+        m_alarms->setSites(nullptr);
+    m_alarms = center;
+    m_alarmWindows = windows;
+    if (!m_alarms)
+        return;
+    m_alarms->setSites(this);
+    for (int i = 0; i < siteCount(); ++i)
+        m_alarms->attachSite(site(i));
+}
+
+Site *frmKorvo::alarmSite(int index) const
+{
+    return index >= 0 && index < siteCount() ? &site(index) : nullptr;
+}
+
+void frmKorvo::focusMeterWindow(int siteIndex, int channel)
+{
+    if (siteIndex >= 0 && siteIndex < siteCount())
+        panel(siteIndex).CreateMeterDLG(channel, false);
+}
+
+void frmKorvo::logReadings(int siteIndex)
+{
+    if (siteIndex >= 0 && siteIndex < siteCount())
+        emit site(siteIndex).logNowRequested();
 }
 
 int frmKorvo::logIn()
@@ -393,6 +426,8 @@ void frmKorvo::retireSite(int index)
     // The sites after it move down one place.
     for (int i = index; i < siteCount(); ++i)
         site(i).setSiteIndex(i);
+    if (m_alarms)
+        m_alarms->siteRemoved(index);
     m_siteTab->setCurrentIndex(0);
     m_siteTab->removeTab(index);
 
@@ -449,8 +484,10 @@ void frmKorvo::showAlarms()
     if (!site(index).IsFWVerValid()) {
         m_program.dialogs().message(QStringLiteral("Undetermined unit hardware/firmware version.  Please connect first."),
                                     m_program.siteData(index).seeprom.SiteLabel, Dialogs::Icon::Exclamation);
+        return;
     }
-    // The alarm window itself comes with the alarms.
+    if (m_alarmWindows)
+        m_alarmWindows->showViewer();
 }
 
 void frmKorvo::workOffline()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AlarmCenter.h"
 #include "LoginPrompt.h"
 #include "RetiredObjects.h"
 #include "SessionHost.h"
@@ -14,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class AlarmWindows;
 class Program;
 class QTabBar;
 class Site;
@@ -31,7 +33,7 @@ class frmMultiView;
 // The sites window: one tab per site, each holding the site's panel, and the menus whose
 // commands the main toolbar runs too. It adds and removes sites, applies the logged-in user's
 // rights to menus, toolbar and relays, and asks for the shutdown.
-class frmKorvo : public QWidget, public SiteDirectory, public SessionHost, public LoginPrompt
+class frmKorvo : public QWidget, public SiteDirectory, public SessionHost, public LoginPrompt, public AlarmSites
 {
     Q_OBJECT
 public:
@@ -40,6 +42,8 @@ public:
 
     // The workspace and site-file commands; until it is set they do nothing.
     void setWorkspace(SitesWorkspace *workspace) { m_workspace = workspace; }
+    // The program's alarm list follows every site from now on; "Alarms" opens the viewer.
+    void setAlarms(AlarmCenter *center, AlarmWindows *windows);
 
     // setDefault: re-initialise the last tab (the only one at start) instead of adding one.
     bool addSite(bool setDefault);
@@ -86,6 +90,12 @@ public:
     // LoginPrompt
     int logIn() override;
 
+    // AlarmSites
+    Site *alarmSite(int index) const override;
+    int currentSite() const override { return selectedSite(); }
+    void focusMeterWindow(int site, int channel) override;
+    void logReadings(int site) override;
+
     // Sites removed but not yet freed, because a wait may still be on the stack.
     const RetiredObjects &retiredSites() const { return m_retired; }
 
@@ -120,6 +130,8 @@ private:
     UserSession &m_session;
     frmMain &m_main;
     SitesWorkspace *m_workspace = nullptr;
+    AlarmCenter *m_alarms = nullptr;
+    AlarmWindows *m_alarmWindows = nullptr;
     QTabBar *m_siteTab;
     SitesMenus *m_menus;
     std::vector<std::unique_ptr<SiteSlot>> m_sites;

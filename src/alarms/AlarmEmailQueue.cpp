@@ -1,0 +1,87 @@
+#include "AlarmEmailQueue.h"
+
+QString AlarmEmailObj::key() const
+{
+    return QStringLiteral("%1-%2-%3").arg(site).arg(channel).arg(kind);
+}
+
+int AlarmEmailObj::alarmCount() const
+{
+    return alarmNumbers.isEmpty() ? 0 : int(alarmNumbers.count(QLatin1Char(','))) + 1;
+}
+
+const AlarmEmailObj *AlarmEmailQueue::find(const QString &key) const
+{
+    for (const AlarmEmailObj &e : m_entries) {
+        if (e.key() == key)
+            return &e;
+    }
+    return nullptr;
+}
+
+void AlarmEmailQueue::AddAlarmEmailObj(const AlarmEmailObj &entry)
+{
+    m_entries << entry;
+}
+
+AlarmEmailObj AlarmEmailQueue::GetAlarmEmailObj(int site, int channel, int kind) const
+{
+    for (const AlarmEmailObj &e : m_entries) {
+        if (e.sameAlarm(site, channel, kind))
+            return e;
+    }
+    AlarmEmailObj none;
+    none.channel = AlarmEmailObj::NoChannel;
+    return none;
+}
+
+bool AlarmEmailQueue::UpdateAlarmEmailObj(const AlarmEmailObj &entry)
+{
+    for (AlarmEmailObj &e : m_entries) {
+        if (e.sameAlarm(entry.site, entry.channel, entry.kind)) {
+            e = entry;
+            return true;
+        }
+    }
+    return false;
+}
+
+void AlarmEmailQueue::RemAlarmEmailObj(int site, int kind, int channel)
+{
+    const bool disconnects = channel >= AlarmEmailObj::DisconnectChannel;
+    m_entries.removeIf([&](const AlarmEmailObj &e) {
+        if (disconnects)
+            return e.isDisconnect();
+        return e.site == site && (kind == 0 || (e.channel == channel && e.kind == kind));
+    });
+}
+
+int AlarmEmailQueue::countForSite(int site) const
+{
+    return int(std::count_if(m_entries.begin(), m_entries.end(), [site](const AlarmEmailObj &e) { return e.site == site; }));
+}
+
+void AlarmEmailQueue::markSite(int site)
+{
+    for (AlarmEmailObj &e : m_entries)
+        e.marked = e.site == site;
+}
+
+QList<AlarmEmailObj> AlarmEmailQueue::markedOf(int site) const
+{
+    QList<AlarmEmailObj> result;
+    for (const AlarmEmailObj &e : m_entries) {
+        if (e.site == site && e.marked)
+            result << e;
+    }
+    return result;
+}
+
+void AlarmEmailQueue::siteRemoved(int site)
+{
+    m_entries.removeIf([site](const AlarmEmailObj &e) { return e.site == site; });
+    for (AlarmEmailObj &e : m_entries) {
+        if (e.site > site)
+            --e.site;
+    }
+}

@@ -1,0 +1,81 @@
+#include "AlarmMailTracker.h"
+
+#include "SMTPMailer.h"
+#include "SiteMailSettings.h"
+#include "SiteRecord.h"
+
+AlarmMailTracker::AlarmMailTracker(SMTPMailer &mailer, RecordLookup record, QObject *parent)
+    : QObject(parent), m_mailer(mailer), m_record(std::move(record))
+{
+    connect(&m_mailer, &SMTPMailer::Feedback, this, &AlarmMailTracker::onFeedback);
+    connect(&m_mailer, &SMTPMailer::messageDone, this, &AlarmMailTracker::onMessageDone);
+}
+
+void AlarmMailTracker::send(const AlarmDispatch::Mail &mail)
+{
+    handOver(Attempt{mail, 0});
+}
+
+void AlarmMailTracker::handOver(Attempt attempt)
+{
+    const SiteRecord *record = m_record(attempt.mail.site);
+    if (!record) {
+        failed(attempt, QStringLiteral("the site is gone"), false);
+        return;
+    }
+    ++attempt.tries;
+    const SiteMailSettings settings(record->SMTPInfo);
+    m_lastError.clear();
+    const AlarmDispatch::Mail &m = attempt.mail;
+    if (!m_mailer.DoSendMessage(MailerId, settings.server(), settings.port(), settings.senderName(),
+                                settings.senderEmail(), m.address, m.subject, m.body, settings.authentication(),
+                                settings.viaLocalMailSystem(), QStringLiteral("plain"), settings.security())) {
+        // The call itself was refused (no server, no recipient...): trying again changes nothing.
+        failed(attempt, m_lastError, false);
+        return;
+    }
+    emit status(m.key, QStringLiteral("Sending email to ") + m.address + m.progress);
+    m_handedOver.push_back(std::move(attempt));
+}
+
+void AlarmMailTracker::onFeedback(const QString &ID, const QString &message, qint16 code)
+{
+    // "Busy" only says the message waits its turn.
+    if (ID == MailerId && code != 0 && code != 6)
+        m_lastError = QString(message).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).trimmed();
+}
+
+void AlarmMailTracker::onMessageDone(const QString &ID, bool accepted)
+{
+    if (ID != MailerId || m_handedOver.empty())
+        return;
+    Attempt attempt = std::move(m_handedOver.front());
+    m_handedOver.pop_front();
+    if (accepted) {
+        emit status(attempt.mail.key, QStringLiteral("Email sent to ") + attempt.mail.address + attempt.mail.progress);
+        emit delivered(attempt.mail);
+        return;
+    }
+    failed(std::move(attempt), m_lastError, true);
+}
+
+void AlarmMailTracker::failed(Attempt attempt, const QString &reason, bool mayRetry)
+{
+    const QString why = reason.isEmpty() ? QStringLiteral("no answer") : reason;
+    const AlarmDispatch::Mail &m = attempt.mail;
+    if (!mayRetry || attempt.tries > m_retryDelays.size()) {
+        emit status(m.key, QStringLiteral("Email to ") + m.address + QStringLiteral(" failed: ") + why);
+        return;
+    }
+    const int delay = m_retryDelays.at(attempt.tries - 1);
+    emit status(m.key, QStringLiteral("Email to %1 retrying in %2 s: %3").arg(m.address).arg(delay / 1000).arg(why));
+    auto *timer = new QTimer(this);
+    timer->setSingleShot(true);
+    m_retries << timer;
+    connect(timer, &QTimer::timeout, this, [this, timer, attempt] {
+        m_retries.removeOne(timer);
+        timer->deleteLater();
+        handOver(attempt);
+    });
+    timer->start(delay);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "AlarmDispatch.h"
+
+#include <QList>
+#include <QObject>
+#include <QTimer>
+#include <deque>
+#include <functional>
+
+class SMTPMailer;
+struct SiteRecord;
+
+// The alarm e-mails handed to the mailer, followed until the server took them: a message that
+// failed (an error reply, a time-out, a lost connection) is handed over again after a growing
+// pause, a bounded number of times, and only a message the server accepted counts as sent.
+class AlarmMailTracker : public QObject
+{
+    Q_OBJECT
+public:
+    static inline const QString MailerId = QStringLiteral("frmAlarm");
+
+    using RecordLookup = std::function<const SiteRecord *(int site)>;
+    AlarmMailTracker(SMTPMailer &mailer, RecordLookup record, QObject *parent = nullptr);
+
+    // The pauses before each new try; their count bounds the tries (1, 2 and 4 minutes unless set).
+    void setRetryDelays(QList<int> milliseconds) { m_retryDelays = std::move(milliseconds); }
+
+    void send(const AlarmDispatch::Mail &mail);
+    int inFlight() const { return int(m_handedOver.size()); }
+    int waitingToRetry() const { return int(m_retries.size()); }
+
+signals:
+    // Where one e-mail of an alarm list entry stands, as the alarm window's status column says it.
+    void status(const QString &key, const QString &text);
+    void delivered(const AlarmDispatch::Mail &mail);
+
+private:
+    struct Attempt
+    {
+        AlarmDispatch::Mail mail;
+        int tries = 0;
+    };
+    void handOver(Attempt attempt);
+    void onFeedback(const QString &ID, const QString &message, qint16 code);
+    void onMessageDone(const QString &ID, bool accepted);
+    void failed(Attempt attempt, const QString &reason, bool mayRetry);
+
+    SMTPMailer &m_mailer;
+    RecordLookup m_record;
+    QList<int> m_retryDelays{60000, 120000, 240000};
+    std::deque<Attempt> m_handedOver; // the mailer delivers in the order it was given
+    QList<QTimer *> m_retries;
+    QString m_lastError;
+};

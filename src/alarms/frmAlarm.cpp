@@ -1,0 +1,119 @@
+#include "frmAlarm.h"
+
+#include "AlarmCenter.h"
+#include "Program.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+frmAlarm::frmAlarm(Program &program, AlarmCenter &center, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), m_program(program), m_center(center),
+      m_list(new QTreeWidget(this)), m_feedback(new QLabel(this))
+{
+    setObjectName(QStringLiteral("frmAlarm"));
+    setWindowTitle(QStringLiteral("Korvo Alarms"));
+    auto *layout = new QVBoxLayout(this);
+    auto *heading = new QLabel(QStringLiteral("The following alarms have been detected by the Korvo-8."), this);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    heading->setStyleSheet(QStringLiteral("color: #b00000"));
+    layout->addWidget(heading);
+    m_list->setColumnCount(3);
+    m_list->setHeaderLabels({QStringLiteral("aID"), QStringLiteral("subject"), QStringLiteral("status")});
+    m_list->setRootIsDecorated(false);
+    m_list->setToolTip(QStringLiteral("Current active alarms."));
+    m_list->header()->setStretchLastSection(true);
+    layout->addWidget(m_list, 1);
+    layout->addWidget(m_feedback);
+
+    if (QScreen *screen = this->screen())
+        resize(screen->availableGeometry().width(), screen->geometry().height() / 5);
+
+    connect(m_list, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { rowClicked(item); });
+    connect(&m_center, &AlarmCenter::rowsChanged, this, &frmAlarm::fillRows);
+    connect(&m_center, &AlarmCenter::feedbackChanged, m_feedback, &QLabel::setText);
+    fillRows();
+    m_feedback->setText(m_center.feedbackText());
+}
+
+void frmAlarm::fillRows()
+{
+    const QList<AlarmCenter::Row> &rows = m_center.rows();
+    while (m_list->topLevelItemCount() > rows.size())
+        delete m_list->takeTopLevelItem(m_list->topLevelItemCount() - 1);
+    for (int i = 0; i < rows.size(); ++i) {
+        QTreeWidgetItem *item = m_list->topLevelItem(i);
+        if (!item)
+            item = new QTreeWidgetItem(m_list);
+        item->setText(0, rows.at(i).key);
+        item->setText(1, rows.at(i).subject);
+        item->setText(2, rows.at(i).status);
+    }
+    for (int c = 0; c < 2; ++c)
+        m_list->resizeColumnToContents(c);
+}
+
+void frmAlarm::present(bool focus)
+{
+    const bool wasVisible = isVisible();
+    show();
+    raise();
+    if (focus && wasVisible)
+        activateWindow();
+}
+
+void frmAlarm::rowClicked(QTreeWidgetItem *item)
+{
+    if (!item)
+        return;
+    if (item->text(0).section(QLatin1Char('-'), 1, 1).toInt() >= AlarmEmailObj::DisconnectChannel) {
+        QMenu menu(this);
+        QAction *ack = menu.addAction(QStringLiteral("Acknowledge All Disconnect Alarms"));
+        connect(ack, &QAction::triggered, this, [this] { m_center.acknowledgeDisconnects(); });
+        menu.exec(QCursor::pos());
+        return;
+    }
+    if (m_viewer)
+        m_viewer();
+}
+
+void frmAlarm::closeEvent(QCloseEvent *event)
+{
+    if (m_center.viewerOpen())
+        emit m_center.viewerRefreshRequested();
+    if (!m_center.queue().isEmpty()) {
+        event->ignore();
+        m_program.PrintMsg(QStringLiteral("Main"), QStringLiteral("Alarms are still present, unable to close the window."));
+        return;
+    }
+    event->accept();
+}
+
+void frmAlarm::spanScreenWidth()
+{
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))
+        return;
+    if (QScreen *screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        setGeometry(area.left(), area.top(), area.width(), height());
+    }
+}
+
+void frmAlarm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    spanScreenWidth();
+}
+
+void frmAlarm::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        spanScreenWidth();
+}
