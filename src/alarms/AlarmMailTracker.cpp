@@ -13,7 +13,7 @@ AlarmMailTracker::AlarmMailTracker(SMTPMailer &mailer, RecordLookup record, QObj
 
 void AlarmMailTracker::send(const AlarmDispatch::Mail &mail)
 {
-    handOver(Attempt{mail, 0});
+    handOver(Attempt{mail, 0, QString()});
 }
 
 void AlarmMailTracker::handOver(Attempt attempt)
@@ -25,13 +25,18 @@ void AlarmMailTracker::handOver(Attempt attempt)
     }
     ++attempt.tries;
     const SiteMailSettings settings(record->SMTPInfo);
-    m_lastError.clear();
+    attempt.error.clear();
+    m_refusal.clear();
     const AlarmDispatch::Mail &m = attempt.mail;
-    if (!m_mailer.DoSendMessage(MailerId, settings.server(), settings.port(), settings.senderName(),
-                                settings.senderEmail(), m.address, m.subject, m.body, settings.authentication(),
-                                settings.viaLocalMailSystem(), QStringLiteral("plain"), settings.security())) {
+    m_handingOver = true;
+    const bool queued = m_mailer.DoSendMessage(MailerId, settings.server(), settings.port(), settings.senderName(),
+                                               settings.senderEmail(), m.address, m.subject, m.body,
+                                               settings.authentication(), settings.viaLocalMailSystem(),
+                                               QStringLiteral("plain"), settings.security());
+    m_handingOver = false;
+    if (!queued) {
         // The call itself was refused (no server, no recipient...): trying again changes nothing.
-        failed(attempt, m_lastError, false);
+        failed(attempt, m_refusal, false);
         return;
     }
     emit status(m.key, QStringLiteral("Sending email to ") + m.address + m.progress);
@@ -41,8 +46,15 @@ void AlarmMailTracker::handOver(Attempt attempt)
 void AlarmMailTracker::onFeedback(const QString &ID, const QString &message, qint16 code)
 {
     // "Busy" only says the message waits its turn.
-    if (ID == MailerId && code != 0 && code != 6)
-        m_lastError = QString(message).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).trimmed();
+    if (ID != MailerId || code == 0 || code == 6)
+        return;
+    const QString text = QString(message).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).trimmed();
+    // The mailer delivers in order, so a complaint outside a call is about the oldest message
+    // handed over; its first complaint (the server's reply) says more than the time-out after it.
+    if (m_handingOver)
+        m_refusal = text;
+    else if (!m_handedOver.empty() && m_handedOver.front().error.isEmpty())
+        m_handedOver.front().error = text;
 }
 
 void AlarmMailTracker::onMessageDone(const QString &ID, bool accepted)
@@ -56,7 +68,8 @@ void AlarmMailTracker::onMessageDone(const QString &ID, bool accepted)
         emit delivered(attempt.mail);
         return;
     }
-    failed(std::move(attempt), m_lastError, true);
+    const QString reason = attempt.error;
+    failed(std::move(attempt), reason, true);
 }
 
 void AlarmMailTracker::failed(Attempt attempt, const QString &reason, bool mayRetry)

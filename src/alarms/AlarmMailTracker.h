@@ -40,6 +40,7 @@ private:
     {
         AlarmDispatch::Mail mail;
         int tries = 0;
+        QString error; // the first complaint of the try under way
     };
     void handOver(Attempt attempt);
     void onFeedback(const QString &ID, const QString &message, qint16 code);
@@ -51,5 +52,6 @@ private:
     QList<int> m_retryDelays{60000, 120000, 240000};
     std::deque<Attempt> m_handedOver; // the mailer delivers in the order it was given
     QList<QTimer *> m_retries;
-    QString m_lastError;
+    bool m_handingOver = false;
+    QString m_refusal; // why the mailer refused the call being made
 };

@@ -1,0 +1,210 @@
+#include "AlarmCenter.h"
+#include "AlarmMailTracker.h"
+#include "AlarmSounds.h"
+#include "AlarmViewer.h"
+#include "AlarmWindows.h"
+#include "RealMailServer.h"
+#include "SMTPMailer.h"
+#include "ScriptedSmtpServer.h"
+#include "SiteData.h"
+#include "SiteWithSim.h"
+#include "TestRegistry.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int Patience = 20000;
+
+// One site, selected, as the sites window would offer it.
+class OneSite : public AlarmSites
+{
+public:
+    explicit OneSite(Site &site) : m_site(site) {}
+    Site *alarmSite(int index) const override { return index == 0 ? &m_site : nullptr; }
+    int currentSite() const override { return 0; }
+    void focusMeterWindow(int, int) override {}
+    void logReadings(int) override { ++logged; }
+    int logged = 0;
+
+private:
+    Site &m_site;
+};
+
+class RecordingPlayer : public AlarmSoundPlayer
+{
+public:
+    bool play(const QString &path) override
+    {
+        played << path;
+        return true;
+    }
+    QStringList played;
+};
+
+QString picturePath(const QString &name)
+{
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
+}
+
+QString slot(int master, int offset, int eventCode)
+{
+    return QStringLiteral("%1%2%3%4%5").arg(master).arg(SiteSMTPInfo::Separator).arg(offset).arg(SiteSMTPInfo::Separator).arg(eventCode);
+}
+
+} // namespace
+
+// The program's alarm list with a simulated unit and a real mail server: an alarm raised on the
+// unit is listed, sounded and mailed; the viewer acknowledges it; a lost line is mailed too.
+class AlarmCenterTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void alarmIsListedSoundedMailedAndAcknowledged()
+    {
+        RealMailServer server(RealMailServer::Tls::None);
+        QVERIFY(server.ready());
+        SiteWithSim s;
+        QVERIFY2(s.started, qPrintable(s.sim.output()));
+        s.record().Ser.UpInt = 100;
+        s.program().siteData(0).seeprom.SiteLabel = QStringLiteral("Pump House");
+        s.program().siteData(0).seeprom.MeterLabels[2] = QStringLiteral("Tank Level");
+        SiteSMTPInfo &smtp = s.record().SMTPInfo;
+        smtp.SMTPServer = QStringLiteral("127.0.0.1");
+        smtp.SMTPPort = server.port();
+        smtp.SendersEmail = QStringLiteral("korvo@example.com");
+        smtp.SendersName = QStringLiteral("Korvo");
+        smtp.CombinedInfo[0] = SiteSMTPInfo::combine({"ops@example.com", "Ops", "Always"});
+        smtp.ChanCombinedInfo[2][0] = slot(0, 0, 0);
+        smtp.AdditionalMsg = QStringLiteral("Call the duty engineer.");
+        s.record().DisconEnab = true;
+        s.record().DisconEmail = QStringLiteral("duty@example.com");
+        QTemporaryDir sounds;
+        QFile(sounds.filePath(QStringLiteral("ding.wav"))).open(QIODevice::WriteOnly);
+
+        SMTPMailer mailer(s.program().clock());
+        AlarmCenter center(s.program(), mailer);
+        RecordingPlayer player;
+        center.setSoundPlayer(&player);
+        center.setSoundFolder(sounds.path());
+        OneSite sites(*s.site);
+        center.setSites(&sites);
+        center.attachSite(*s.site);
+        AlarmWindows windows(s.program(), center, sites, [] { return 3; });
+
+        QVERIFY(s.site->Connect());
+        QCOMPARE(s.sim.console(QStringLiteral("alarm 3 4")), QStringLiteral("ok"));
+        QTRY_COMPARE_WITH_TIMEOUT(center.queue().size(), 1, Patience);
+        const AlarmEmailObj &e = center.queue().entries().at(0);
+        QCOMPARE(e.key(), QStringLiteral("0-2-4"));
+        QCOMPARE(e.subject, QStringLiteral("Site 'Pump House' triggered 'Meter High Critical Alarm' on channel 'Tank Level'"));
+        QCOMPARE(player.played, QStringList{sounds.filePath(QStringLiteral("ding.wav"))});
+        QCOMPARE(sites.logged, 1);
+        QCOMPARE(int(s.site->channel(2).meterAlarmTrigger), 4);
+
+        // The window lists it and will not be closed by the user while it does.
+        QVERIFY(windows.alarmWindow() && windows.alarmWindow()->isVisible());
+        QVERIFY(windows.alarmWindow()->testAttribute(Qt::WA_WState_Visible));
+        QVERIFY(windows.alarmWindow()->windowFlags() & Qt::WindowStaysOnTopHint);
+        QCOMPARE(windows.alarmWindow()->list()->topLevelItemCount(), 1);
+        QVERIFY(!windows.alarmWindow()->close());
+        QVERIFY(windows.alarmWindow()->isVisible());
+
+        // No start delay and offset 0: mailed at once, and "sent" only once the server took it.
+        QTRY_COMPARE_WITH_TIMEOUT(server.messages().size(), 1, Patience);
+        const QByteArray message = server.messages().at(0);
+        QVERIFY(message.contains("Subject: Site 'Pump House' triggered 'Meter High Critical Alarm' on channel 'Tank Level'"));
+        QVERIFY(message.contains("Meter High Critical Alarm on channel 3 triggered at "));
+        QVERIFY(message.contains("Call the duty engineer."));
+        QVERIFY(message.contains("\nDate: ") && message.contains("\nMessage-ID: <"));
+        QCOMPARE(server.recipients(0), QStringList{"ops@example.com"});
+        QTRY_COMPARE_WITH_TIMEOUT(center.rows().at(0).status, QStringLiteral("Email sent to ops@example.com [1 out of 1]"),
+                                  Patience);
+        QTRY_COMPARE_WITH_TIMEOUT(windows.alarmWindow()->list()->topLevelItem(0)->text(2),
+                                  QStringLiteral("Email sent to ops@example.com [1 out of 1]"), Patience);
+        QVERIFY(!center.dispatchActive());
+
+        // The same alarm again: one entry, its count in the subject.
+        QCOMPARE(s.sim.console(QStringLiteral("alarm 3 4")), QStringLiteral("ok"));
+        QTRY_COMPARE_WITH_TIMEOUT(center.rows().at(0).subject,
+                                  e.subject + QStringLiteral(" [2]"), Patience);
+        QCOMPARE(center.queue().size(), 1);
+        QCOMPARE(player.played.size(), 1);
+        QVERIFY(windows.alarmWindow()->grab().save(picturePath(QStringLiteral("alarm-window.png"))));
+
+        // The viewer shows the unit's stacks and saves them all.
+        windows.showViewer();
+        QVERIFY(windows.viewerWindow());
+        QTRY_COMPARE_WITH_TIMEOUT(windows.viewerWindow()->newList()->topLevelItemCount(), 1, Patience);
+        QCOMPARE(windows.viewerWindow()->newList()->topLevelItem(0)->text(0), QStringLiteral("2,1"));
+        QCOMPARE(windows.viewerWindow()->windowTitle(), QStringLiteral("Alarm Viewer [Pump House]"));
+        QVERIFY(windows.viewerWindow()->grab().save(picturePath(QStringLiteral("alarm-viewer.png"))));
+        windows.viewerWindow()->button(AlarmViewer::SaveAll)->click();
+        QVERIFY(center.queue().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!windows.alarmWindow() || !windows.alarmWindow()->isVisible(), Patience);
+        QTRY_VERIFY_WITH_TIMEOUT(s.sim.console(QStringLiteral("show")).contains(QLatin1String("alarms: 0 new, 2 saved")),
+                                 Patience);
+        QTRY_COMPARE_WITH_TIMEOUT(windows.viewerWindow()->savedList()->topLevelItemCount(), 1, Patience);
+        QTRY_COMPARE_WITH_TIMEOUT(windows.viewerWindow()->newList()->topLevelItemCount(), 0, Patience);
+
+        // The line is pulled: the lost site is listed and its disconnect address mailed once.
+        s.sim.console(QStringLiteral("unplug"));
+        QTRY_COMPARE_WITH_TIMEOUT(center.queue().size(), 1, Patience);
+        QVERIFY(center.queue().entries().at(0).isDisconnect());
+        QTRY_COMPARE_WITH_TIMEOUT(server.messages().size(), 2, Patience);
+        QVERIFY(server.messages().at(1).contains("Subject: Site 'Pump House' Disconnected on "));
+        QCOMPARE(server.recipients(1), QStringList{"duty@example.com"});
+        QCOMPARE(center.dispatchInterval(), int(AlarmCenter::AlarmInterval));
+        center.acknowledgeDisconnects();
+        QVERIFY(center.queue().isEmpty());
+    }
+
+    // A message the server refused is handed over again after a pause, and counts as sent only
+    // when it is taken; one refused every time ends as failed with the server's reply.
+    void failedMailIsRetriedThenReportedFailed()
+    {
+        ScriptedSmtpServer server;
+        int refusals = 1;
+        server.script = [&](const QByteArray &line) -> std::optional<QByteArrayList> {
+            if (line.startsWith("RCPT") && refusals-- > 0)
+                return QByteArrayList{"550 mailbox unavailable\r\n"};
+            return std::nullopt;
+        };
+        TempHome home;
+        SiteRecord record;
+        record.SMTPInfo.SMTPServer = QStringLiteral("127.0.0.1");
+        record.SMTPInfo.SMTPPort = server.port();
+        SMTPMailer mailer(home.program->clock());
+        AlarmMailTracker tracker(mailer, [&](int) { return &record; });
+        tracker.setRetryDelays({50, 50});
+        QStringList statuses;
+        connect(&tracker, &AlarmMailTracker::status, this,
+                [&](const QString &, const QString &text) { statuses << text.section(QLatin1Char(':'), 0, 0); });
+
+        tracker.send({0, QStringLiteral("0-1-3"), QStringLiteral("ops@example.com"), QStringLiteral("s"), QStringLiteral("b"),
+                      QStringLiteral(" [1 out of 1]")});
+        QTRY_COMPARE_WITH_TIMEOUT(statuses.size(), 4, Patience);
+        QCOMPARE(statuses, (QStringList{"Sending email to ops@example.com [1 out of 1]",
+                                        "Email to ops@example.com retrying in 0 s", "Sending email to ops@example.com [1 out of 1]",
+                                        "Email sent to ops@example.com [1 out of 1]"}));
+
+        refusals = 100;
+        QStringList full;
+        connect(&tracker, &AlarmMailTracker::status, this, [&](const QString &, const QString &text) { full << text; });
+        tracker.send({0, QStringLiteral("0-1-3"), QStringLiteral("ops@example.com"), QStringLiteral("s"), QStringLiteral("b"),
+                      QString()});
+        QTRY_VERIFY_WITH_TIMEOUT(!full.isEmpty() && full.last().contains(QLatin1String("failed")), Patience);
+        QCOMPARE(full.count(QStringLiteral("Sending email to ops@example.com")), 3);
+        QCOMPARE(full.last(), QStringLiteral("Email to ops@example.com failed: 550 mailbox unavailable"));
+        QCOMPARE(tracker.inFlight(), 0);
+        QCOMPARE(tracker.waitingToRetry(), 0);
+    }
+};
+
+KORVO_TEST(AlarmCenterTest)
+#include "tst_alarmcenter.moc"
