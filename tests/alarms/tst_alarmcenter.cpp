@@ -1,3 +1,4 @@
+#include "AccessLevels.h"
 #include "AlarmCenter.h"
 #include "AlarmMailTracker.h"
 #include "AlarmSounds.h"
@@ -162,6 +163,48 @@ private slots:
         QCOMPARE(center.dispatchInterval(), int(AlarmCenter::AlarmInterval));
         center.acknowledgeDisconnects();
         QVERIFY(center.queue().isEmpty());
+    }
+
+    // "Save Selected" on an entry that stands for two of the unit's alarms moves one (the one the
+    // entry's first number names) and keeps the list's entry; on a single alarm the entry goes.
+    void viewerSavesTheSelectedAlarm()
+    {
+        SiteWithSim s;
+        QVERIFY2(s.started, qPrintable(s.sim.output()));
+        s.record().Ser.UpInt = 100;
+        SMTPMailer mailer(s.program().clock());
+        AlarmCenter center(s.program(), mailer);
+        OneSite sites(*s.site);
+        center.setSites(&sites);
+        center.attachSite(*s.site);
+        AlarmViewer viewer(center, sites, s.program().clock());
+        QVERIFY(s.site->Connect());
+        for (const char *line : {"alarm 1 3", "alarm 6 6", "alarm 6 6"})
+            QCOMPARE(s.sim.console(QLatin1String(line)), QStringLiteral("ok"));
+        QTRY_COMPARE_WITH_TIMEOUT(center.queue().size(), 2, Patience);
+        viewer.open(AccessLevels::Controller);
+        QTRY_COMPARE_WITH_TIMEOUT(int(viewer.newStack().count), 3, Patience);
+        QCOMPARE(viewer.newStack().entries.at(0).alarmNumbers, QStringLiteral("3,2"));
+
+        viewer.ProcessAlarms(AlarmViewer::SaveSelected, 0);
+        QVERIFY(center.viewerBusy());
+        QCOMPARE(center.queue().size(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(s.sim.console(QStringLiteral("show")).contains(QLatin1String("alarms: 2 new, 1 saved")),
+                                 Patience);
+        QTRY_VERIFY_WITH_TIMEOUT(!center.viewerBusy(), Patience);
+        QTRY_COMPARE_WITH_TIMEOUT(int(viewer.savedStack().count), 1, Patience);
+
+        const int single = viewer.newStack().entries.at(0).alarmNumbers.contains(QLatin1Char(',')) ? 1 : 0;
+        viewer.ProcessAlarms(AlarmViewer::SaveSelected, single);
+        QCOMPARE(center.queue().size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(s.sim.console(QStringLiteral("show")).contains(QLatin1String("alarms: 1 new, 2 saved")),
+                                 Patience);
+
+        // A Reader may look but not change.
+        viewer.open(AccessLevels::Reader);
+        QVERIFY(!viewer.mayChange());
+        viewer.ProcessAlarms(AlarmViewer::RemoveAll, -1);
+        QCOMPARE(center.queue().size(), 1);
     }
 
     // A message the server refused is handed over again after a pause, and counts as sent only
