@@ -148,7 +148,7 @@ private slots:
         windows.viewerWindow()->button(AlarmViewer::SaveAll)->click();
         QVERIFY(center.queue().isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(!windows.alarmWindow() || !windows.alarmWindow()->isVisible(), Patience);
-        QTRY_VERIFY_WITH_TIMEOUT(s.sim.console(QStringLiteral("show")).contains(QLatin1String("alarms: 0 new, 2 saved")),
+        QTRY_VERIFY_WITH_TIMEOUT(s.sim.show().contains(QLatin1String("alarms: 0 new, 2 saved")),
                                  Patience);
         QTRY_COMPARE_WITH_TIMEOUT(windows.viewerWindow()->savedList()->topLevelItemCount(), 1, Patience);
         QTRY_COMPARE_WITH_TIMEOUT(windows.viewerWindow()->newList()->topLevelItemCount(), 0, Patience);
@@ -171,7 +171,7 @@ private slots:
     {
         SiteWithSim s;
         QVERIFY2(s.started, qPrintable(s.sim.output()));
-        s.record().Ser.UpInt = 100;
+        s.record().Ser.UpInt = 500;
         SMTPMailer mailer(s.program().clock());
         AlarmCenter center(s.program(), mailer);
         OneSite sites(*s.site);
@@ -189,7 +189,7 @@ private slots:
         viewer.ProcessAlarms(AlarmViewer::SaveSelected, 0);
         QVERIFY(center.viewerBusy());
         QCOMPARE(center.queue().size(), 2);
-        QTRY_VERIFY_WITH_TIMEOUT(s.sim.console(QStringLiteral("show")).contains(QLatin1String("alarms: 2 new, 1 saved")),
+        QTRY_VERIFY_WITH_TIMEOUT(s.sim.show().contains(QLatin1String("alarms: 2 new, 1 saved")),
                                  Patience);
         QTRY_VERIFY_WITH_TIMEOUT(!center.viewerBusy(), Patience);
         QTRY_COMPARE_WITH_TIMEOUT(int(viewer.savedStack().count), 1, Patience);
@@ -197,7 +197,7 @@ private slots:
         const int single = viewer.newStack().entries.at(0).alarmNumbers.contains(QLatin1Char(',')) ? 1 : 0;
         viewer.ProcessAlarms(AlarmViewer::SaveSelected, single);
         QCOMPARE(center.queue().size(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(s.sim.console(QStringLiteral("show")).contains(QLatin1String("alarms: 1 new, 2 saved")),
+        QTRY_VERIFY_WITH_TIMEOUT(s.sim.show().contains(QLatin1String("alarms: 1 new, 2 saved")),
                                  Patience);
 
         // A Reader may look but not change.

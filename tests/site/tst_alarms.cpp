@@ -198,7 +198,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(cleared.count() >= 1, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(s.site->tabPicture(), QStringLiteral("green"), 10000);
         QCOMPARE(int(s.site->channel(2).meterAlarmTrigger), int(AlarmKinds::None));
-        QVERIFY2(s.sim.console(QStringLiteral("show")).contains(QLatin1String("alarms: 0 new, 2 saved")), qPrintable(s.sim.console(QStringLiteral("show"))));
+        QVERIFY2(s.sim.show().contains(QLatin1String("alarms: 0 new, 2 saved")), qPrintable(s.sim.show()));
 
         // The viewer's read of the saved stack.
         QSignalSpy saved(s.site.get(), &Site::savedAlarmStackRead);
@@ -225,7 +225,7 @@ private slots:
 
         // Acknowledged through the web server's control request.
         QVERIFY(s.site->Alarm_SaveNewStackALL());
-        QTRY_VERIFY_WITH_TIMEOUT(s.sim.console(QStringLiteral("show")).contains(QLatin1String("alarms: 0 new, 1 saved")),
+        QTRY_VERIFY_WITH_TIMEOUT(s.sim.show().contains(QLatin1String("alarms: 0 new, 1 saved")),
                                  20000);
         QTRY_COMPARE_WITH_TIMEOUT(s.site->tabPicture(), QStringLiteral("green"), 20000);
     }

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QRegularExpression>
 #include <QTimer>
 
 SimProcess::~SimProcess()
@@ -75,6 +76,13 @@ QString SimProcess::console(const QString &line, int timeoutMs)
     // The answer is the last line; activity reports of the unit may come before it.
     const QStringList lines = answer.trimmed().split(QLatin1Char('\n'));
     return lines.isEmpty() ? QString() : lines.last().trimmed();
+}
+
+QString SimProcess::show(int timeoutMs)
+{
+    // "show" ends without "ok": its last line is the one that begins "alarms:".
+    static const QRegularExpression lastLine(QStringLiteral("alarms: [^\n]*\n"));
+    return exchange(QStringLiteral("show"), timeoutMs, [](const QString &fresh) { return fresh.contains(lastLine); });
 }
 
 namespace {

@@ -22,6 +22,8 @@ public:
     // Types a line on the simulator's console and waits for its answer ("ok" or an error); returns
     // the answer's last line.
     QString console(const QString &line, int timeoutMs = 5000);
+    // The console's "show": the live state, its last line the alarm counts and the clock.
+    QString show(int timeoutMs = 5000);
     // The unit's whole state as the console's "dump" prints it (one JSON line), waited for until
     // it has arrived complete; empty when it does not come in time.
     QJsonObject dump(int timeoutMs = 10000);
