@@ -53,8 +53,15 @@ void AlarmCenter::attachSite(Site &site)
 void AlarmCenter::siteRemoved(int site)
 {
     m_queue.siteRemoved(site);
-    // Keys name the site by its place, so rows of later sites are built anew.
-    m_rows.clear();
+    m_tracker->siteRemoved(site);
+    // Keys name the site by its place: rows of later sites take their new place.
+    for (Row &row : m_rows) {
+        const int rowSite = row.key.section(QLatin1Char('-'), 0, 0).toInt();
+        if (rowSite > site)
+            row.key = QString::number(rowSite - 1) + QLatin1Char('-') + row.key.section(QLatin1Char('-'), 1);
+        else if (rowSite == site)
+            row.key.clear();
+    }
     UpdateAlarmList();
     if (m_queue.isEmpty())
         emit windowClosed();
@@ -70,8 +77,7 @@ void AlarmCenter::newStackRead(Site &site, const QString &id)
     const AlarmStack &stack = site.alarms().newStack();
     if (id != SiteAlarms::ReadForPolling || stack.isEmpty() || m_viewerBusy)
         return;
-    if (!m_queue.isEmpty())
-        m_queue.markSite(index);
+    m_queue.markSite(index);
     for (const AlarmEntry &entry : stack.entries) {
         if (entry.alarmNumbers.isEmpty())
             continue;

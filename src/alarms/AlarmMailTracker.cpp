@@ -11,6 +11,28 @@ AlarmMailTracker::AlarmMailTracker(SMTPMailer &mailer, RecordLookup record, QObj
     connect(&m_mailer, &SMTPMailer::messageDone, this, &AlarmMailTracker::onMessageDone);
 }
 
+AlarmMailTracker::~AlarmMailTracker() = default;
+
+void AlarmMailTracker::siteRemoved(int site)
+{
+    for (auto it = m_retries.begin(); it != m_retries.end();) {
+        if (it->attempt.mail.site == site) {
+            it->timer->deleteLater();
+            it = m_retries.erase(it);
+            continue;
+        }
+        if (it->attempt.mail.site > site)
+            --it->attempt.mail.site;
+        ++it;
+    }
+    for (Attempt &a : m_handedOver) {
+        if (a.mail.site > site)
+            --a.mail.site;
+        else if (a.mail.site == site)
+            a.mail.site = -1; // a failure is not retried: the site is gone
+    }
+}
+
 void AlarmMailTracker::send(const AlarmDispatch::Mail &mail)
 {
     handOver(Attempt{mail, 0, QString()});
@@ -84,11 +106,15 @@ void AlarmMailTracker::failed(Attempt attempt, const QString &reason, bool mayRe
     emit status(m.key, QStringLiteral("Email to %1 retrying in %2 s: %3").arg(m.address).arg(delay / 1000).arg(why));
     auto *timer = new QTimer(this);
     timer->setSingleShot(true);
-    m_retries << timer;
-    connect(timer, &QTimer::timeout, this, [this, timer, attempt] {
-        m_retries.removeOne(timer);
+    m_retries << Retry{timer, std::move(attempt)};
+    connect(timer, &QTimer::timeout, this, [this, timer] {
+        const auto it = std::find_if(m_retries.begin(), m_retries.end(), [timer](const Retry &r) { return r.timer == timer; });
         timer->deleteLater();
-        handOver(attempt);
+        if (it == m_retries.end())
+            return;
+        Attempt again = std::move(it->attempt);
+        m_retries.erase(it);
+        handOver(std::move(again));
     });
     timer->start(delay);
 }

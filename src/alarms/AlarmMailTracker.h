@@ -27,8 +27,12 @@ public:
     void setRetryDelays(QList<int> milliseconds) { m_retryDelays = std::move(milliseconds); }
 
     void send(const AlarmDispatch::Mail &mail);
+    // A site left the program: its waiting e-mails are dropped, and later sites move down one
+    // place, so a retry never goes out with another site's server.
+    void siteRemoved(int site);
     int inFlight() const { return int(m_handedOver.size()); }
     int waitingToRetry() const { return int(m_retries.size()); }
+    ~AlarmMailTracker() override;
 
 signals:
     // Where one e-mail of an alarm list entry stands, as the alarm window's status column says it.
@@ -51,7 +55,12 @@ private:
     RecordLookup m_record;
     QList<int> m_retryDelays{60000, 120000, 240000};
     std::deque<Attempt> m_handedOver; // the mailer delivers in the order it was given
-    QList<QTimer *> m_retries;
+    struct Retry
+    {
+        QTimer *timer;
+        Attempt attempt;
+    };
+    QList<Retry> m_retries;
     bool m_handingOver = false;
     QString m_refusal; // why the mailer refused the call being made
 };

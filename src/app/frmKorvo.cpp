@@ -431,6 +431,9 @@ void frmKorvo::retireSite(int index)
     m_siteTab->setCurrentIndex(0);
     m_siteTab->removeTab(index);
 
+    // Its index now names another site: nothing it still reports may reach the alarm list.
+    if (m_alarms)
+        slot->site->disconnect(m_alarms);
     slot->site->stop();
     slot->panel->disconnect(this);
     slot->panel->hide();
