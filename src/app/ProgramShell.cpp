@@ -2,7 +2,9 @@
 
 #include "AlarmCenter.h"
 #include "AlarmWindows.h"
+#include "QtLogPrinter.h"
 #include "QtSoundPlayer.h"
+#include "SoftwareLogs.h"
 #include "SMTPMailer.h"
 
 #include "Dialogs.h"
@@ -60,6 +62,8 @@ ProgramShell::ProgramShell(Program &program, Dialogs &dialogs, StartupWindowsFac
     m_sounds = std::make_unique<QtSoundPlayer>();
     m_alarms = std::make_unique<AlarmCenter>(program, *m_mailer);
     m_alarms->setSoundPlayer(m_sounds.get());
+    m_printer = std::make_unique<QtLogPrinter>();
+    m_softwareLogs = std::make_unique<SoftwareLogs>(program, m_mailer.get(), m_printer.get());
     fillShutdownHooks();
 }
 
@@ -140,6 +144,7 @@ void ProgramShell::loadSitesWindow()
     m_alarmWindows = std::make_unique<AlarmWindows>(m_program, *m_alarms, *m_sites,
                                                     [this] { return int(m_session->currentLevel()); });
     m_sites->setAlarms(m_alarms.get(), m_alarmWindows.get());
+    m_sites->setSoftwareLogs(m_softwareLogs.get());
     connect(m_sites, &frmKorvo::closeRequested, &m_shutdown, &ShutdownSequence::start);
     m_shutdown.setParticipantSource([this] { return m_sites->shutdownParticipants(); });
 }

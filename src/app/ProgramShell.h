@@ -12,7 +12,9 @@
 class AlarmCenter;
 class AlarmWindows;
 class Dialogs;
+class QtLogPrinter;
 class QtSoundPlayer;
+class SoftwareLogs;
 class SMTPMailer;
 class Program;
 class QWidget;
@@ -77,6 +79,8 @@ private:
     std::unique_ptr<QtSoundPlayer> m_sounds;
     std::unique_ptr<AlarmCenter> m_alarms;
     std::unique_ptr<AlarmWindows> m_alarmWindows;
+    std::unique_ptr<QtLogPrinter> m_printer;
+    std::unique_ptr<SoftwareLogs> m_softwareLogs;
     ShutdownHooks m_hooks;
     ShutdownSequence m_shutdown;
 };

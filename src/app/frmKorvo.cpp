@@ -2,6 +2,7 @@
 
 #include "AccessLevels.h"
 #include "AlarmWindows.h"
+#include "SoftwareLogs.h"
 #include "ErrorTrap.h"
 #include "LocalUserAccounts.h"
 #include "MainToolBar.h"
@@ -268,8 +269,11 @@ void frmKorvo::wireSite(int index)
         followLinkKind();
     });
     connect(&s, &Site::accessCodesRequested, this, [this, &s] { openAccessCodes(s.SiteIndex()); });
+    connect(&p, &SitePanel::logNowClicked, &s, &Site::logNowRequested);
     if (m_alarms)
         m_alarms->attachSite(s);
+    if (m_softwareLogs)
+        m_softwareLogs->attachSite(s);
     connect(&s, &Site::connectButtonState, this, [this, &s](bool showDisconnect) {
         if (s.SiteIndex() == selectedSite())
             m_main.updateConnectButton(showDisconnect);
@@ -287,6 +291,13 @@ void frmKorvo::setAlarms(AlarmCenter *center, AlarmWindows *windows)
     m_alarms->setSites(this);
     for (int i = 0; i < siteCount(); ++i)
         m_alarms->attachSite(site(i));
+}
+
+void frmKorvo::setSoftwareLogs(SoftwareLogs *logs)
+{
+    m_softwareLogs = logs;
+    for (int i = 0; m_softwareLogs && i < siteCount(); ++i)
+        m_softwareLogs->attachSite(site(i));
 }
 
 Site *frmKorvo::alarmSite(int index) const

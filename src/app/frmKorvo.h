@@ -17,6 +17,7 @@
 
 class AlarmWindows;
 class Program;
+class SoftwareLogs;
 class QTabBar;
 class Site;
 class SitePanel;
@@ -44,6 +45,8 @@ public:
     void setWorkspace(SitesWorkspace *workspace) { m_workspace = workspace; }
     // The program's alarm list follows every site from now on; "Alarms" opens the viewer.
     void setAlarms(AlarmCenter *center, AlarmWindows *windows);
+    // Every site keeps its software log from now on.
+    void setSoftwareLogs(SoftwareLogs *logs);
 
     // setDefault: re-initialise the last tab (the only one at start) instead of adding one.
     bool addSite(bool setDefault);
@@ -132,6 +135,7 @@ private:
     SitesWorkspace *m_workspace = nullptr;
     AlarmCenter *m_alarms = nullptr;
     AlarmWindows *m_alarmWindows = nullptr;
+    SoftwareLogs *m_softwareLogs = nullptr;
     QTabBar *m_siteTab;
     SitesMenus *m_menus;
     std::vector<std::unique_ptr<SiteSlot>> m_sites;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+class Site;
+
+// One software-log entry of a site as its templates make it: the placeholders of each template
+// replaced by the site's name, the time and each logged channel's readings with their alarm
+// shading and markers.
+class LogEntryText
+{
+public:
+    LogEntryText(Site &site, const QDateTime &now);
+
+    QString ProcReplacements(const QString &text, int channel) const;
+    // The Header, the Data of every channel chosen for the log, the Footer, joined.
+    QString entry() const;
+    // Channels of the unit: 8 per chassis.
+    int channelCount() const;
+
+private:
+    QString meterValue(int channel) const;
+    QString statusValue(int channel) const;
+    QString shaded(const QString &value, const QString &shade, int activeAlarm) const;
+
+    Site &m_site;
+    QDateTime m_now;
+    bool m_html;
+};

@@ -1,0 +1,260 @@
+#include "SoftwareLog.h"
+
+#include "Clock.h"
+#include "Dialogs.h"
+#include "ErrorTrap.h"
+#include "LogArchive.h"
+#include "LogDelivery.h"
+#include "LogEntryText.h"
+#include "LogTemplateSets.h"
+#include "Program.h"
+#include "SMTPMailer.h"
+#include "Site.h"
+#include "SiteData.h"
+#include "SiteMailSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimeZone>
+
+namespace {
+
+QDateTime minuteOf(const QDateTime &t)
+{
+    return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute()), t.timeZone());
+}
+
+bool endsInHtml(const QString &path)
+{
+    return path.endsWith(QLatin1String("html"), Qt::CaseInsensitive);
+}
+
+QString withExtension(const QString &path, const QString &extension)
+{
+    const QFileInfo info(path);
+    return QDir(info.path()).filePath(info.completeBaseName() + QLatin1Char('.') + extension);
+}
+
+} // namespace
+
+SoftwareLog::SoftwareLog(Program &program, Site &site, SMTPMailer *mailer, LogPrinter *printer)
+    : QObject(&site), m_program(program), m_site(site), m_mailer(mailer), m_printer(printer)
+{
+    tmrLogTMR.setInterval(TickMs);
+    connect(&tmrLogTMR, &QTimer::timeout, this, &SoftwareLog::tick);
+    connect(&site, &Site::statusChanged, this, &SoftwareLog::followConnection);
+    connect(&site, &Site::logNowRequested, this, &SoftwareLog::LogReadings);
+    followConnection();
+}
+
+void SoftwareLog::followConnection()
+{
+    const bool connected = m_site.IsConnected() && !m_site.stopped();
+    if (connected == m_connected)
+        return;
+    m_connected = connected;
+    if (!connected) {
+        SetLoggingParams(false, 0);
+        return;
+    }
+    const SiteLogs &logs = m_site.record().Logs;
+    const QDateTime now = m_program.clock().now();
+    if (logs.SWAutoPrintOption != LogDelivery::Disabled)
+        m_lastPrint = now;
+    if (logs.SWAutoEmailOption != LogDelivery::Disabled)
+        m_lastEmail = now;
+    m_previousTick = now;
+    SetLoggingParams(true, logs.SWLogInterval);
+}
+
+void SoftwareLog::SetLoggingParams(bool restartLog, int newInterval)
+{
+    if (newInterval <= 0) {
+        m_interval = 0;
+        tmrLogTMR.stop();
+        return;
+    }
+    if (restartLog)
+        m_minutes = 0;
+    m_interval = newInterval;
+    if (m_connected)
+        tmrLogTMR.start();
+    else
+        tmrLogTMR.stop();
+}
+
+void SoftwareLog::LogReadings()
+{
+    if (m_interval <= 0 || !m_connected)
+        return;
+    m_minutes = m_interval;
+    tick();
+}
+
+void SoftwareLog::tick()
+{
+    if (m_site.stopped()) {
+        tmrLogTMR.stop();
+        return;
+    }
+    if (m_program.PopupMenuShowing)
+        return;
+    // An interval changed in the configuration applies from the next tick on.
+    const int configured = m_site.record().Logs.SWLogInterval;
+    if (configured != m_interval) {
+        SetLoggingParams(false, configured);
+        if (configured <= 0)
+            return;
+    }
+    const QDateTime now = m_program.clock().now();
+    // Counted in crossed minutes of the clock, so a late timer still counts each minute.
+    const qint64 crossed =
+        m_previousTick.isValid() ? qMax<qint64>(1, minuteOf(m_previousTick).secsTo(minuteOf(now)) / 60) : 1;
+    if (m_minutes < m_interval)
+        m_minutes = int(qMin<qint64>(m_interval, m_minutes + crossed));
+    if (m_minutes >= m_interval) {
+        m_minutes = 0;
+        SiteRecord &record = m_site.record();
+        if (record.SiteFile.isEmpty())
+            record.SiteFile = m_site.siteLabel() + QStringLiteral(".ste");
+        ErrorTrap::guard(m_program, [&] {
+            const QString path = ensureLogFile();
+            if (!path.isEmpty() && append(path, LogEntryText(m_site, now).entry() + QStringLiteral("\r\n")))
+                emit entryWritten(path);
+        });
+    }
+    ErrorTrap::guard(m_program, [&] { checkDelivery(now); });
+    m_previousTick = now;
+}
+
+QString SoftwareLog::ensureLogFile()
+{
+    SiteLogs &logs = m_site.record().Logs;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QString path = logs.SWLogFile;
+        if (path.isEmpty() || !QFileInfo::exists(path)) {
+            QFile file(path);
+            if (path.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+                path = m_program.dataDirectory() + LogArchive::safeFileNamePart(m_site.siteLabel()) +
+                       QStringLiteral(" Software Log.html");
+                file.setFileName(path);
+                if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+                    m_program.PrintMsg(m_site.siteLabel(), QStringLiteral("Unable to open ") + path);
+                    return QString();
+                }
+            }
+            file.close();
+            logs.SWLogFile = path;
+            // Only a site without any template gets the HTML set: a CSV or plain log has an empty
+            // Log Header and must stay what it is.
+            const bool noTemplates = std::all_of(logs.SWLogFormat.begin(), logs.SWLogFormat.end(),
+                                                 [](const QString &t) { return t.isEmpty(); });
+            if (noTemplates)
+                logs.SWLogFormat = LogTemplateSets::builtIn(LogTemplateSets::HTML, m_site.data().seeprom, m_site.CurExpanNum());
+            const QString logHeader = logs.SWLogFormat[SiteLogs::LogHeader];
+            if (!logHeader.isEmpty() && !append(path, LogEntryText(m_site, m_program.clock().now()).ProcReplacements(logHeader, 0) +
+                                                          QStringLiteral("\r\n")))
+                return QString();
+            return path;
+        }
+        if (!logs.SWLogFormat[SiteLogs::LogHeader].contains(QLatin1String("<html>")) || endsInHtml(path))
+            return path;
+        // An HTML log under another extension: it moves to .html.
+        const QString html = withExtension(path, QStringLiteral("html"));
+        logs.SWLogFile = html;
+        if (!QFileInfo::exists(html))
+            continue; // begins with its Log Header
+        const bool replace = m_program.dialogs().question(
+            QStringLiteral("File extension does not match selected log template (HTML). Log file extension has been "
+                           "changed to .html, however, such file already exists.  Press YES to delete existing .html "
+                           "file or press NO to ignore, at which case, new log entries will be appended to existing "
+                           ".html file."),
+            m_site.siteLabel());
+        if (!replace)
+            return html;
+        QFile::remove(html);
+    }
+    return logs.SWLogFile;
+}
+
+bool SoftwareLog::append(const QString &path, const QString &text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        m_program.WriteErrorLog(QStringLiteral("Unable to append to %1: %2").arg(path, file.errorString()));
+        return false;
+    }
+    const QByteArray bytes = text.toUtf8();
+    return file.write(bytes) == bytes.size() && file.flush();
+}
+
+void SoftwareLog::checkDelivery(const QDateTime &now)
+{
+    const SiteLogs &logs = m_site.record().Logs;
+    const QString path = logs.SWLogFile;
+    const QFileInfo info(path);
+    const qint64 size = info.exists() ? info.size() : 0;
+    auto due = [&](int option, const std::array<quint8, 2> &details, const QDateTime &last) {
+        return LogDelivery::CheckDeliveryConditions({option, details, last, m_previousTick, now, size, logs.SWSizeLimit});
+    };
+    const bool emailDue = due(logs.SWAutoEmailOption, logs.SWAutoEmailDetails, m_lastEmail);
+    const bool printDue = due(logs.SWAutoPrintOption, logs.SWAutoPrintDetails, m_lastPrint);
+    if (path.isEmpty() || !info.exists())
+        return;
+    if (!emailDue && !printDue) {
+        if (size / 1024 >= logs.SWSizeLimit)
+            emit delivered(false, false, DoArchive());
+        return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_program.WriteErrorLog(QStringLiteral("Unable to read %1: %2").arg(path, file.errorString()));
+        return;
+    }
+    const QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    const QString extension = info.suffix().toLower();
+    bool printed = false;
+    if (printDue) {
+        QString error;
+        printed = m_printer && m_printer->print(text, extension == QLatin1String("html"), m_site.siteLabel(), &error);
+        if (!printed)
+            m_program.WriteErrorLog(QStringLiteral("Printing the log of %1 failed: %2")
+                                        .arg(m_site.siteLabel(), m_printer ? error : QStringLiteral("no printer")));
+        m_lastPrint = now;
+    }
+    if (emailDue) {
+        sendLogInEmail(text, extension);
+        m_lastEmail = now;
+    }
+    emit delivered(printed, emailDue, DoArchive());
+}
+
+void SoftwareLog::sendLogInEmail(const QString &text, const QString &extension)
+{
+    if (!m_mailer)
+        return;
+    const SiteLogs &logs = m_site.record().Logs;
+    const SiteMailSettings settings(m_site.record().SMTPInfo);
+    const QString body = LogDelivery::emailBody(text, extension, logs.SWAutoEmailOption, logs.SWAutoEmailDetails, logs.SWSizeLimit);
+    m_mailer->DoSendMessage(MailerId, settings.server(), settings.port(), settings.senderName(), settings.senderEmail(),
+                            logs.SWAutoEmailEmailAddr, logs.SWAutoEmailSubject, body, settings.authentication(),
+                            settings.viaLocalMailSystem(),
+                            extension == QLatin1String("html") ? QStringLiteral("html") : QStringLiteral("plain"),
+                            settings.security());
+}
+
+QString SoftwareLog::DoArchive()
+{
+    const QString path = m_site.record().Logs.SWLogFile;
+    const QDateTime now = m_program.clock().now();
+    QString error;
+    const QString archived = LogArchive::archive(path, now, &error);
+    if (archived.isEmpty()) {
+        m_program.WriteErrorLog(error);
+        return archived;
+    }
+    LogArchive::deleteOldArchives(path, m_site.record().Logs.SWDelOldLogsInterval, now);
+    return archived;
+}
