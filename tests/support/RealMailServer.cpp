@@ -32,7 +32,7 @@ RealMailServer::RealMailServer(Tls tls, const TestCertificate *certificate, cons
                                const QString &password)
 {
     m_port = unusedLocalPort();
-    QStringList args{qEnvironmentVariable("KORVO_MAIL_SERVER"), QStringLiteral("--port"), QString::number(m_port),
+    QStringList args{QStringLiteral(KORVO_MAIL_SERVER_SCRIPT), QStringLiteral("--port"), QString::number(m_port),
                      QStringLiteral("--dir"), m_store.path()};
     const char *modes[] = {"none", "starttls", "implicit"};
     args << QStringLiteral("--tls") << QLatin1String(modes[int(tls)]);
