@@ -41,12 +41,14 @@ QByteArray MailComposer::headerBlock() const
           << QStringLiteral("X-Mailer: ") + QLatin1String(Program::Title) << QStringLiteral("Mime-Version: 1.0")
           << QStringLiteral("Content-Type: text/") + subtypeOf(m_mail.contentSubtype)
             + QStringLiteral(";\tcharset=utf-8")
-          // The body goes out as the UTF-8 the header declares, unchanged: it is 8-bit text.
-          << QStringLiteral("Content-Transfer-Encoding: 8bit");
+          // The body goes out as the UTF-8 the header declares, unchanged, unless a line of it is
+          // longer than SMTP carries.
+          << (quotedPrintable() ? QStringLiteral("Content-Transfer-Encoding: quoted-printable")
+                                : QStringLiteral("Content-Transfer-Encoding: 8bit"));
     return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n")).toUtf8();
 }
 
-QList<QByteArray> MailComposer::bodyLines() const
+QList<QByteArray> MailComposer::rawLines() const
 {
     QByteArray body = m_mail.body.toUtf8();
     body.replace("\r\n", "\n");
@@ -54,6 +56,50 @@ QList<QByteArray> MailComposer::bodyLines() const
     if (body.endsWith('\n'))
         body.chop(1);
     return body.split('\n');
+}
+
+bool MailComposer::quotedPrintable() const
+{
+    const QList<QByteArray> lines = rawLines();
+    return std::any_of(lines.begin(), lines.end(), [](const QByteArray &l) { return l.size() > MaxLineBytes; });
+}
+
+namespace {
+
+// One line in quoted-printable form: lines of at most 76 characters, the soft breaks ending in "=".
+QList<QByteArray> encodeQuotedPrintable(const QByteArray &line)
+{
+    QList<QByteArray> out;
+    QByteArray current;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const uchar c = uchar(line.at(i));
+        const bool last = i == line.size() - 1;
+        QByteArray piece;
+        if ((c >= 33 && c <= 126 && c != '=') || ((c == ' ' || c == '\t') && !last))
+            piece = QByteArray(1, char(c));
+        else
+            piece = '=' + QByteArray::number(c, 16).toUpper().rightJustified(2, '0');
+        if (current.size() + piece.size() > 75) {
+            out << current + '=';
+            current.clear();
+        }
+        current += piece;
+    }
+    out << current;
+    return out;
+}
+
+} // namespace
+
+QList<QByteArray> MailComposer::bodyLines() const
+{
+    const QList<QByteArray> lines = rawLines();
+    if (!quotedPrintable())
+        return lines;
+    QList<QByteArray> encoded;
+    for (const QByteArray &line : lines)
+        encoded << encodeQuotedPrintable(line);
+    return encoded;
 }
 
 QByteArray MailComposer::smtpBody() const

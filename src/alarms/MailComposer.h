@@ -22,8 +22,14 @@ public:
     // Headers and body as the local mail system reads them: lines end with LF, no dot-stuffing.
     QByteArray localMessage() const;
 
+    // SMTP carries lines of at most 998 bytes: a body with a longer line (an HTML log's one-line
+    // table) travels quoted-printable, every other body as the 8-bit text it is.
+    static constexpr int MaxLineBytes = 998;
+    bool quotedPrintable() const;
+
 private:
     QList<QByteArray> bodyLines() const;
+    QList<QByteArray> rawLines() const;
 
     const OutgoingMail &m_mail;
     QDateTime m_now;

@@ -133,7 +133,11 @@ QString SoftwareLog::ensureLogFile()
     SiteLogs &logs = m_site.record().Logs;
     for (int attempt = 0; attempt < 2; ++attempt) {
         QString path = logs.SWLogFile;
+        const bool htmlTemplates = logs.SWLogFormat[SiteLogs::LogHeader].contains(QLatin1String("<html>"));
         if (path.isEmpty() || !QFileInfo::exists(path)) {
+            // A new HTML log takes its .html name from its first entry on, not from its second.
+            if (!path.isEmpty() && htmlTemplates && !endsInHtml(path))
+                path = withExtension(path, QStringLiteral("html"));
             QFile file(path);
             if (path.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Append)) {
                 path = m_program.dataDirectory() + LogArchive::safeFileNamePart(m_site.siteLabel()) +
@@ -158,7 +162,7 @@ QString SoftwareLog::ensureLogFile()
                 return QString();
             return path;
         }
-        if (!logs.SWLogFormat[SiteLogs::LogHeader].contains(QLatin1String("<html>")) || endsInHtml(path))
+        if (!htmlTemplates || endsInHtml(path))
             return path;
         // An HTML log under another extension: it moves to .html.
         const QString html = withExtension(path, QStringLiteral("html"));

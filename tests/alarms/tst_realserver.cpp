@@ -111,6 +111,41 @@ private slots:
                  (QStringList{QStringLiteral("first@example.com"), QStringLiteral("second@example.com")}));
     }
 
+    // A line longer than SMTP carries (an HTML log's table is one line) travels quoted-printable and
+    // is accepted; decoded, it is the line that was given.
+    void longLineTravelsQuotedPrintable()
+    {
+        RealMailServer server(RealMailServer::Tls::None);
+        QVERIFY(server.ready());
+        SMTPMailer mailer(m_clock);
+        FeedbackLog log(mailer);
+        QString line;
+        for (int i = 0; i < 300; ++i)
+            line += QStringLiteral("<td>%1 °C=</td> ").arg(i);
+        const QString body = QStringLiteral(".first\r\n") + line + QStringLiteral("\r\nend");
+        QVERIFY(mailer.DoSendMessage(QStringLiteral("LogSend"), QStringLiteral("127.0.0.1"), server.port(), QString(),
+                                     QStringLiteral("site@example.com"), QStringLiteral("logs@example.com"),
+                                     QStringLiteral("Log"), body, QString(), false, QStringLiteral("html")));
+        QTRY_COMPARE_WITH_TIMEOUT(log.sent, 1, Patience);
+        QTRY_COMPARE_WITH_TIMEOUT(server.messages().size(), 1, Patience);
+        const QByteArray message = server.messages().first();
+        QCOMPARE(headersOf(message).value(QStringLiteral("Content-Transfer-Encoding")), QStringLiteral("quoted-printable"));
+        QByteArray wire = message.mid(message.indexOf("\r\n\r\n") + 4);
+        for (const QByteArray &l : wire.split('\n'))
+            QVERIFY(l.size() <= 78);
+        wire.replace("=\r\n", "");
+        QByteArray decoded;
+        for (qsizetype i = 0; i < wire.size(); ++i) {
+            if (wire.at(i) == '=' && i + 2 < wire.size()) {
+                decoded += char(wire.mid(i + 1, 2).toInt(nullptr, 16));
+                i += 2;
+            } else {
+                decoded += wire.at(i);
+            }
+        }
+        QCOMPARE(QString::fromUtf8(decoded), body + QStringLiteral("\r\n"));
+    }
+
     // A certificate nobody vouches for ends that message with a clear word; the next goes on.
     void untrustedCertificate_nextMessageGoesOn()
     {

@@ -1,0 +1,230 @@
+#include "AlarmStack.h"
+#include "LogEntryText.h"
+#include "LogTemplateSets.h"
+#include "QtLogPrinter.h"
+#include "RealMailServer.h"
+#include "SMTPMailer.h"
+#include "SiteData.h"
+#include "SiteWithSim.h"
+#include "SoftwareLog.h"
+#include "TestRegistry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QTextDocument>
+
+namespace {
+
+constexpr int Patience = 20000;
+
+QString picturePath(const QString &name)
+{
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
+}
+
+QStringList linesOf(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// A site on the simulator with a log of channels 1 to 3 every 10 minutes, the clock at 10:00 on
+// Friday 1 March 2024.
+struct LoggedSite
+{
+    explicit LoggedSite(LogTemplateSets::Set set)
+    {
+        s.record().Ser.UpInt = 100;
+        s.program().siteData(0).seeprom.SiteLabel = QStringLiteral("Pump");
+        SiteLogs &logs = s.record().Logs;
+        logs.SWLogFile = s.home.path() + QStringLiteral("Pump Software Log.txt");
+        logs.SWLogInterval = 10;
+        logs.SWLogFormat = LogTemplateSets::builtIn(set, s.program().siteData(0).seeprom, 0);
+        logs.SWChanLogEnable.fill(false);
+        for (int c = 0; c < 3; ++c)
+            logs.SWChanLogEnable[size_t(c)] = true;
+        s.record().SWAppendMarkers = true;
+        s.home.clock.set(QDateTime(QDate(2024, 3, 1), QTime(10, 0)));
+    }
+
+    bool start(SMTPMailer *mailer = nullptr, LogPrinter *printer = nullptr)
+    {
+        if (!s.started)
+            return false;
+        log = new SoftwareLog(s.program(), *s.site, mailer, printer);
+        return s.site->Connect();
+    }
+
+    // Minute ticks of the log timer, the clock a minute on each time.
+    void run(int minutes)
+    {
+        for (int m = 0; m < minutes; ++m) {
+            s.home.clock.advanceSeconds(60);
+            log->tick();
+        }
+    }
+
+    SiteWithSim s;
+    SoftwareLog *log = nullptr;
+};
+
+} // namespace
+
+// A site's software log over simulated time against the simulator: its entries in each template
+// set, its delivery by e-mail and printer, and its archive.
+class SoftwareLogTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void logsAnHourInEachTemplateSet_data()
+    {
+        QTest::addColumn<int>("set");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("firstEntry");
+        QTest::addColumn<QString>("lastCell");
+        QTest::addColumn<int>("linesPerEntry");
+        QTest::newRow("plain") << int(LogTemplateSets::VQDefault) << "Pump Software Log.txt"
+                               << "Pump 03/01/24 10:10:00" << "Status 3: OFF} " << 2;
+        QTest::newRow("CSV") << int(LogTemplateSets::CSV) << "Pump Software Log.txt"
+                             << "Pump,03/01/24 10:10:00,Meter 1," << ",Status 3,OFF," << 1;
+        QTest::newRow("HTML") << int(LogTemplateSets::HTML) << "Pump Software Log.html"
+                              << "<tr><td>03/01/24 10:10:00</td><td>" << "</td><td>OFF</td></tr>" << 1;
+    }
+    void logsAnHourInEachTemplateSet()
+    {
+        QFETCH(int, set);
+        QFETCH(QString, file);
+        QFETCH(QString, firstEntry);
+        QFETCH(QString, lastCell);
+        QFETCH(int, linesPerEntry);
+        LoggedSite site{LogTemplateSets::Set(set)};
+        QVERIFY2(site.start(), qPrintable(site.s.sim.output()));
+        QVERIFY(site.log->timerActive());
+        site.run(60);
+        const QString path = site.s.home.path() + file;
+        QCOMPARE(site.s.record().Logs.SWLogFile, path);
+        QStringList lines = linesOf(path);
+        if (set == LogTemplateSets::HTML) {
+            QVERIFY(lines.takeFirst().startsWith(QLatin1String("<html><head><meta http-equiv=\"refresh\" content=\"60\">")));
+            QCOMPARE(lines.at(0).count(QLatin1String("<td>")), 1 + 3 * 2);
+        }
+        QCOMPARE(lines.size(), 6 * linesPerEntry);
+        const QString first = lines.mid(0, linesPerEntry).join(QStringLiteral("\r\n"));
+        QVERIFY2(first.startsWith(firstEntry), qPrintable(first));
+        QVERIFY2(first.endsWith(lastCell), qPrintable(first));
+        QVERIFY(lines.at(5 * linesPerEntry).contains(QLatin1String("03/01/24 11:00:00")));
+
+        // "Log Now" writes at once and starts the count again.
+        emit site.s.site->logNowRequested();
+        QCOMPARE(linesOf(path).size(), lines.size() + (set == LogTemplateSets::HTML ? 1 : 0) + linesPerEntry);
+        QCOMPARE(site.log->minuteCounter(), 0);
+
+        site.s.site->Disconnect();
+        QVERIFY(!site.log->timerActive());
+        if (set == LogTemplateSets::HTML) {
+            QTextDocument page;
+            page.setHtml(linesOf(path).join(QString()));
+            page.setTextWidth(900);
+            QImage picture(900, int(page.size().height()) + 10, QImage::Format_RGB32);
+            picture.fill(Qt::white);
+            QPainter painter(&picture);
+            page.drawContents(&painter);
+            painter.end();
+            QVERIFY(picture.save(picturePath(QStringLiteral("html-log.png"))));
+        }
+    }
+
+    // A meter's critical alarm shades its HTML cell red with the marker; a status warning shades
+    // yellow; a CSV log carries the marker alone.
+    void alarmsAreShadedAndMarked()
+    {
+        LoggedSite site{LogTemplateSets::HTML};
+        site.s.record().MeterFormat[1] = QStringLiteral("0.0");
+        site.s.record().Logs.SWLogAlarmSymbol[1] = QStringLiteral("!!");
+        site.s.site->poller().setActiveAlarms(0, ActiveAlarms::fromBitmaps(QByteArray("\x02\x00\x00\x04", 4)));
+        const LogEntryText text(*site.s.site, site.s.home.clock.now());
+        QCOMPARE(text.ProcReplacements(QStringLiteral("%mtrvalue|%statvalue"), 1),
+                 QStringLiteral("<div style=\"background-color: Red\">0.0!!</div>|OFF"));
+        QCOMPARE(text.ProcReplacements(QStringLiteral("%statname=%statvalue"), 2),
+                 QStringLiteral("Status 3=<div style=\"background-color: Yellow\">OFF#</div>"));
+
+        site.s.record().Logs.SWLogFormat = LogTemplateSets::builtIn(LogTemplateSets::CSV, site.s.program().siteData(0).seeprom, 0);
+        QCOMPARE(LogEntryText(*site.s.site, site.s.home.clock.now()).ProcReplacements(QStringLiteral("%mtrvalue"), 1),
+                 QStringLiteral("0.0!!"));
+        site.s.record().SWAppendMarkers = false;
+        QCOMPARE(LogEntryText(*site.s.site, site.s.home.clock.now()).ProcReplacements(QStringLiteral("%mtrvalue"), 1),
+                 QStringLiteral("0.0"));
+    }
+
+    // Daily e-mail and print at 11:00: one read, one e-mail to the server, one printed page, one
+    // archive; the next entry starts a new file with its header.
+    void deliversByEmailAndPrinterThenArchives()
+    {
+        RealMailServer server(RealMailServer::Tls::None);
+        QVERIFY(server.ready());
+        LoggedSite site(LogTemplateSets::HTML);
+        SiteRecord &r = site.s.record();
+        r.SMTPInfo.SMTPServer = QStringLiteral("127.0.0.1");
+        r.SMTPInfo.SMTPPort = server.port();
+        r.SMTPInfo.SendersEmail = QStringLiteral("korvo@example.com");
+        r.Logs.SWAutoEmailOption = 4;
+        r.Logs.SWAutoEmailDetails = {11, 0};
+        r.Logs.SWAutoEmailEmailAddr = QStringLiteral("logs@example.com");
+        r.Logs.SWAutoEmailSubject = QStringLiteral("Pump log");
+        r.Logs.SWAutoPrintOption = 4;
+        r.Logs.SWAutoPrintDetails = {11, 0};
+        SMTPMailer mailer(site.s.program().clock());
+        QStringList feedback;
+        connect(&mailer, &SMTPMailer::Feedback, this,
+                [&](const QString &, const QString &text, qint16 code) { feedback << QStringLiteral("%1 %2").arg(code).arg(text); });
+        QtLogPrinter printer;
+        const QString pdf = site.s.home.path() + QStringLiteral("printed.pdf");
+        printer.setPdfFile(pdf);
+        QVERIFY2(site.start(&mailer, &printer), qPrintable(site.s.sim.output()));
+        QSignalSpy delivered(site.log, &SoftwareLog::delivered);
+
+        site.run(59);
+        QCOMPARE(delivered.count(), 0);
+        site.run(1); // 11:00
+        QCOMPARE(delivered.count(), 1);
+        QCOMPARE(delivered.at(0).at(0).toBool(), true);
+        QCOMPARE(delivered.at(0).at(1).toBool(), true);
+        const QString archive = site.s.home.path() + QStringLiteral("Pump Software Log Archived Software Log 03012024 1100.html");
+        QCOMPARE(delivered.at(0).at(2).toString(), archive);
+        QCOMPARE(linesOf(archive).size(), 1 + 6);
+        QVERIFY(!QFile::exists(r.Logs.SWLogFile));
+
+        QTRY_VERIFY2_WITH_TIMEOUT(server.messages().size() == 1, qPrintable(feedback.join(QLatin1Char('|'))), Patience);
+        const QByteArray mail = server.messages().at(0);
+        QVERIFY(mail.contains("Subject: Pump log"));
+        QVERIFY(mail.contains("text/html"));
+        QCOMPARE(server.recipients(0), QStringList{"logs@example.com"});
+
+        QVERIFY(QFileInfo(pdf).size() > 0);
+        const QString png = picturePath(QStringLiteral("printed-log"));
+        QCOMPARE(QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                                                                 QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                                                 QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, png}),
+                 0);
+        QVERIFY(!QImage(png + QStringLiteral(".png")).isNull());
+
+        // Not again that day; the next entry begins a new file with its Log Header.
+        site.run(60);
+        QCOMPARE(delivered.count(), 1);
+        const QStringList fresh = linesOf(r.Logs.SWLogFile);
+        QCOMPARE(fresh.size(), 1 + 6);
+        QVERIFY(fresh.at(0).startsWith(QLatin1String("<html>")));
+    }
+};
+
+KORVO_TEST(SoftwareLogTest)
+#include "tst_softwarelog.moc"
