@@ -152,6 +152,12 @@ SitePageValues load(const SiteData &site, int hardwareId)
     v.logFormat = r.Logs.SWLogFormat;
     v.appendMarkers = r.SWAppendMarkers;
     v.alarmSymbols = r.Logs.SWLogAlarmSymbol;
+    v.printOption = r.Logs.SWAutoPrintOption;
+    v.printDetails = r.Logs.SWAutoPrintDetails;
+    v.emailOption = r.Logs.SWAutoEmailOption;
+    v.emailDetails = r.Logs.SWAutoEmailDetails;
+    v.logEmailAddress = r.Logs.SWAutoEmailEmailAddr;
+    v.logEmailSubject = r.Logs.SWAutoEmailSubject;
 
     const SiteSMTPInfo &m = r.SMTPInfo;
     v.useOutlook = m.UseOutlook;
@@ -258,6 +264,12 @@ void store(const SitePageValues &v, SiteData &site, int hardwareId)
     r.Logs.SWLogFormat = v.logFormat;
     r.SWAppendMarkers = v.appendMarkers;
     r.Logs.SWLogAlarmSymbol = v.alarmSymbols;
+    r.Logs.SWAutoPrintOption = v.printOption;
+    r.Logs.SWAutoPrintDetails = v.printDetails;
+    r.Logs.SWAutoEmailOption = v.emailOption;
+    r.Logs.SWAutoEmailDetails = v.emailDetails;
+    r.Logs.SWAutoEmailEmailAddr = v.logEmailAddress;
+    r.Logs.SWAutoEmailSubject = v.logEmailSubject;
 
     SiteSMTPInfo &m = r.SMTPInfo;
     m.UseOutlook = v.useOutlook;

@@ -57,6 +57,10 @@ struct SitePageValues
     std::array<QString, 4> logFormat;
     bool appendMarkers = false;
     std::array<QString, 6> alarmSymbols;
+    // Delivery of the software log: option and (hour, day) details per kind, e-mail address and subject.
+    quint8 printOption = 0, emailOption = 0;
+    std::array<quint8, 2> printDetails{}, emailDetails{};
+    QString logEmailAddress, logEmailSubject;
 
     // E-mail and disconnect
     bool useOutlook = false;

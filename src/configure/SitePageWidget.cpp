@@ -1,7 +1,9 @@
 #include "SitePageWidget.h"
 
+
 #include "ConfigLists.h"
 #include "ConfigWidgets.h"
+#include "LogDeliveryPanel.h"
 #include "RuleBox.h"
 
 #include <QButtonGroup>
@@ -329,20 +331,45 @@ QWidget *SitePageWidget::buildLogs()
         txtLogFormat[size_t(i)] = textBox(QStringLiteral("txtLogFormat%1").arg(i));
         format->addRow(QString::fromLatin1(formatCaptions[size_t(i)]), txtLogFormat[size_t(i)]);
     }
+    static const std::array<const char *, 3> setCaptions = {"VQ Default", "CSV", "HTML"};
+    auto *sets = new QHBoxLayout;
+    for (int set = 0; set < 3; ++set) {
+        auto *b = button(QStringLiteral("cmdSWLogFormatDefault%1").arg(set), QString::fromLatin1(setCaptions[size_t(set)]));
+        connect(b, &QPushButton::clicked, this, [this, set] { emit logTemplateSetChosen(set); });
+        sets->addWidget(b);
+    }
+    sets->addStretch();
+    format->addRow(sets);
     auto *more = new QHBoxLayout;
     auto *options = button(QStringLiteral("cmdLogOptions"), QStringLiteral("Additional Options"));
-    connect(options, &QPushButton::clicked, this, &SitePageWidget::logSettingsRequested);
     more->addWidget(options);
     more->addStretch();
 
-    auto *v = new QVBoxLayout;
+    auto *logPages = new QWidget;
+    auto *v = new QVBoxLayout(logPages);
+    v->setContentsMargins(0, 0, 0, 0);
     v->addWidget(frame(QStringLiteral("Hardware Logs"), hardware));
     v->addWidget(frame(QStringLiteral("Local Logs"), local));
     v->addWidget(fraAlarmDisplay);
     v->addWidget(frame(QStringLiteral("Log Format Template"), format));
     v->addLayout(more);
     v->addStretch();
-    return page(v);
+    fraLogOptions = new LogDeliveryPanel;
+    fraLogOptions->hide();
+    // The delivery options take the place of the log settings until "Back".
+    connect(options, &QPushButton::clicked, this, [this, logPages] {
+        logPages->hide();
+        fraLogOptions->show();
+    });
+    connect(fraLogOptions, &LogDeliveryPanel::back, this, [this, logPages] {
+        fraLogOptions->hide();
+        logPages->show();
+    });
+    auto *outer = new QVBoxLayout;
+    outer->addWidget(logPages);
+    outer->addWidget(fraLogOptions);
+    outer->addStretch();
+    return page(outer);
 }
 
 QWidget *SitePageWidget::buildEmail()
@@ -750,6 +777,7 @@ void SitePageWidget::setValues(const SitePageValues &v)
     fraAlarmDisplay->setVisible(v.appendMarkers);
     for (size_t i = 0; i < 6; ++i)
         txtLogAlarmSymbol[i]->setText(v.alarmSymbols[i]);
+    fraLogOptions->setValues(v);
 
     chkEmailOutlook->setChecked(v.useOutlook);
     txtSMTPServ->setText(v.smtpServer);
@@ -829,6 +857,7 @@ SitePageValues SitePageWidget::values() const
     v.appendMarkers = chkSWAppendMarkers->isChecked();
     for (size_t i = 0; i < 6; ++i)
         v.alarmSymbols[i] = txtLogAlarmSymbol[i]->text();
+    fraLogOptions->storeInto(v);
 
     v.useOutlook = chkEmailOutlook->isChecked();
     v.smtpServer = txtSMTPServ->text();
@@ -896,6 +925,13 @@ void SitePageWidget::setUploadTimeEnabled(bool enabled)
 void SitePageWidget::setLogFile(int index, const QString &path)
 {
     txtLogFile[size_t(index)]->setText(path);
+}
+
+void SitePageWidget::setLogTemplates(const std::array<QString, 4> &templates, const QString &softwareLogFile)
+{
+    for (size_t i = 0; i < 4; ++i)
+        txtLogFormat[i]->setText(templates[i]);
+    txtLogFile[2]->setText(softwareLogFile);
 }
 
 QString SitePageWidget::logFile(int index) const

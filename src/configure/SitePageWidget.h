@@ -8,6 +8,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class LogDeliveryPanel;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -47,6 +48,8 @@ public:
     void setUploadTimeEnabled(bool enabled);
     void setLogFile(int index, const QString &path);
     QString logFile(int index) const;
+    // A built-in template set was chosen: its four templates and the log file it goes with.
+    void setLogTemplates(const std::array<QString, 4> &templates, const QString &softwareLogFile);
 
 signals:
     void connectionTypeChosen(int type);
@@ -60,7 +63,8 @@ signals:
     void clearErrorLog();
     void browseLog(int index);
     void openLog(int index);
-    void logSettingsRequested();
+    // "VQ Default", "CSV" or "HTML" (0 to 2).
+    void logTemplateSetChosen(int set);
     void accessCodes();
     void editMasterPhones();
     void editMasterEmails();
@@ -107,6 +111,7 @@ private:
     std::array<QLineEdit *, 4> txtLogFormat;
     QCheckBox *chkSWAppendMarkers;
     QGroupBox *fraAlarmDisplay;
+    LogDeliveryPanel *fraLogOptions;
     std::array<QLineEdit *, 6> txtLogAlarmSymbol;
     // E-mail
     QCheckBox *chkEmailOutlook, *chkSMTPReqAuth, *chkEmailOnDiscon, *chkRetainDataOnDiscon;

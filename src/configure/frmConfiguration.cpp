@@ -8,6 +8,9 @@
 #include "Clock.h"
 #include "Dialogs.h"
 #include "FieldsEnabled.h"
+#include "SMTPMailer.h"
+#include "SiteMailSettings.h"
+#include "LogTemplateSets.h"
 #include "FileDialogKind.h"
 #include "PortList.h"
 #include "Program.h"
@@ -40,8 +43,6 @@
 
 namespace {
 
-const QString NoMail = QStringLiteral("Mail is not available in this version yet: nothing was sent.");
-const QString NoLogSettings = QStringLiteral("Software log delivery is not available in this version yet.");
 
 Dialogs::FileRequest requestOf(const FileDialogKind &kind)
 {
@@ -484,9 +485,13 @@ void frmConfiguration::connectSitePage()
     connect(p, &SitePageWidget::setBaudRate, this, [this](const QString &baud) { site().SetBaudRate(baud); });
     connect(p, &SitePageWidget::sendTestEmail, this, [this] {
         SaveArrs(1);
-        log(NoMail);
+        sendTestEmail();
     });
-    connect(p, &SitePageWidget::logSettingsRequested, this, [this] { log(NoLogSettings); });
+    connect(p, &SitePageWidget::logTemplateSetChosen, this, [this](int set) {
+        const auto chosen = LogTemplateSets::Set(set);
+        m_sitePage->setLogTemplates(LogTemplateSets::builtIn(chosen, m_program.siteData(m_siteIndex).seeprom, site().CurExpanNum()),
+                                    LogTemplateSets::logFileFor(chosen, m_sitePage->logFile(2)));
+    });
     connect(p, &SitePageWidget::accessWebserver, this, [this] {
         openAddress(QUrl(QStringLiteral("http://") + SitePage::webAddress(m_sitePage->values().address)));
     });
@@ -623,4 +628,21 @@ void frmConfiguration::hideEvent(QHideEvent *event)
 {
     tmrGetUnitDateTime->stop();
     QDialog::hideEvent(event);
+}
+
+void frmConfiguration::sendTestEmail()
+{
+    if (!m_mailer) {
+        log(QStringLiteral("No mailer: nothing was sent."));
+        return;
+    }
+    const SiteRecord &r = site().record();
+    const SiteMailSettings settings(r.SMTPInfo);
+    // The test goes to the sender's own address: the page names no other recipient.
+    m_mailer->DoSendMessage(QStringLiteral("ScriptSend"), settings.server(), settings.port(), settings.senderName(),
+                            settings.senderEmail(), settings.senderEmail(),
+                            QStringLiteral("SMTP test email from site ") + m_program.siteData(m_siteIndex).seeprom.SiteLabel,
+                            QStringLiteral("Congratulations, your SMTP settings are correctly configured for this site."),
+                            settings.authentication(), settings.viaLocalMailSystem(), QStringLiteral("plain"),
+                            settings.security());
 }

@@ -13,6 +13,7 @@ class QPushButton;
 class QTabWidget;
 class QTimer;
 class QUrl;
+class SMTPMailer;
 class Site;
 class SiteDirectory;
 class SitePageWidget;
@@ -43,6 +44,8 @@ public:
     ~frmConfiguration() override;
 
     void setActions(Actions actions);
+    // The program's mailer, for "Send Test Email"; without one the test sends nothing.
+    void setMailer(SMTPMailer *mailer) { m_mailer = mailer; }
     // The transfer engine; without one "Download" and "Upload" and the advanced commands are
     // disabled.
     void setTransferActions(ConfigTransferActions *transfer);
@@ -88,6 +91,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    void sendTestEmail();
     Site &site() const;
     SiteData &data() const;
     int hardwareId() const;
@@ -121,6 +125,7 @@ private:
     ConfigTransferActions *m_transfer = nullptr;
     std::shared_ptr<SiteData> m_data; // the site's record, held while the dialog shows it
     int m_siteIndex = 0;
+    SMTPMailer *m_mailer = nullptr;
     int m_channel = 0;
     bool m_loading = false;
     bool m_closeAfter = false;

@@ -42,4 +42,15 @@ Templates builtIn(Set set, const SEEPromImage &labels, int expansions)
             QStringLiteral("<td>%mtrvalue</td><td>%statvalue</td>"), QStringLiteral("</tr>")};
 }
 
+QString logFileFor(Set set, const QString &path)
+{
+    const bool html = path.endsWith(QLatin1String("html"), Qt::CaseInsensitive);
+    if (path.isEmpty() || (set == HTML) == html)
+        return path;
+    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot > slash ? path.left(dot) : path;
+    return base + (set == HTML ? QStringLiteral(".html") : QStringLiteral(".rtf"));
+}
+
 } // namespace LogTemplateSets

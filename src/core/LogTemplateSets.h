@@ -19,4 +19,8 @@ using Templates = std::array<QString, SiteLogs::TemplateCount>;
 // current meter and status labels; the other sets do not depend on the site.
 Templates builtIn(Set set, const SEEPromImage &labels, int expansions);
 
+// The log file a set writes to: the HTML set wants a name ending in "html", the others give such
+// a name ".rtf"; folder and base name stay.
+QString logFileFor(Set set, const QString &path);
+
 } // namespace LogTemplateSets

@@ -2,6 +2,7 @@
 #include "ConfigTransferActions.h"
 #include "FieldsEnabled.h"
 #include "RealisticSite.h"
+#include "SMTPMailer.h"
 #include "SitePageWidget.h"
 #include "TempHome.h"
 #include "TestRegistry.h"
@@ -253,7 +254,56 @@ private slots:
         f.control<QPushButton>("cmdAccessWeb")->click();
         QCOMPARE(f.addresses, QStringList{QStringLiteral("http://10.20.0.31")});
         f.control<QPushButton>("cmdTestEmail")->click();
-        QVERIFY(f.home.program->messageLog().rows().back().message.contains(QStringLiteral("not available")));
+        QVERIFY(f.home.program->messageLog().rows().back().message.contains(QStringLiteral("nothing was sent")));
+        SMTPMailer mailer(f.home.clock);
+        f.dialog.setMailer(&mailer);
+        f.control<QPushButton>("cmdTestEmail")->click();
+        QCOMPARE(mailer.queuedCount(), 1);
+    }
+
+    // The delivery options: a weekly print on Monday at 06:00 chosen in the details panel, a
+    // monthly e-mail, stored on Save; a built-in template set fills the four templates and gives
+    // the log file the extension that goes with it.
+    void logDeliveryOptionsAndTemplateSets()
+    {
+        DialogFixture f;
+        f.control<QPushButton>("cmdLogOptions")->click();
+        auto *print = f.control<QComboBox>("cmbLogAutoPrintOption");
+        print->setCurrentIndex(5);
+        QWidget *details = f.control<QWidget>("fraDeliveryDetails");
+        QVERIFY(!details->isHidden());
+        auto *days = f.control<QComboBox>("cmbDeliveryWhichDay");
+        QCOMPARE(days->count(), 7);
+        days->setCurrentIndex(1);
+        f.control<QComboBox>("cmbDeliveryWhichHour")->setCurrentIndex(6);
+        f.control<QPushButton>("cmdDeliveryDetailsOK")->click();
+        QVERIFY(details->isHidden());
+        QVERIFY(f.control<QLabel>("lblLogAutoPrintOption")->text().contains(QLatin1String("at 06:00 every ")));
+        auto *email = f.control<QComboBox>("cmbLogAutoEmailOption");
+        email->setCurrentIndex(6);
+        QCOMPARE(days->count(), 28);
+        days->setCurrentIndex(14);
+        f.control<QComboBox>("cmbDeliveryWhichHour")->setCurrentIndex(8);
+        f.control<QPushButton>("cmdDeliveryDetailsOK")->click();
+        QCOMPARE(f.control<QLabel>("lblLogAutoEmailOption")->text(), QStringLiteral("<a href=\"details\">at 08:00 every 15 day</a>"));
+        f.control<QLineEdit>("txtLogAutoEmailAddr")->setText(QStringLiteral("logs@example.com"));
+
+        f.control<QLineEdit>("txtLogFile2")->setText(QStringLiteral("/logs/North.html"));
+        f.control<QPushButton>("cmdSWLogFormatDefault1")->click();
+        QCOMPARE(f.control<QLineEdit>("txtLogFormat1")->text(), QStringLiteral("%sitename,%timestamp,"));
+        QCOMPARE(f.control<QLineEdit>("txtLogFile2")->text(), QStringLiteral("/logs/North.rtf"));
+        f.control<QPushButton>("cmdSWLogFormatDefault2")->click();
+        QVERIFY(f.control<QLineEdit>("txtLogFormat0")->text().startsWith(QLatin1String("<html>")));
+        QCOMPARE(f.control<QLineEdit>("txtLogFile2")->text(), QStringLiteral("/logs/North.html"));
+
+        f.control<QPushButton>("cmdSave")->click();
+        const SiteLogs &logs = f.data().record.Logs;
+        QCOMPARE(int(logs.SWAutoPrintOption), 5);
+        QCOMPARE(logs.SWAutoPrintDetails, (std::array<quint8, 2>{6, 1}));
+        QCOMPARE(int(logs.SWAutoEmailOption), 6);
+        QCOMPARE(logs.SWAutoEmailDetails, (std::array<quint8, 2>{8, 14}));
+        QCOMPARE(logs.SWAutoEmailEmailAddr, QStringLiteral("logs@example.com"));
+        QVERIFY(logs.SWLogFormat[SiteLogs::LogHeader].startsWith(QLatin1String("<html>")));
     }
 
     // The unit's clock is read only while its page shows.
