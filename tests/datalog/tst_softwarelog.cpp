@@ -165,6 +165,33 @@ private slots:
                  QStringLiteral("0.0"));
     }
 
+    // An HTML log under another name moves to its .html name; when that file exists already the
+    // operator chooses: Yes starts it afresh with its header, No appends to it.
+    void htmlLogMovesToItsHtmlName()
+    {
+        for (const bool replace : {true, false}) {
+            LoggedSite site{LogTemplateSets::HTML};
+            QVERIFY2(site.start(), qPrintable(site.s.sim.output()));
+            const QString html = site.s.home.path() + QStringLiteral("Pump Software Log.html");
+            QFile old(site.s.record().Logs.SWLogFile);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("entries of before\r\n");
+            old.close();
+            QFile existing(html);
+            QVERIFY(existing.open(QIODevice::WriteOnly));
+            existing.write("older html\r\n");
+            existing.close();
+            site.s.home.dialogs.answerNext(replace);
+            site.run(10);
+            QCOMPARE(site.s.record().Logs.SWLogFile, html);
+            QVERIFY(site.s.home.dialogs.lastText().startsWith(QLatin1String("File extension does not match")));
+            const QStringList lines = linesOf(html);
+            QCOMPARE(lines.size(), 2);
+            QCOMPARE(lines.at(0).startsWith(QLatin1String("<html>")), replace);
+            QCOMPARE(lines.at(0) == QLatin1String("older html"), !replace);
+        }
+    }
+
     // Daily e-mail and print at 11:00: one read, one e-mail to the server, one printed page, one
     // archive; the next entry starts a new file with its header.
     void deliversByEmailAndPrinterThenArchives()
