@@ -14,7 +14,8 @@ public:
 
     // Opens over the cell with its text, selected.
     void open(int row, int column);
-    bool isOpen() const { return isVisible(); }
+    // Open even while its window is hidden: what was typed must still be stored.
+    bool isOpen() const { return m_row >= 0; }
     int row() const { return m_row; }
     int column() const { return m_column; }
     void close();
