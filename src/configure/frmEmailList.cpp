@@ -357,12 +357,12 @@ void frmEmailList::sendTestEmail(int row)
     const QString address = row >= 0 && row < MasterEmailList::RowCount ? m_list.row(row).address : QString();
     if (!m_mailer || address.isEmpty())
         return;
-    const SiteData &site = m_site.data();
-    const SiteSMTPInfo &smtp = site.record.SMTPInfo;
-    m_mailer->DoSendMessage(QStringLiteral("ScriptSend"), smtp.SMTPServer, smtp.SMTPPort, smtp.SendersName,
-                            smtp.SendersEmail, address, QStringLiteral("SMTP test email from ") + site.seeprom.SiteLabel,
-                            TestBody, SiteMailSettings::authentication(smtp), smtp.UseOutlook, QStringLiteral("plain"),
-                            SiteMailSettings::security(smtp));
+    // The site's own server, sender, login and TLS mode, as its alarm e-mails use them.
+    const SiteMailSettings mail(m_site.data().record.SMTPInfo);
+    m_mailer->DoSendMessage(QStringLiteral("ScriptSend"), mail.server(), mail.port(), mail.senderName(),
+                            mail.senderEmail(), address,
+                            QStringLiteral("SMTP test email from ") + m_site.data().seeprom.SiteLabel, TestBody,
+                            mail.authentication(), mail.viaLocalMailSystem(), QStringLiteral("plain"), mail.security());
 }
 
 void frmEmailList::showSmsFrame()
