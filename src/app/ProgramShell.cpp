@@ -145,6 +145,7 @@ void ProgramShell::loadSitesWindow()
                                                     [this] { return int(m_session->currentLevel()); });
     m_sites->setAlarms(m_alarms.get(), m_alarmWindows.get());
     m_sites->setSoftwareLogs(m_softwareLogs.get());
+    m_sites->setMailer(m_mailer.get());
     connect(m_sites, &frmKorvo::closeRequested, &m_shutdown, &ShutdownSequence::start);
     m_shutdown.setParticipantSource([this] { return m_sites->shutdownParticipants(); });
 }

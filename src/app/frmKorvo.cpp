@@ -21,6 +21,8 @@
 #include "ConfigTransfer.h"
 #include "ConfigTransferBridge.h"
 #include "frmAccessCodes.h"
+#include "frmEmailList.h"
+#include "frmPhoneList.h"
 #include "frmConfiguration.h"
 #include "frmMeterCal.h"
 #include "frmLocalUser.h"
@@ -117,6 +119,8 @@ void frmKorvo::buildCommands()
         {SiteCommand::Exit, [this] { requestClose(); }},
         {SiteCommand::MultiViewer, [this] { showMultiView(); }},
         {SiteCommand::Configure, [this] { openConfiguration(selectedSite(), frmConfiguration::SiteTab, 0, -1); }},
+        {SiteCommand::MasterPhoneList, [this] { openMasterPhoneList(selectedSite()); }},
+        {SiteCommand::MasterEmailList, [this] { openMasterEmailList(selectedSite()); }},
     };
     // The file commands need the workspace object and act on the selected site.
     const auto onFiles = [this](std::function<void(SitesWorkspace &, int)> command) {
@@ -154,6 +158,7 @@ frmConfiguration &frmKorvo::configurationWindow()
 {
     if (!m_configuration) {
         m_configuration = new frmConfiguration(m_program, *this, this);
+        m_configuration->setMailer(m_mailer);
         const auto saveSiteFile = [this](int s) {
             if (m_workspace)
                 m_workspace->saveSiteFile(s);
@@ -162,6 +167,8 @@ frmConfiguration &frmKorvo::configurationWindow()
         actions.saveSiteFile = saveSiteFile;
         actions.openAccessCodes = [this](int s) { openAccessCodes(s); };
         actions.openCalibration = [this](int s, int channel) { openCalibration(s, channel); };
+        actions.openMasterPhoneList = [this](int s) { openMasterPhoneList(s); };
+        actions.openMasterEmailList = [this](int s) { openMasterEmailList(s); };
         m_configuration->setActions(std::move(actions));
         ConfigTransferBridge::Hooks hooks;
         hooks.saveSiteFile = saveSiteFile;
@@ -201,6 +208,64 @@ void frmKorvo::openCalibration(int siteIndex, int channel)
     calibration->show();
 }
 
+frmPhoneList *frmKorvo::phoneListWindow() const
+{
+    return m_phoneList;
+}
+
+frmEmailList *frmKorvo::emailListWindow() const
+{
+    return m_emailList;
+}
+
+void frmKorvo::openMasterPhoneList(int siteIndex)
+{
+    if (siteIndex < 0 || siteIndex >= siteCount())
+        return;
+    if (m_phoneList && &m_phoneList->site() != &site(siteIndex)) {
+        // The list of the other site keeps its edits: closing stores them first.
+        if (!m_phoneList->close()) {
+            m_phoneList->bringUp(); // a number the unit could not take is still being corrected
+            return;
+        }
+        retireToolWindow(m_phoneList);
+    }
+    if (!m_phoneList) {
+        auto *list = new frmPhoneList(m_program, site(siteIndex), this);
+        connect(list, &frmPhoneList::listStored, this, &frmKorvo::masterListStored);
+        connect(list, &frmPhoneList::closed, this, [this] { retireToolWindow(m_phoneList); });
+        m_phoneList = list;
+    }
+    m_phoneList->bringUp();
+}
+
+void frmKorvo::openMasterEmailList(int siteIndex)
+{
+    if (siteIndex < 0 || siteIndex >= siteCount())
+        return;
+    if (m_emailList && &m_emailList->site() != &site(siteIndex)) {
+        m_emailList->close();
+        retireToolWindow(m_emailList);
+    }
+    if (!m_emailList) {
+        auto *list = new frmEmailList(m_program, site(siteIndex), m_mailer, this);
+        connect(list, &frmEmailList::listStored, this, &frmKorvo::masterListStored);
+        connect(list, &frmEmailList::closed, this, [this] { retireToolWindow(m_emailList); });
+        m_emailList = list;
+    }
+    m_emailList->bringUp();
+}
+
+// A stored master list is kept like the configuration editor keeps its pages: in the site file
+// at once. The editor's channel page names master entries, so it shows them afresh.
+void frmKorvo::masterListStored(int siteIndex)
+{
+    if (m_configuration && m_configuration->isVisible())
+        m_configuration->reloadChannel(m_configuration->channelIndex());
+    if (m_workspace)
+        m_workspace->saveSiteFile(siteIndex);
+}
+
 // The access-code and calibration windows stay open beside the editor; a closed one may still
 // have an exchange waiting further up the stack, so it is freed only when no wait is left.
 template <typename Window>
@@ -221,6 +286,10 @@ void frmKorvo::closeToolWindowsOf(const Site &leaving)
         retireToolWindow(m_accessCodes);
     if (m_calibration && &m_calibration->site() == &leaving)
         retireToolWindow(m_calibration);
+    if (m_phoneList && &m_phoneList->site() == &leaving)
+        retireToolWindow(m_phoneList);
+    if (m_emailList && &m_emailList->site() == &leaving)
+        retireToolWindow(m_emailList);
 }
 
 void frmKorvo::openConfiguration(int siteIndex, int mainTab, int subTab, int channel)
@@ -291,6 +360,13 @@ void frmKorvo::setAlarms(AlarmCenter *center, AlarmWindows *windows)
     m_alarms->setSites(this);
     for (int i = 0; i < siteCount(); ++i)
         m_alarms->attachSite(site(i));
+}
+
+void frmKorvo::setMailer(SMTPMailer *mailer)
+{
+    m_mailer = mailer;
+    if (m_configuration)
+        m_configuration->setMailer(mailer);
 }
 
 void frmKorvo::setSoftwareLogs(SoftwareLogs *logs)

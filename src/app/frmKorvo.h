@@ -26,6 +26,9 @@ class SitesWorkspace;
 class UserSession;
 class ConfigTransferBridge;
 class frmAccessCodes;
+class frmEmailList;
+class frmPhoneList;
+class SMTPMailer;
 class frmConfiguration;
 class frmMeterCal;
 class frmMain;
@@ -73,6 +76,14 @@ public:
     // The configuration dialog's "Access Codes..." and "Calibrate...".
     void openAccessCodes(int siteIndex);
     void openCalibration(int siteIndex, int channel);
+    // The master lists of a site, one window each for the whole program.
+    void openMasterPhoneList(int siteIndex);
+    void openMasterEmailList(int siteIndex);
+    // Null while not open.
+    frmPhoneList *phoneListWindow() const;
+    frmEmailList *emailListWindow() const;
+    // The mailer of the test messages (the master e-mail list, "Send Test Email"); null: none is sent.
+    void setMailer(SMTPMailer *mailer);
     // Closes every site's meter windows (the end of the program).
     void closeMeterWindows();
     QTabBar &siteTabs() const { return *m_siteTab; }
@@ -113,6 +124,7 @@ private:
     template <typename Window>
     void retireToolWindow(QPointer<Window> &window);
     void closeToolWindowsOf(const Site &leaving);
+    void masterListStored(int siteIndex);
     struct SiteSlot;
     void createSite(int index);
     // Stops a removed site and hands it and its panel over to be freed once no wait is left.
@@ -146,6 +158,9 @@ private:
     ConfigTransferBridge *m_configurationBridge = nullptr;
     QPointer<frmAccessCodes> m_accessCodes;
     QPointer<frmMeterCal> m_calibration;
+    QPointer<frmPhoneList> m_phoneList;
+    QPointer<frmEmailList> m_emailList;
+    SMTPMailer *m_mailer = nullptr;
     bool m_siteChanging = false;
     bool m_offlineChecked = false;
     bool m_webLinkShown = false;

@@ -16,17 +16,28 @@ constexpr char16_t kCountMask = 0x7F;
 
 const QString kSource = QStringLiteral("Main");
 
-// Codes are cut to what the field holds without splitting a marker from its second code.
-qsizetype wholeSymbolsWithin(const QString &codes, qsizetype limit)
+// The typed text as one letter per dialled code: "E" and "F" the markers, pauses and signs
+// already spelt out in markers.
+QString symbolsOf(const QString &text)
 {
-    qsizetype end = 0;
-    for (qsizetype i = 0; i < codes.size();) {
-        const qsizetype next = codes.at(i).unicode() == kMarkerE ? i + 2 : i + 1;
-        if (next > limit)
-            break;
-        end = i = next;
-    }
-    return end;
+    QString symbols = text;
+    symbols.remove(u' ').remove(u'-');
+    symbols.replace(QStringLiteral("p("), QStringLiteral("E"));
+    symbols.remove(u')');
+    symbols.replace(u'*', QStringLiteral("EE"));
+    symbols.replace(u'#', QStringLiteral("EF"));
+    return symbols;
+}
+
+bool hasCode(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || c == u'E' || c == u'F';
+}
+
+// The signs between "9" and "E" (the letters A to D among them) are dropped without a word.
+bool droppedSilently(QChar c)
+{
+    return c > u'9' && c < u'E';
 }
 
 } // namespace
@@ -36,33 +47,48 @@ QString PhoneNumber::ProcessPhoneNum(const QString &number, bool &enabled, bool 
     return toText ? toNumberText(number, enabled) : toUnitForm(number, enabled);
 }
 
+QString PhoneNumber::tooLongText(const QString &text)
+{
+    return QStringLiteral("Phone number %1 has more than %2 dialling codes and can not be stored in the unit.")
+        .arg(text)
+        .arg(MaxCodes);
+}
+
+QString PhoneNumber::problem(const QString &text)
+{
+    qsizetype codes = 0;
+    for (const QChar c : symbolsOf(text)) {
+        if (hasCode(c))
+            ++codes;
+        else if (!droppedSilently(c))
+            return refusedCharacterText(c);
+    }
+    return codes > MaxCodes ? tooLongText(text) : QString();
+}
+
+QString PhoneNumber::refusedCharacterText(QChar c)
+{
+    return QStringLiteral("'") + c + QStringLiteral("' can not be part of the phone number.");
+}
+
 QString PhoneNumber::toUnitForm(const QString &text, bool enabled) const
 {
-    QString symbols = text;
-    symbols.remove(u' ').remove(u'-');
-    symbols.replace(QStringLiteral("p("), QStringLiteral("E"));
-    symbols.remove(u')');
-    symbols.replace(u'*', QStringLiteral("EE"));
-    symbols.replace(u'#', QStringLiteral("EF"));
-
     QString codes;
-    for (const QChar c : std::as_const(symbols)) {
+    for (const QChar c : symbolsOf(text)) {
         if (c >= u'0' && c <= u'9')
             codes += QChar(char16_t(c.unicode() - u'0'));
         else if (c == u'E')
             codes += QChar(kMarkerE);
         else if (c == u'F')
             codes += QChar(kMarkerF);
-        else if (c > u'9' && c < u'E')
-            continue; // letters A to D and the signs between "9" and "A" are dropped unreported
-        else
-            m_program.PrintMsg(kSource, QStringLiteral("'") + c + QStringLiteral("' can not be part of the phone number."));
+        else if (!droppedSilently(c))
+            m_program.PrintMsg(kSource, refusedCharacterText(c));
     }
     if (codes.size() > MaxCodes) {
-        codes.truncate(wholeSymbolsWithin(codes, MaxCodes));
-        m_program.PrintMsg(kSource, QStringLiteral("Phone number %1 is too long for the unit; only its first %2 dialling codes are kept.")
-                                        .arg(text)
-                                        .arg(codes.size()));
+        // A shortened number would ring somebody else: the unit gets no number at all instead,
+        // and the typed text stays in the program for the operator to correct.
+        m_program.PrintMsg(kSource, tooLongText(text));
+        return QString(QChar(char16_t(0))) + QChar(kTerminator);
     }
     const char16_t count = char16_t(codes.size()) | (enabled ? kEnabledBit : 0);
     return QChar(count) + codes + QChar(kTerminator);
@@ -70,8 +96,12 @@ QString PhoneNumber::toUnitForm(const QString &text, bool enabled) const
 
 QString PhoneNumber::toNumberText(const QString &unitForm, bool &enabled)
 {
+    // Only the padding after the number is dropped. A 128 is the count byte of an enabled empty
+    // entry, and taking any byte out of the middle would shift every later byte into the wrong
+    // place.
     QString form = unitForm;
-    form.remove(QChar(0xFF)).remove(QChar(0x80));
+    while (!form.isEmpty() && form.back().unicode() == 0xFF)
+        form.chop(1);
     if (form.isEmpty() || std::all_of(form.begin(), form.end(), [](QChar c) { return c.unicode() == 0; }))
         return {};
 
@@ -81,6 +111,8 @@ QString PhoneNumber::toNumberText(const QString &unitForm, bool &enabled)
     QString text;
     for (qsizetype i = 1; i <= count; ++i) {
         const char16_t code = form.at(i).unicode();
+        if (code > kMarkerF)
+            continue; // no digit or marker: a damaged field, nothing the unit would dial
         text += code == kMarkerE ? QChar(u'E') : code == kMarkerF ? QChar(u'F') : QChar(char16_t(code + u'0'));
     }
     text.replace(QStringLiteral("EF"), QStringLiteral("#"));

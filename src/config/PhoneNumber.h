@@ -19,13 +19,20 @@ public:
     // toText: `number` holds the unit form; the result is its text and `enabled` receives the
     // flag. Otherwise `number` is typed text; the result is its unit form (one character per
     // byte) with `enabled` in the count byte. Characters that cannot be dialled are reported
-    // under "Main" and left out; a number longer than the unit holds keeps its first symbols.
+    // under "Main" and left out; a number of more codes than the field holds is reported and
+    // the unit gets an empty, disabled entry instead.
     QString ProcessPhoneNum(const QString &number, bool &enabled, bool toText) const;
 
     // The 32-byte memory field of a number: its unit form padded with 255.
     QByteArray toField(const QString &text, bool enabled) const;
-    // Reading skips the bytes of 255.
+    // Reading drops the padding of 255 after the number.
     QString fromField(const QByteArray &bytes, int offset, bool &enabled) const;
+
+    // Why the unit could not take a typed number as it is (the first character without a code,
+    // or more codes than the field holds); empty when it can. Letters A to D count as nothing.
+    static QString problem(const QString &text);
+    static QString refusedCharacterText(QChar c);
+    static QString tooLongText(const QString &text);
 
 private:
     QString toUnitForm(const QString &text, bool enabled) const;

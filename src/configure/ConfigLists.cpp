@@ -78,6 +78,12 @@ int emailEventCode(const QString &name)
     return 0;
 }
 
+QStringList smtpTlsModes()
+{
+    return {QStringLiteral("None"), QStringLiteral("STARTTLS when offered"), QStringLiteral("STARTTLS required"),
+            QStringLiteral("TLS from the start")};
+}
+
 QString emailTimeText(const QString &timeWindow)
 {
     if (timeWindow.contains(QLatin1Char(':')))

@@ -19,6 +19,9 @@ QStringList emailEvents();        // index = event code
 QStringList warningAlarms();      // "Low Alarm", "Upper Alarm"
 QStringList alarmLevels();        // "OFF", "ON"
 
+// How alarm e-mail reaches the site's server; index = SiteSMTPInfo::Tls.
+QStringList smtpTlsModes();
+
 // Index of an event name, compared without letter case; 0 ("All") for any other text.
 int emailEventCode(const QString &name);
 

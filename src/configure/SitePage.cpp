@@ -163,6 +163,7 @@ SitePageValues load(const SiteData &site, int hardwareId)
     v.useOutlook = m.UseOutlook;
     v.smtpServer = m.SMTPServer;
     v.smtpPort = QString::number(m.SMTPPort);
+    v.smtpTls = int(m.SMTPTls);
     v.senderName = m.SendersName;
     v.senderEmail = m.SendersEmail;
     v.requiresAuthentication = m.ReqAuth;
@@ -275,6 +276,7 @@ void store(const SitePageValues &v, SiteData &site, int hardwareId)
     m.UseOutlook = v.useOutlook;
     m.SMTPServer = v.smtpServer;
     m.SMTPPort = quint16(wholeOf(v.smtpPort));
+    m.SMTPTls = SiteSMTPInfo::tlsFromNumber(v.smtpTls);
     m.SendersName = v.senderName;
     m.SendersEmail = v.senderEmail;
     m.ReqAuth = v.requiresAuthentication;

@@ -65,6 +65,7 @@ struct SitePageValues
     // E-mail and disconnect
     bool useOutlook = false;
     QString smtpServer, smtpPort, senderName, senderEmail;
+    int smtpTls = 0; // index into ConfigLists::smtpTlsModes()
     bool requiresAuthentication = false;
     QString userName, password; // shown decoded
     QString additionalText;

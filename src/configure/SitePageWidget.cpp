@@ -23,6 +23,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace ConfigWidgets;
 
 namespace {
@@ -377,6 +379,8 @@ QWidget *SitePageWidget::buildEmail()
     chkEmailOutlook = check(QStringLiteral("chkEmailOutlook"), QStringLiteral("Send via Outlook Express"));
     txtSMTPServ = textBox(QStringLiteral("txtSMTPServ"));
     txtSMTPPort = timerBox(QStringLiteral("txtSMTPPort"));
+    cmbSMTPTls = list(QStringLiteral("cmbSMTPTls"), ConfigLists::smtpTlsModes());
+    cmbSMTPTls->setToolTip(QStringLiteral("How alarm e-mails reach the server: plain, or protected by TLS"));
     txtSMTPSenderName = textBox(QStringLiteral("txtSMTPSenderName"));
     txtSMTPSenderEmail = textBox(QStringLiteral("txtSMTPSenderEmail"));
     chkSMTPReqAuth = check(QStringLiteral("chkSMTPReqAuth"), QStringLiteral("Requires Authentication"));
@@ -398,6 +402,8 @@ QWidget *SitePageWidget::buildEmail()
     options->addWidget(txtSMTPServ, 1, 1);
     options->addWidget(new QLabel(QStringLiteral("Port:")), 1, 2);
     options->addWidget(txtSMTPPort, 1, 3);
+    options->addWidget(new QLabel(QStringLiteral("Security:")), 1, 4);
+    options->addWidget(cmbSMTPTls, 1, 5);
     options->addWidget(new QLabel(QStringLiteral("Sender's Name:")), 2, 0);
     options->addWidget(txtSMTPSenderName, 2, 1, 1, 3);
     options->addWidget(new QLabel(QStringLiteral("Sender's Email:")), 3, 0);
@@ -655,7 +661,7 @@ void SitePageWidget::followDependencies()
     for (QLabel *dot : m_dots)
         dot->setEnabled(chkWSStatEnab->isChecked());
     const bool smtp = !chkEmailOutlook->isChecked();
-    for (QWidget *w : std::initializer_list<QWidget *>{txtSMTPServ, txtSMTPPort, txtSMTPSenderName, txtSMTPSenderEmail,
+    for (QWidget *w : std::initializer_list<QWidget *>{txtSMTPServ, txtSMTPPort, cmbSMTPTls, txtSMTPSenderName, txtSMTPSenderEmail,
                                                        chkSMTPReqAuth, txtSMTPUN, txtSMTPPW})
         w->setEnabled(smtp);
     for (QWidget *w : std::initializer_list<QWidget *>{lblSMTPUN, lblSMTPPW, txtSMTPUN, txtSMTPPW})
@@ -782,6 +788,7 @@ void SitePageWidget::setValues(const SitePageValues &v)
     chkEmailOutlook->setChecked(v.useOutlook);
     txtSMTPServ->setText(v.smtpServer);
     txtSMTPPort->setText(v.smtpPort);
+    cmbSMTPTls->setCurrentIndex(std::clamp(v.smtpTls, 0, cmbSMTPTls->count() - 1));
     txtSMTPSenderName->setText(v.senderName);
     txtSMTPSenderEmail->setText(v.senderEmail);
     chkSMTPReqAuth->setChecked(v.requiresAuthentication);
@@ -862,6 +869,7 @@ SitePageValues SitePageWidget::values() const
     v.useOutlook = chkEmailOutlook->isChecked();
     v.smtpServer = txtSMTPServ->text();
     v.smtpPort = txtSMTPPort->text();
+    v.smtpTls = cmbSMTPTls->currentIndex();
     v.senderName = txtSMTPSenderName->text();
     v.senderEmail = txtSMTPSenderEmail->text();
     v.requiresAuthentication = chkSMTPReqAuth->isChecked();

@@ -117,6 +117,7 @@ private:
     QCheckBox *chkEmailOutlook, *chkSMTPReqAuth, *chkEmailOnDiscon, *chkRetainDataOnDiscon;
     QLineEdit *txtSMTPServ, *txtSMTPSenderName, *txtSMTPSenderEmail, *txtSMTPUN, *txtSMTPPW, *txtEmailOnDiscon;
     RuleBox *txtSMTPPort;
+    QComboBox *cmbSMTPTls;
     QLabel *lblSMTPUN, *lblSMTPPW;
     QPlainTextEdit *txtEmailMoreOpt;
     // Time/Date

@@ -2,6 +2,20 @@
 
 #include <QStringList>
 
+SiteSMTPInfo::Tls SiteSMTPInfo::tlsFromNumber(qint64 number)
+{
+    switch (number) {
+    case qint64(Tls::StartTlsIfOffered):
+        return Tls::StartTlsIfOffered;
+    case qint64(Tls::StartTlsRequired):
+        return Tls::StartTlsRequired;
+    case qint64(Tls::Implicit):
+        return Tls::Implicit;
+    default:
+        return Tls::None;
+    }
+}
+
 SiteSMTPInfo::MasterEntry SiteSMTPInfo::masterEntry(int index) const
 {
     if (index < 0 || index >= MasterEmailCount)

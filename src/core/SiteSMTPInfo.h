@@ -10,12 +10,23 @@
 // master entries each channel's alarms go to.
 struct SiteSMTPInfo
 {
+    // How alarm e-mail reaches the site's server. The site file stores the number; a number
+    // it does not know reads as None, the plain dialogue sites had before this setting existed.
+    enum class Tls : quint8 {
+        None = 0,
+        StartTlsIfOffered = 1,
+        StartTlsRequired = 2,
+        Implicit = 3, // TLS from the first byte, as on port 465
+    };
+    static Tls tlsFromNumber(qint64 number);
+
     static constexpr int MasterEmailCount = 50;
     static constexpr int RecipientSlots = 20; // per channel
     static inline const QString DefaultSendersEmail = QStringLiteral("noreply@korvocontroller.local");
 
     QString SMTPServer;
     quint16 SMTPPort = 25;
+    Tls SMTPTls = Tls::None;
     bool ReqAuth = false;
     QString AuthUN; // Base64
     QString AuthPW; // Base64

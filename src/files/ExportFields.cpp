@@ -463,6 +463,16 @@ std::vector<ExportField> settingsFields()
         text("[SMTPInfo.SendersName]", S, FIELD(record.SMTPInfo.SendersName)),
         integer("[SMTPInfo.SMTPPort]", S, FIELD(record.SMTPInfo.SMTPPort)),
         text("[SMTPInfo.SMTPServer]", S, FIELD(record.SMTPInfo.SMTPServer)),
+        make(
+            "[SMTPInfo.SMTPTls]", S,
+            [](const SiteData &d) { return std::optional(QByteArray::number(int(d.record.SMTPInfo.SMTPTls))); },
+            [](SiteData &d, const QByteArray &v, ImportState &) {
+                // A mode this program does not know falls back to the plain dialogue rather
+                // than failing the whole file.
+                qint64 number = 0;
+                d.record.SMTPInfo.SMTPTls =
+                    SiteSMTPInfo::tlsFromNumber(toInteger(leadingNumber(v), number) ? number : 0);
+            }),
         textList("[X10Ctrl.ONCaption]", S, FIELD(record.X10Ctrl.ONCaption), Etx),
         textList("[X10Ctrl.OFFCaption]", S, FIELD(record.X10Ctrl.OFFCaption), Etx),
         textList("[X10Ctrl.CtrlCaption]", S, FIELD(record.X10Ctrl.CtrlCaption), Etx),

@@ -15,6 +15,9 @@
 #include "frmMain.h"
 #include "frmMeter.h"
 #include "frmMultiView.h"
+#include "frmConfiguration.h"
+#include "frmEmailList.h"
+#include "frmPhoneList.h"
 #include "vqUserColl.h"
 
 #include <QAction>
@@ -25,6 +28,8 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
@@ -184,6 +189,41 @@ private slots:
         QFETCH(int, level);
         QFETCH(bool, runs);
         QCOMPARE(SitesWindowRights::mayRun(command, level), runs);
+    }
+
+    // One window per list for the whole program, on the selected site or the editor's; a store
+    // goes into the site file like the editor's.
+    void masterListsOpenForTheirSiteAndSaveItsFile()
+    {
+        SitesHome f;
+        f.logIn(QStringLiteral("adm"), 2);
+        QVERIFY(f.sites->addSite(false));
+        f.sites->selectSite(1);
+        f.sites->runCommand(SiteCommand::MasterPhoneList);
+        QPointer<frmPhoneList> phones = f.sites->phoneListWindow();
+        QVERIFY(phones && phones->isVisible());
+        QCOMPARE(&phones->site(), &f.sites->site(1));
+        f.sites->runCommand(SiteCommand::MasterPhoneList);
+        QCOMPARE(f.sites->phoneListWindow(), phones.data());
+
+        f.sites->openConfiguration(0, frmConfiguration::SiteTab, 0, -1);
+        frmConfiguration &editor = f.sites->configurationWindow();
+        auto *edit = editor.findChild<QPushButton *>(QStringLiteral("cmdEditEmails"));
+        QVERIFY(edit && edit->isEnabled());
+        edit->click();
+        frmEmailList *emails = f.sites->emailListWindow();
+        QVERIFY(emails && emails->isVisible());
+        QCOMPARE(&emails->site(), &f.sites->site(0));
+
+        // The other site's phone window makes way for the editor's site, storing its change.
+        phones->list().item(2, frmPhoneList::MemColumn)->setCheckState(Qt::Checked);
+        const QString siteFile = f.home.path() + QStringLiteral("second.kst");
+        f.home.dialogs.chooseFileNext(siteFile);
+        editor.findChild<QPushButton *>(QStringLiteral("cmdEditPhones"))->click();
+        QCOMPARE(f.program().siteData(1).seeprom.DialOutPHNumsEN[2], qint16(1));
+        QTRY_VERIFY(QFile::exists(siteFile));
+        QCOMPARE(&f.sites->phoneListWindow()->site(), &f.sites->site(0));
+        QTRY_VERIFY(!phones);
     }
 
     void aNewThirdSiteGetsItsDefaultsAndTheOthersKeepTheirs()

@@ -58,54 +58,77 @@ private slots:
         QCOMPARE(messages(*home.program), reported);
     }
 
-    // A number that would not fit the 32-byte field keeps its first whole symbols.
+    // A number that would not fit the 32-byte field is refused whole: a shortened number would
+    // ring somebody else.
     void tooLongNumbers_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("codes");
-        QTest::newRow("31 digits") << QString(31, u'7') << 30;
-        QTest::newRow("16 stars") << QString(16, u'*') << 30;
-        QTest::newRow("a star that would be split") << QString(29, u'1') + u'*' << 29;
+        QTest::newRow("31 digits") << QString(31, u'7');
+        QTest::newRow("16 stars") << QString(16, u'*');
+        QTest::newRow("a star past the 30th code") << QString(29, u'1') + u'*';
     }
 
     void tooLongNumbers()
     {
         QFETCH(QString, text);
-        QFETCH(int, codes);
         TempHome home;
         const PhoneNumber phones(*home.program);
         const QByteArray field = phones.toField(text, true);
-        QCOMPARE(field.size(), PhoneNumber::FieldLength);
-        QCOMPARE(quint8(field.at(0)), quint8(0x80 | codes));
-        QCOMPARE(quint8(field.at(codes + 1)), quint8(15));
-        QCOMPARE(home.program->messageLog().rows().size(), std::size_t(1));
-        bool enabled = false;
-        const QString back = phones.fromField(field, 0, enabled);
-        QVERIFY(enabled);
-        QVERIFY(text.startsWith(back));
+        QCOMPARE(field, QByteArray("\x00\x0f", 2) + QByteArray(30, char(0xFF)));
+        const QString why = PhoneNumber::problem(text);
+        QCOMPARE(why, QStringLiteral("Phone number %1 has more than 30 dialling codes and can not be stored in the unit.").arg(text));
+        QCOMPARE(messages(*home.program), QStringList{QStringLiteral("Main: ") + why});
+        bool enabled = true;
+        QCOMPARE(phones.fromField(field, 0, enabled), QString());
+        QVERIFY(!enabled);
+    }
+
+    void problems_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("thirty codes fit") << QString(14, u'*') + "p(1)" << "";
+        QTest::newRow("letters A to D count as nothing") << "ABCD" + QString(30, u'1') << "";
+        QTest::newRow("plus sign") << "+1 555" << "'+' can not be part of the phone number.";
+        QTest::newRow("lower-case letter") << "555x" << "'x' can not be part of the phone number.";
+    }
+
+    void problems()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, problem);
+        QCOMPARE(PhoneNumber::problem(text), problem);
     }
 
     void unitFormToText_data()
     {
         QTest::addColumn<QByteArray>("field");
         QTest::addColumn<QString>("expected");
-        QTest::addColumn<bool>("enabledAfter"); // starting from true
-        QTest::newRow("star, 9, pause 2, hash") << QByteArray("\x07\x0e\x0e\x09\x0e\x02\x0e\x0f\x0f") << "*9p(2)#" << false;
-        QTest::newRow("enabled 555-1234") << QByteArray("\x87\x05\x05\x05\x01\x02\x03\x04\x0f") << "5551234" << true;
-        QTest::newRow("255 only") << QByteArray(32, char(0xFF)) << "" << true;
-        QTest::newRow("zeros only") << QByteArray(32, '\0') << "" << true;
-        QTest::newRow("count beyond the field") << QByteArray("\x7f\x01\x02") << "12" << false;
-        QTest::newRow("pause at the end") << QByteArray("\x02\x05\x0e\x0f") << "5" << false;
+        QTest::addColumn<bool>("enabledBefore");
+        QTest::addColumn<bool>("enabledAfter");
+        const QByteArray padding(23, char(0xFF));
+        QTest::newRow("star, 9, pause 2, hash")
+            << QByteArray("\x07\x0e\x0e\x09\x0e\x02\x0e\x0f\x0f") << "*9p(2)#" << true << false;
+        QTest::newRow("enabled 555-1234")
+            << QByteArray("\x87\x05\x05\x05\x01\x02\x03\x04\x0f") + padding << "5551234" << false << true;
+        QTest::newRow("255 only") << QByteArray(32, char(0xFF)) << "" << true << true;
+        QTest::newRow("zeros only") << QByteArray(32, '\0') << "" << true << true;
+        QTest::newRow("enabled empty entry keeps its flag") << QByteArray("\x80\x0f", 2) + QByteArray(30, char(0xFF)) << ""
+                                                            << false << true;
+        QTest::newRow("a 255 inside is no padding") << QByteArray("\x03\x05\xff\x06\x0f") << "56" << true << false;
+        QTest::newRow("count beyond the field") << QByteArray("\x7f\x01\x02") << "12" << true << false;
+        QTest::newRow("pause at the end") << QByteArray("\x02\x05\x0e\x0f") << "5" << true << false;
     }
 
     void unitFormToText()
     {
         QFETCH(QByteArray, field);
         QFETCH(QString, expected);
+        QFETCH(bool, enabledBefore);
         QFETCH(bool, enabledAfter);
         TempHome home;
         const PhoneNumber phones(*home.program);
-        bool enabled = true;
+        bool enabled = enabledBefore;
         QCOMPARE(phones.ProcessPhoneNum(QString::fromLatin1(field), enabled, true), expected);
         QCOMPARE(enabled, enabledAfter);
     }

@@ -31,7 +31,7 @@ void forEach(Site &s, Visitor &&v)
     VISIT(r.AlarmAudio.MtrWarnAudioFile); VISIT(r.AlarmAudio.StatCritAudioEnab); VISIT(r.AlarmAudio.StatWarnAudioEnab);
     VISIT(r.AlarmAudio.StatCritAudioFile); VISIT(r.AlarmAudio.StatWarnAudioFile);
     VISIT(r.MeterFormat); VISIT(r.PhoneNames);
-    VISIT(r.SMTPInfo.SMTPServer); VISIT(r.SMTPInfo.SMTPPort); VISIT(r.SMTPInfo.ReqAuth); VISIT(r.SMTPInfo.AuthUN);
+    VISIT(r.SMTPInfo.SMTPServer); VISIT(r.SMTPInfo.SMTPPort); VISIT(r.SMTPInfo.SMTPTls); VISIT(r.SMTPInfo.ReqAuth); VISIT(r.SMTPInfo.AuthUN);
     VISIT(r.SMTPInfo.AuthPW); VISIT(r.SMTPInfo.SendersEmail); VISIT(r.SMTPInfo.SendersName);
     VISIT(r.SMTPInfo.UseOutlook); VISIT(r.SMTPInfo.CombinedInfo); VISIT(r.SMTPInfo.ChanCombinedInfo);
     VISIT(r.SMTPInfo.ChanStartEmailInt); VISIT(r.SMTPInfo.AdditionalMsg);
@@ -92,6 +92,8 @@ QString text(const T &value)
         return value.toString(Qt::ISODate);
     else if constexpr (std::is_arithmetic_v<T>)
         return QString::number(value);
+    else if constexpr (std::is_enum_v<T>)
+        return QString::number(qint64(value));
     else {
         QStringList parts;
         for (const auto &element : value)
@@ -127,6 +129,8 @@ inline void fillEveryField(SiteData &site, int seed)
             field = T(n) / 7.0f - 3.0f;
         else if constexpr (std::is_integral_v<T>)
             field = T(n % 100 + 3);
+        else if constexpr (std::is_enum_v<T>)
+            field = T(n % 3 + 1); // any but the first, a new site's value
         else if constexpr (std::is_same_v<T, QDateTime>)
             field = QDateTime(QDate(2001 + n % 20, 1 + n % 12, 1 + n % 28), QTime(n % 24, n % 60, (n * 7) % 60));
         else

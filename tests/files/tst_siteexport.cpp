@@ -321,6 +321,10 @@ void SiteExportTest::valueForms_data()
     row("unknown keys and stray records are skipped",
         record("[Nonsense]1") + record(QByteArray(1, '\0')) + record("no key") + record("[Ser.UpInt]42"), "Ser.UpInt",
         "42");
+    row("TLS mode", record("[SMTPInfo.SMTPTls]3"), "SMTPTls", "3");
+    row("unknown TLS mode reads as none", record("[SMTPInfo.SMTPTls]2") + record("[SMTPInfo.SMTPTls]9"), "SMTPTls", "0");
+    row("TLS mode of text reads as none", record("[SMTPInfo.SMTPTls]2") + record("[SMTPInfo.SMTPTls]tls"), "SMTPTls",
+        "0");
     row("text before the key stays with the value", record("ab[Mdm.PhoneNum]12"), "Mdm.PhoneNum", "ab12");
 }
 
@@ -364,6 +368,8 @@ void SiteExportTest::valueForms()
                  + QString::number(r.UserRestrictions.size());
     else if (field == "Mdm.PhoneNum")
         actual = r.Mdm.PhoneNum;
+    else if (field == "SMTPTls")
+        actual = QString::number(int(r.SMTPInfo.SMTPTls));
     QCOMPARE(actual, expected);
 }
 

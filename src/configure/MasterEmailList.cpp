@@ -1,0 +1,53 @@
+#include "MasterEmailList.h"
+
+#include "AccessLevels.h"
+
+MasterEmailList MasterEmailList::load(const SiteSMTPInfo &smtp)
+{
+    MasterEmailList list;
+    for (int i = 0; i < RowCount; ++i) {
+        const SiteSMTPInfo::MasterEntry entry = smtp.masterEntry(i);
+        Row &row = list.m_rows[size_t(i)];
+        row.address = entry.address;
+        row.name = entry.name;
+        if (!entry.address.isEmpty())
+            row.time = entry.timeWindow;
+    }
+    return list;
+}
+
+void MasterEmailList::setAddress(int r, const QString &text)
+{
+    if (valid(r))
+        m_rows[size_t(r)].address = text;
+}
+
+void MasterEmailList::setName(int r, const QString &text)
+{
+    if (valid(r))
+        m_rows[size_t(r)].name = text;
+}
+
+void MasterEmailList::setTime(int r, const QString &text)
+{
+    if (valid(r))
+        m_rows[size_t(r)].time = text;
+}
+
+void MasterEmailList::clear(const QList<int> &rows)
+{
+    for (const int r : rows)
+        if (valid(r))
+            m_rows[size_t(r)] = {};
+}
+
+bool MasterEmailList::store(SiteSMTPInfo &smtp, int userLevel) const
+{
+    if (!AccessLevels::isAdministrator(userLevel))
+        return false;
+    for (int i = 0; i < RowCount; ++i) {
+        const Row &row = m_rows[size_t(i)];
+        smtp.CombinedInfo[size_t(i)] = SiteSMTPInfo::combine({row.address, row.name, row.time});
+    }
+    return true;
+}
