@@ -4,12 +4,37 @@
 #include "Program.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+// The alarm picture beside the heading, drawn here so that no art file ships with the program.
+QPixmap alarmPicture(int size)
+{
+    QPixmap picture(size, size);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(0xc0, 0, 0));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(picture.rect().adjusted(1, 1, -1, -1));
+    p.setPen(Qt::white);
+    QFont font = p.font();
+    font.setBold(true);
+    font.setPixelSize(size * 3 / 4);
+    p.setFont(font);
+    p.drawText(picture.rect(), Qt::AlignCenter, QStringLiteral("!"));
+    return picture;
+}
+
+} // namespace
 
 frmAlarm::frmAlarm(Program &program, AlarmCenter &center, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), m_program(program), m_center(center),
@@ -18,12 +43,17 @@ frmAlarm::frmAlarm(Program &program, AlarmCenter &center, QWidget *parent)
     setObjectName(QStringLiteral("frmAlarm"));
     setWindowTitle(QStringLiteral("Korvo Alarms"));
     auto *layout = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    auto *picture = new QLabel(this);
+    picture->setPixmap(alarmPicture(28));
+    top->addWidget(picture);
     auto *heading = new QLabel(QStringLiteral("The following alarms have been detected by the Korvo-8."), this);
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
     heading->setStyleSheet(QStringLiteral("color: #b00000"));
-    layout->addWidget(heading);
+    top->addWidget(heading, 1);
+    layout->addLayout(top);
     m_list->setColumnCount(3);
     m_list->setHeaderLabels({QStringLiteral("aID"), QStringLiteral("subject"), QStringLiteral("status")});
     m_list->setRootIsDecorated(false);
