@@ -69,7 +69,10 @@ bool startFits(const QDateTime &start)
     const QDate d = start.date();
     const QTime t = start.time();
     const QDateTime first = firstStart(), last = lastStart();
+    // Compared as dates and times of day, as the unit counts them: no time zone comes between.
     if (d < first.date() || d > last.date())
+        return false;
+    if (d == first.date() && t < first.time())
         return false;
     return d < last.date() || t <= last.time();
 }
