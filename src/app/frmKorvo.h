@@ -7,6 +7,7 @@
 #include "ShutdownParticipant.h"
 #include "SiteCommand.h"
 #include "SiteDirectory.h"
+#include "frmEvents.h"
 
 #include <QMap>
 #include <QPointer>
@@ -26,6 +27,7 @@ class UserSession;
 class ConfigTransferBridge;
 class frmAccessCodes;
 class frmConfiguration;
+
 class frmMeterCal;
 class frmMain;
 class frmMultiView;
@@ -70,6 +72,10 @@ public:
     // The configuration dialog's "Access Codes..." and "Calibrate...".
     void openAccessCodes(int siteIndex);
     void openCalibration(int siteIndex, int channel);
+    // "Event Scheduler" for a site; the window open for another site is closed first unless a
+    // transfer of it runs, which it then shows instead.
+    void openEventScheduler(int siteIndex);
+    frmEvents *eventScheduler() const { return m_events; }
     // Closes every site's meter windows (the end of the program).
     void closeMeterWindows();
     QTabBar &siteTabs() const { return *m_siteTab; }
@@ -142,6 +148,7 @@ private:
     ConfigTransferBridge *m_configurationBridge = nullptr;
     QPointer<frmAccessCodes> m_accessCodes;
     QPointer<frmMeterCal> m_calibration;
+    QPointer<frmEvents> m_events;
     bool m_siteChanging = false;
     bool m_offlineChecked = false;
     bool m_webLinkShown = false;
