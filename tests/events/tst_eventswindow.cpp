@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -184,6 +185,56 @@ private slots:
         f.sim.console(QStringLiteral("writes clear"));
         QVERIFY(runTransfer(window, [&] { window.mnuUploadChanges->trigger(); }));
         QCOMPARE(window.transfer().doneItems(), 0);
+    }
+
+    // A read the unit fails leaves those events as they were: no 255s enabling every event
+    // as "63 Months", which the save after the download would keep.
+    void failedReadKeepsEvents()
+    {
+        SiteWithSim f;
+        QVERIFY(f.started);
+        QVERIFY(f.site->Connect());
+        UnitEvent &kept = f.program().siteData(0).seeprom.Events[17];
+        kept.Period = QStringLiteral("4 Hours");
+        kept.Enabled = 0;
+        frmEvents window(f.program(), *f.site, {});
+        QCOMPARE(f.sim.console(QStringLiteral("fault read see 4890 x 20")), QStringLiteral("ok"));
+        QCOMPARE(f.sim.console(QStringLiteral("fault read see 2458 x 20")), QStringLiteral("ok"));
+        QSignalSpy done(&window.transfer(), &EventTransfer::finished);
+        window.Download();
+        QVERIFY(done.wait(60000));
+        QCOMPARE(done.first().first().value<EventTransfer::Outcome>(), EventTransfer::Outcome::Incomplete);
+        QCOMPARE(window.transfer().missedItems(), 2);
+        QCOMPARE(kept.Period, QStringLiteral("4 Hours"));
+        QCOMPARE(kept.Enabled, quint8(0));
+        QCOMPARE(window.row(17).period, QStringLiteral("4 Hours"));
+        QVERIFY(f.program().messageLog().rows().back().message.startsWith(QStringLiteral("Events download incomplete: 2 of 15")));
+        f.sim.console(QStringLiteral("fault clear"));
+    }
+
+    // Export Events writes what the grids show; Import Events brings it into another site.
+    void exportImport()
+    {
+        SiteWithSim f;
+        Program &program = f.program();
+        program.resizeSiteTables(2);
+        frmEvents window(program, *f.site, {});
+        EventRow r = window.row(2);
+        EventGrid::chooseType(r, QStringLiteral("Specific"), QDateTime(QDate(2031, 5, 1), QTime(8, 0), Qt::LocalTime));
+        r.actions = QStringLiteral("Reset Voice/Web");
+        window.setRow(2, r);
+        const QString file = f.home.path() + QStringLiteral("events.txt");
+        f.home.dialogs.chooseFileNext(file);
+        window.mnuExport->trigger();
+        QVERIFY(QFile::exists(file));
+
+        Site other(program, 1);
+        other.setAccessLevel(3);
+        frmEvents second(program, other, {});
+        f.home.dialogs.chooseFileNext(file);
+        second.mnuImport->trigger();
+        for (int i = 0; i < 128; ++i)
+            QCOMPARE(second.row(i), window.row(i));
     }
 
     void readerMayNotSave()
