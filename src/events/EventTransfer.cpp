@@ -95,7 +95,13 @@ bool EventTransfer::UploadEvents(Upload kind)
     if (!prepare(QStringLiteral("Events upload cancelled")))
         return false;
     m_download = false;
-    m_host->saveEverything();
+    // A row the records could not take would go up as it was before the user changed it.
+    if (!m_host->saveEverything()) {
+        m_program.PrintMsg(siteLabel(), QStringLiteral("Events upload cancelled"));
+        end();
+        m_host->fieldsEnabled(true, true);
+        return false;
+    }
     if (!ProgramEvents(kind)) {
         end();
         m_host->fieldsEnabled(true, true);

@@ -100,7 +100,7 @@ public:
 
     // EventTransferHost
     void fieldsEnabled(bool enable, bool hourglass) override;
-    void saveEverything() override { SaveEverything(); }
+    bool saveEverything() override { return SaveEverything(); }
     void loadEventsData() override { LoadEventsData(); }
     bool disconnectSite() override;
 

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -235,6 +236,27 @@ private slots:
         second.mnuImport->trigger();
         for (int i = 0; i < 128; ++i)
             QCOMPARE(second.row(i), window.row(i));
+    }
+
+    // A row the records cannot take stays as typed, its record as it was, and no upload starts.
+    void rowTheUnitCannotHold()
+    {
+        SiteWithSim f;
+        QVERIFY(f.started);
+        QVERIFY(f.site->Connect());
+        frmEvents window(f.program(), *f.site, {});
+        EventRow r = window.row(20);
+        r.type = QStringLiteral("Repeating");
+        r.period = QStringLiteral("70 Hours");
+        window.setRow(20, r);
+        f.sim.console(QStringLiteral("writes clear"));
+        QVERIFY(!window.UploadEvents(EventTransfer::Upload::EntireGrid));
+        QVERIFY(f.home.dialogs.lastText().contains(QStringLiteral("Event 021:")));
+        QCOMPARE(window.row(20).period, QStringLiteral("70 Hours"));
+        QCOMPARE(f.program().siteData(0).seeprom.Events[20].Period, QString());
+        QCOMPARE(f.sim.dump().value(QStringLiteral("writes")).toArray().size(), 0);
+        QVERIFY(!window.transfer().running());
+        QVERIFY(!f.program().globalHold);
     }
 
     void readerMayNotSave()
