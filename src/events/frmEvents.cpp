@@ -259,7 +259,15 @@ void frmEvents::setRow(int index, const EventRow &r)
     e->setText(ColDuration, r.duration);
     e->setText(ColPeriod, r.period);
     e->setText(ColDate, r.date);
-    lstActionsEN->topLevelItem(index)->setText(ColSequence, r.actions);
+    setSequence(index, r.actions);
+}
+
+void frmEvents::setSequence(int index, const QString &text)
+{
+    QTreeWidgetItem *a = lstActionsEN->topLevelItem(index);
+    a->setText(ColSequence, text);
+    // A long sequence is cut off in its cell; the tip shows it whole.
+    a->setToolTip(ColSequence, text);
 }
 
 void frmEvents::LoadEventsData()
@@ -482,7 +490,7 @@ bool frmEvents::ProcessCell(bool commit)
             txtCell->setFocus();
             return false;
         }
-        lstActionsEN->topLevelItem(m_cellRow)->setText(ColSequence, EventSteps::formatSequence(typed));
+        setSequence(m_cellRow, EventSteps::formatSequence(typed));
     }
     lblInfo->clear();
     txtCell->hide();
@@ -519,7 +527,7 @@ void frmEvents::openWizard()
 {
     if (m_cellRow < 0)
         return;
-    lstActionsEN->topLevelItem(m_cellRow)->setText(ColSequence, txtCell->text());
+    setSequence(m_cellRow, txtCell->text());
     const QString selected = txtCell->selectedText();
     const auto step = EventSteps::parseStep(selected);
     eventSub->showStep(step ? EventSteps::controlsFor(step->command, step->parameter) : EventSteps::StepControls{});
@@ -545,7 +553,7 @@ void frmEvents::stepChosen(const QString &stepText, int /*column*/, int rowIndex
         text.remove(caret, int(m_rememberedStep.size()));
     }
     const QString result = EventSteps::InjectAction(text, caret, stepText);
-    lstActionsEN->topLevelItem(rowIndex)->setText(ColSequence, result);
+    setSequence(rowIndex, result);
     lstEvents->topLevelItem(rowIndex)->setCheckState(ColNumber, Qt::Checked);
     if (boxOpen) {
         txtCell->setText(result);
@@ -569,7 +577,7 @@ void frmEvents::clearSelectedEvents()
 void frmEvents::clearSelectedActions()
 {
     for (QTreeWidgetItem *item : lstActionsEN->selectedItems())
-        item->setText(ColSequence, QString());
+        setSequence(lstActionsEN->indexOfTopLevelItem(item), QString());
 }
 
 void frmEvents::mirrorSelection(QTreeWidget *from, QTreeWidget *to)

@@ -122,6 +122,7 @@ private:
     void cellClicked();
     void stepChosen(const QString &stepText, int column, int row);
     void hideEditors();
+    void setSequence(int index, const QString &text);
     void mirrorSelection(QTreeWidget *from, QTreeWidget *to);
     void uploadPressed();
 
