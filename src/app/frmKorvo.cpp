@@ -24,6 +24,7 @@
 #include "frmEmailList.h"
 #include "frmPhoneList.h"
 #include "frmConfiguration.h"
+#include "frmEvents.h"
 #include "frmMeterCal.h"
 #include "frmLocalUser.h"
 #include "frmLogin.h"
@@ -121,6 +122,7 @@ void frmKorvo::buildCommands()
         {SiteCommand::Configure, [this] { openConfiguration(selectedSite(), frmConfiguration::SiteTab, 0, -1); }},
         {SiteCommand::MasterPhoneList, [this] { openMasterPhoneList(selectedSite()); }},
         {SiteCommand::MasterEmailList, [this] { openMasterEmailList(selectedSite()); }},
+        {SiteCommand::EventScheduler, [this] { openEventScheduler(selectedSite()); }},
     };
     // The file commands need the workspace object and act on the selected site.
     const auto onFiles = [this](std::function<void(SitesWorkspace &, int)> command) {
@@ -266,6 +268,33 @@ void frmKorvo::masterListStored(int siteIndex)
         m_workspace->saveSiteFile(siteIndex);
 }
 
+void frmKorvo::openEventScheduler(int siteIndex)
+{
+    if (siteIndex < 0 || siteIndex >= siteCount())
+        return;
+    if (m_events && (&m_events->site() == &site(siteIndex) || m_events->transfer().running())) {
+        m_events->show();
+        m_events->raise();
+        m_events->activateWindow();
+        return;
+    }
+    if (m_events) {
+        m_events->close();
+        retireToolWindow(m_events);
+    }
+    frmEvents::Actions actions;
+    actions.saveWorkspace = [this] {
+        if (m_workspace)
+            m_workspace->saveCurrent();
+    };
+    Site *shown = &site(siteIndex);
+    actions.disconnectSite = [shown] { shown->Disconnect(); };
+    actions.showProgress = [this](int remaining, int total) { m_main.ShowProgressBar(remaining, total); };
+    auto *events = new frmEvents(m_program, *shown, std::move(actions), this);
+    m_events = events;
+    events->show();
+}
+
 // The access-code and calibration windows stay open beside the editor; a closed one may still
 // have an exchange waiting further up the stack, so it is freed only when no wait is left.
 template <typename Window>
@@ -290,6 +319,8 @@ void frmKorvo::closeToolWindowsOf(const Site &leaving)
         retireToolWindow(m_phoneList);
     if (m_emailList && &m_emailList->site() == &leaving)
         retireToolWindow(m_emailList);
+    if (m_events && &m_events->site() == &leaving)
+        retireToolWindow(m_events);
 }
 
 void frmKorvo::openConfiguration(int siteIndex, int mainTab, int subTab, int channel)

@@ -7,6 +7,7 @@
 #include "ShutdownParticipant.h"
 #include "SiteCommand.h"
 #include "SiteDirectory.h"
+#include "frmEvents.h"
 
 #include <QMap>
 #include <QPointer>
@@ -30,6 +31,7 @@ class frmEmailList;
 class frmPhoneList;
 class SMTPMailer;
 class frmConfiguration;
+
 class frmMeterCal;
 class frmMain;
 class frmMultiView;
@@ -84,6 +86,10 @@ public:
     frmEmailList *emailListWindow() const;
     // The mailer of the test messages (the master e-mail list, "Send Test Email"); null: none is sent.
     void setMailer(SMTPMailer *mailer);
+    // "Event Scheduler" for a site; the window open for another site is closed first unless a
+    // transfer of it runs, which it then shows instead.
+    void openEventScheduler(int siteIndex);
+    frmEvents *eventScheduler() const { return m_events; }
     // Closes every site's meter windows (the end of the program).
     void closeMeterWindows();
     QTabBar &siteTabs() const { return *m_siteTab; }
@@ -161,6 +167,7 @@ private:
     QPointer<frmPhoneList> m_phoneList;
     QPointer<frmEmailList> m_emailList;
     SMTPMailer *m_mailer = nullptr;
+    QPointer<frmEvents> m_events;
     bool m_siteChanging = false;
     bool m_offlineChecked = false;
     bool m_webLinkShown = false;

@@ -86,6 +86,8 @@ void restore(UnitMemory &memory, const FactorySettings &settings)
     fill(memory, v.statusColors, UnitKind::isKorvo(v.hardwareId) ? v.statusInputs : 4, 0x46); // ON green, OFF blue
     fill(memory, v.dialOutList, 5 * v.channels, 20);                             // no numbers
     memory.setLabel(v.siteLabel, 0, 16, QStringLiteral("Sim %1").arg(v.name));
+    // A new unit has an empty schedule: no event enabled, no step, counts of 0.
+    fill(memory, v.eventArea, v.eventAreaSize, 0);
 
     if (v.telephoneCodes.exists())
         memory.setByte(v.telephoneCodes, 4 * 11, 4 * 16); // Master telephone level, no code

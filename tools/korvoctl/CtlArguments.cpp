@@ -13,6 +13,7 @@ const QSet<QString> knownCommands = {
     QStringLiteral("reboot"), QStringLiteral("baud"),    QStringLiteral("dump-config"), QStringLiteral("export"),
     QStringLiteral("import"), QStringLiteral("config"), QStringLiteral("site-file"), QStringLiteral("users"),
     QStringLiteral("codes"),  QStringLiteral("calibrate"), QStringLiteral("mail"), QStringLiteral("alarms"),
+    QStringLiteral("events"),
 };
 
 // Commands that only exchange frames on the line; the others connect the site first.
@@ -50,7 +51,8 @@ QString CtlArguments::usage()
         "                config diff FILE |\n"
         "                codes set computer|telephone INDEX CODE|- [--level L] |\n"
         "                calibrate CH --sample V | --scaler V [--mode direct|linear|power|logarithmic|indirect] |\n"
-        "                alarms [ack CH|all]\n"
+        "                alarms [ack CH|all] |\n"
+        "                events download FILE | events upload FILE [--changes] | events show\n"
         "file commands:  site-file decode FILE --key KEY --to FILE | site-file encode FILE --key KEY --to FILE |\n"
         "                users list FILE\n"
         "mail command:   mail send --server H --port P --from ADDR [--from-name N] --to A[,B] --subject S\n"

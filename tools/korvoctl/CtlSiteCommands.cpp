@@ -3,6 +3,7 @@
 #include "CtlAlarmCommands.h"
 #include "CtlConfigCommands.h"
 #include "CtlConfigureCommands.h"
+#include "CtlEventCommands.h"
 #include "KorvoCommands.h"
 #include "KorvoCtl.h"
 #include "AccessLevels.h"
@@ -67,6 +68,8 @@ int CtlSiteCommands::run()
         return CtlAlarmCommands(m_args, m_site, m_line, m_out).run();
     if (CtlConfigCommands::handles(c))
         return CtlConfigCommands(m_args, m_program, m_site, m_line, m_out).run();
+    if (CtlEventCommands::handles(c))
+        return CtlEventCommands(m_args, m_program, m_site, m_line, m_out).run();
     if (CtlConfigureCommands::handles(c))
         return CtlConfigureCommands(m_args, m_program, m_site, m_line, m_out).run();
     return dumpConfig();
