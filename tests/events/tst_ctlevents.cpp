@@ -119,6 +119,26 @@ private slots:
         QCOMPARE(writesLogged(), 15);
     }
 
+    // The events-only export and import are the same reads and writes: the file holds what the
+    // unit's event area holds, not the site's stored events.
+    void exportAndImportEventsOnly()
+    {
+        const QString viaEvents = home.filePath(QStringLiteral("via-events.txt"));
+        const QString viaExport = home.filePath(QStringLiteral("via-export.txt"));
+        QCOMPARE(korvoctl({"events", "download", viaEvents}).out, QStringLiteral("items=15\n"));
+        CtlRun r = korvoctl({"export", viaExport, "--events-only"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QStringLiteral("items=15\n"));
+        QFile a(viaEvents), b(viaExport);
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QCOMPARE(b.readAll(), a.readAll());
+        sim.console(QStringLiteral("writes clear"));
+        r = korvoctl({"import", viaExport, "--events-only"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QStringLiteral("written=0 items\n"));
+        QCOMPARE(writesLogged(), 0);
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QStringList>("args");

@@ -1,6 +1,7 @@
 #include "CtlConfigCommands.h"
 
 #include "CtlConfigTransfer.h"
+#include "CtlEventCommands.h"
 #include "ItemDiff.h"
 #include "KorvoCtl.h"
 #include "Program.h"
@@ -59,6 +60,10 @@ int CtlConfigCommands::exportSite()
     const auto file = transferFile();
     if (!file)
         return m_line.badArguments(QStringLiteral("export FILE [--full] [--events-only]"));
+    // The configuration download does not read the event area: the events come from the unit's
+    // own event transfer.
+    if (file->eventsOnly)
+        return CtlEventCommands(m_args, m_program, m_site, m_line, m_out).download(file->path);
     return download(*file);
 }
 
@@ -67,6 +72,8 @@ int CtlConfigCommands::importSite()
     const auto file = transferFile();
     if (!file)
         return m_line.badArguments(QStringLiteral("import FILE [--full] [--events-only]"));
+    if (file->eventsOnly)
+        return CtlEventCommands(m_args, m_program, m_site, m_line, m_out).upload(file->path, true);
     return upload(*file, UploadChoice{TransferMode::UploadChanges, false});
 }
 

@@ -20,9 +20,11 @@ public:
     static bool handles(const QString &command);
     int run();
 
-private:
+    // Also the events-only forms of export and import.
     int download(const QString &path);
     int upload(const QString &path, bool changesOnly);
+
+private:
     int show();
     // Runs a transfer to its end; false, having printed what arrived, when it was not whole.
     bool runTransfer(EventTransfer &transfer, const std::function<bool()> &start, const char *countKey);
