@@ -89,17 +89,31 @@ bool RelayOperation::send(int channel, int button, bool closing, int latchState)
     return m_site.addCommand(QueuedCommand::of(type, params));
 }
 
-void RelayOperation::operate(int cIndex, int button, double ts)
+bool RelayOperation::restricted(int channel, int button) const
+{
+    const Restrictions &r = m_restrictions.at(size_t(channel));
+    return button == RaiseButton ? r.swRaise || r.hwRaise : r.swLower || r.hwLower;
+}
+
+bool RelayOperation::operate(int cIndex, int button, double ts)
 {
     if (cIndex < 1 || cIndex > shownChannels())
-        return;
+        return false;
+    if (restricted(cIndex - 1, button)) {
+        log(QStringLiteral("Relay %1 %2 is restricted: the script's press was refused.")
+                .arg(cIndex)
+                .arg(button == RaiseButton ? QStringLiteral("Raise") : QStringLiteral("Lower")));
+        return false;
+    }
     // A script's press holds no modifier keys, so relay protection holds scripts back too.
-    press(cIndex - 1, button, 0, Momentary);
+    if (!press(cIndex - 1, button, 0, Momentary))
+        return false;
     modWait::Wait(ts);
     // A site removed during the press has nothing left to release.
     if (m_site.stopped())
-        return;
+        return true;
     release(cIndex - 1, button);
+    return true;
 }
 
 int RelayOperation::shownChannels() const

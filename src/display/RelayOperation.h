@@ -52,9 +52,10 @@ public:
     const Restrictions &restrictions(int channel) const { return m_restrictions.at(size_t(channel)); }
 
     // Scripts: a momentary press without modifier keys of channel cIndex (from 1), held for ts
-    // milliseconds while the event loop runs.
-    void Relay_OperateRaise(int cIndex, double ts) { operate(cIndex, RaiseButton, ts); }
-    void Relay_OperateLower(int cIndex, double ts) { operate(cIndex, LowerButton, ts); }
+    // milliseconds while the event loop runs. A relay the user or the unit restricts is refused
+    // as its disabled button would be. False when nothing was pressed.
+    bool Relay_OperateRaise(int cIndex, double ts) { return operate(cIndex, RaiseButton, ts); }
+    bool Relay_OperateLower(int cIndex, double ts) { return operate(cIndex, LowerButton, ts); }
 
     // Stores restriction flags the unit reported: whichgroup 255 with four bytes each covers
     // every channel, otherwise the first byte of each covers group whichgroup.
@@ -68,7 +69,8 @@ signals:
 private:
     bool accessAllowed();
     bool send(int channel, int button, bool closing, int latchState);
-    void operate(int cIndex, int button, double ts);
+    bool operate(int cIndex, int button, double ts);
+    bool restricted(int channel, int button) const;
     int shownChannels() const;
     void setRestrictions(int channel, const Restrictions &r);
     void log(const QString &text);

@@ -200,6 +200,17 @@ private slots:
         QVERIFY(f.queued().empty());
     }
 
+    void scriptPressOfARestrictedRelayIsRefused()
+    {
+        Fixture f;
+        f.s.answerAlways("k");
+        f.ops.SetSWRelayRestriction(QStringLiteral("1110111111111111")); // channel 2's lower
+        QVERIFY(!f.ops.Relay_OperateLower(2, 10));
+        QCOMPARE(f.s.lastLogMessage(), QStringLiteral("Relay 2 Lower is restricted: the script's press was refused."));
+        QVERIFY(f.queued().empty());
+        QVERIFY(f.ops.Relay_OperateRaise(2, 10));
+    }
+
     void scriptPressOutsideTheSiteDoesNothing()
     {
         Fixture f;
