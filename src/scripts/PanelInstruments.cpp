@@ -7,6 +7,10 @@
 #include "SitePanel.h"
 #include "frmMeter.h"
 
+PanelInstruments::PanelInstruments(SitePanel &panel) : m_panel(&panel)
+{
+}
+
 template <typename F>
 void PanelInstruments::forEachSet(int channel, F f)
 {

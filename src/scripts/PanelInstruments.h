@@ -11,7 +11,7 @@ class SitePanel;
 class PanelInstruments : public ScriptInstruments
 {
 public:
-    explicit PanelInstruments(SitePanel &panel) : m_panel(&panel) {}
+    explicit PanelInstruments(SitePanel &panel);
 
     int channelCount() const override;
     float meter(int channel, MeterField field) const override;

@@ -7,7 +7,6 @@
 
 class Program;
 class Site;
-class SMTPMailer;
 namespace korvo::vbs {
 class Engine;
 }

@@ -8,7 +8,7 @@
 #include <memory>
 
 class Site;
-class SMTPMailer;
+#include "SMTPMailer.h"
 
 // A site as scripts see it, under the site's label: the readings and alarm states of its
 // instruments, their labels and scales, its relays, its connection, its data log, e-mail and the
