@@ -4,10 +4,12 @@
 #include "AlarmWindows.h"
 #include "QtLogPrinter.h"
 #include "QtSoundPlayer.h"
+#include "ScriptWindows.h"
 #include "SoftwareLogs.h"
 #include "SMTPMailer.h"
 
 #include "Dialogs.h"
+#include "ImageList.h"
 #include "ModalUserWindows.h"
 #include "PortList.h"
 #include "Program.h"
@@ -19,6 +21,7 @@
 #include "StartupUsers.h"
 #include "UserSession.h"
 #include "UsersFile.h"
+#include "VirtualMeterWindows.h"
 #include "frmDebug.h"
 #include "frmKorvo.h"
 #include "frmMain.h"
@@ -73,6 +76,15 @@ ProgramShell::~ProgramShell()
     if (m_sites)
         m_sites->setAlarms(nullptr, nullptr);
     m_alarmWindows.reset();
+    // Scripts reach the sites and the workspace reaches the scripts.
+    if (m_workspace)
+        m_workspace->setScripts(nullptr);
+    if (m_workspace)
+        m_workspace->setVirtualMeters(nullptr);
+    if (m_sites)
+        m_sites->setScripts(nullptr, nullptr);
+    m_virtualMeters.reset();
+    m_scripts.reset();
     m_workspace.reset();
     m_main.reset();
 }
@@ -146,6 +158,15 @@ void ProgramShell::loadSitesWindow()
     m_sites->setAlarms(m_alarms.get(), m_alarmWindows.get());
     m_sites->setSoftwareLogs(m_softwareLogs.get());
     m_sites->setMailer(m_mailer.get());
+    const ImageList lamps = ImageList::status();
+    m_scripts = std::make_unique<ScriptWindows>(
+        m_program, *m_sites, m_mailer.get(), *m_main->scriptsList(),
+        [lamps](const QString &key) { return QIcon(lamps.image(key)); }, m_main.get());
+    m_virtualMeters = std::make_unique<VirtualMeterWindows>(
+        m_program, *m_sites, *m_scripts, [this] { return int(m_session->currentLevel()); }, m_main.get());
+    m_sites->setScripts(m_scripts.get(), m_virtualMeters.get());
+    m_workspace->setScripts(&m_scripts->runner());
+    m_workspace->setVirtualMeters(m_virtualMeters.get());
     connect(m_sites, &frmKorvo::closeRequested, &m_shutdown, &ShutdownSequence::start);
     m_shutdown.setParticipantSource([this] { return m_sites->shutdownParticipants(); });
 }
@@ -179,6 +200,8 @@ void ProgramShell::fillShutdownHooks()
             m_sites->closeMeterWindows();
     };
     m_hooks.unloadWindows = [this] {
+        if (m_scripts)
+            m_scripts->runner().stop();
         if (m_debug)
             m_debug->unload();
         if (m_main)

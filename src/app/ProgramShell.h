@@ -16,6 +16,8 @@ class QtLogPrinter;
 class QtSoundPlayer;
 class SoftwareLogs;
 class SMTPMailer;
+class ScriptWindows;
+class VirtualMeterWindows;
 class Program;
 class QWidget;
 class SitesWorkspace;
@@ -50,6 +52,8 @@ public:
     SMTPMailer &mailer() const { return *m_mailer; }
     AlarmCenter &alarms() const { return *m_alarms; }
     AlarmWindows *alarmWindows() const { return m_alarmWindows.get(); }
+    ScriptWindows *scripts() const { return m_scripts.get(); }
+    VirtualMeterWindows *virtualMeters() const { return m_virtualMeters.get(); }
     UserSession &session() const { return *m_session; }
     ShutdownSequence &shutdown() { return m_shutdown; }
     // The save and unload steps of the end; each part of the program fills its own.
@@ -81,6 +85,8 @@ private:
     std::unique_ptr<AlarmWindows> m_alarmWindows;
     std::unique_ptr<QtLogPrinter> m_printer;
     std::unique_ptr<SoftwareLogs> m_softwareLogs;
+    std::unique_ptr<ScriptWindows> m_scripts;
+    std::unique_ptr<VirtualMeterWindows> m_virtualMeters;
     ShutdownHooks m_hooks;
     ShutdownSequence m_shutdown;
 };

@@ -6,14 +6,17 @@
 #include "MainToolBar.h"
 #include "Program.h"
 #include "ProgramOptions.h"
+#include "ScriptRunner.h"
 #include "Site.h"
 #include "SitePanel.h"
 #include "SitesMenus.h"
 #include "Twips.h"
 #include "UserSession.h"
+#include "VirtualMeterWindows.h"
 #include "frmKorvo.h"
 #include "frmMain.h"
 #include "frmMeter.h"
+#include "frmMeterVM.h"
 #include "frmMultiView.h"
 #include "frmProgOptions.h"
 #include "vqUserColl.h"
@@ -239,14 +242,45 @@ void SitesWorkspace::showMeterWindow(int site, int channel, const QRectF &rect)
                                        int(rect.height()));
 }
 
-// Virtual meters come with their own windows; until then a workspace names none.
-std::optional<QRectF> SitesWorkspace::virtualMeterWindow(int, int) const
+std::optional<QRectF> SitesWorkspace::virtualMeterWindow(int site, int index) const
 {
-    return std::nullopt;
+    const frmMeterVM *window = m_virtualMeters ? m_virtualMeters->window(site, index) : nullptr;
+    if (!window)
+        return std::nullopt;
+    const WindowPlacement placement = placementOf(*window);
+    return QRectF(placement.left, placement.top, placement.width, placement.height);
 }
 
-void SitesWorkspace::showVirtualMeterWindow(int, int, const QRectF &)
+void SitesWorkspace::showVirtualMeterWindow(int site, int index, const QRectF &rect)
 {
+    if (!m_virtualMeters)
+        return;
+    m_virtualMeters->CreateVMDLG(site, index,
+                                 QRect(Twips::toWholePixels(rect.left()), Twips::toWholePixels(rect.top()),
+                                       Twips::toWholePixels(rect.width()), Twips::toWholePixels(rect.height())));
+}
+
+QList<WorkspaceScriptRow> SitesWorkspace::scriptRows() const
+{
+    return m_scripts ? m_scripts->list().toWorkspace() : m_scriptRows;
+}
+
+void SitesWorkspace::clearScripts()
+{
+    m_scriptRows.clear();
+    if (!m_scripts)
+        return;
+    m_scripts->list().fromWorkspace({});
+    m_scripts->CheckScriptStart();
+}
+
+void SitesWorkspace::showScripts(const QList<WorkspaceScriptRow> &rows)
+{
+    m_scriptRows = rows;
+    if (!m_scripts)
+        return;
+    m_scripts->list().fromWorkspace(rows);
+    m_scripts->CheckScriptStart();
 }
 
 WindowPlacement SitesWorkspace::mainWindow() const

@@ -11,6 +11,8 @@
 
 class Program;
 class UserSession;
+class ScriptRunner;
+class VirtualMeterWindows;
 class frmKorvo;
 class frmMain;
 
@@ -58,9 +60,13 @@ public:
     void showMeterWindow(int site, int channel, const QRectF &rect) override;
     std::optional<QRectF> virtualMeterWindow(int site, int index) const override;
     void showVirtualMeterWindow(int site, int index, const QRectF &rect) override;
-    QList<WorkspaceScriptRow> scriptRows() const override { return m_scriptRows; }
-    void clearScripts() override { m_scriptRows.clear(); }
-    void showScripts(const QList<WorkspaceScriptRow> &rows) override { m_scriptRows = rows; }
+    QList<WorkspaceScriptRow> scriptRows() const override;
+    void clearScripts() override;
+    void showScripts(const QList<WorkspaceScriptRow> &rows) override;
+    // The script list a workspace loads and saves; until it is set the rows are only kept.
+    void setScripts(ScriptRunner *runner) { m_scripts = runner; }
+    // The virtual-meter windows a workspace saves and reopens.
+    void setVirtualMeters(VirtualMeterWindows *windows) { m_virtualMeters = windows; }
     WindowPlacement mainWindow() const override;
     void placeMainWindow(const WindowPlacement &placement) override;
     double screenWidth() const override;
@@ -93,6 +99,7 @@ private:
     WorkspaceFile m_file;
     SiteExport m_export;
     SiteFile m_siteFile;
-    // The script window comes later; the rows a workspace lists are kept so saving keeps them.
+    ScriptRunner *m_scripts = nullptr;
+    VirtualMeterWindows *m_virtualMeters = nullptr;
     QList<WorkspaceScriptRow> m_scriptRows;
 };

@@ -9,6 +9,8 @@
 #include "Program.h"
 #include "RelayOperation.h"
 #include "Site.h"
+#include "ScriptWindows.h"
+#include "VirtualMeterWindows.h"
 #include "SitePanel.h"
 #include "SitesMenus.h"
 #include "SitesWindowRights.h"
@@ -123,6 +125,16 @@ void frmKorvo::buildCommands()
         {SiteCommand::MasterPhoneList, [this] { openMasterPhoneList(selectedSite()); }},
         {SiteCommand::MasterEmailList, [this] { openMasterEmailList(selectedSite()); }},
         {SiteCommand::EventScheduler, [this] { openEventScheduler(selectedSite()); }},
+        {SiteCommand::Scripting,
+         [this] {
+             if (m_scripts)
+                 m_scripts->showScriptsWindow();
+         }},
+        {SiteCommand::VirtualMeters,
+         [this] {
+             if (m_virtualMeters)
+                 m_virtualMeters->showDefinitions(selectedSite());
+         }},
     };
     // The file commands need the workspace object and act on the selected site.
     const auto onFiles = [this](std::function<void(SitesWorkspace &, int)> command) {

@@ -21,6 +21,8 @@ class Program;
 class SoftwareLogs;
 class QTabBar;
 class Site;
+class ScriptWindows;
+class VirtualMeterWindows;
 class SitePanel;
 class SitesMenus;
 class SitesWorkspace;
@@ -86,6 +88,13 @@ public:
     frmEmailList *emailListWindow() const;
     // The mailer of the test messages (the master e-mail list, "Send Test Email"); null: none is sent.
     void setMailer(SMTPMailer *mailer);
+    // "Advanced Site Control (Scripting)" shows the script list and "Virtual Meters" the
+    // selected site's definitions; until set they do nothing.
+    void setScripts(ScriptWindows *scripts, VirtualMeterWindows *virtualMeters)
+    {
+        m_scripts = scripts;
+        m_virtualMeters = virtualMeters;
+    }
     // "Event Scheduler" for a site; the window open for another site is closed first unless a
     // transfer of it runs, which it then shows instead.
     void openEventScheduler(int siteIndex);
@@ -167,6 +176,8 @@ private:
     QPointer<frmPhoneList> m_phoneList;
     QPointer<frmEmailList> m_emailList;
     SMTPMailer *m_mailer = nullptr;
+    ScriptWindows *m_scripts = nullptr;
+    VirtualMeterWindows *m_virtualMeters = nullptr;
     QPointer<frmEvents> m_events;
     bool m_siteChanging = false;
     bool m_offlineChecked = false;

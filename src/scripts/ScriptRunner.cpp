@@ -57,7 +57,7 @@ void ScriptRunner::CheckScriptStart()
         return;
     }
     ScriptObjects::load(m_engine, m_program, m_sites, SiteScriptObject::Access::Full);
-    m_engine.setLimits(RunTimeLimit, RunStepLimit);
+    m_engine.setLimits(m_timeLimit, m_stepLimit);
     m_timer.stop();
     QStringList names;
     for (int i = 0; i < m_list.count(); ++i)

@@ -32,6 +32,12 @@ public:
     const ScriptList &list() const { return m_list; }
     korvo::vbs::Engine &engine() { return m_engine; }
     void setPrompts(korvo::vbs::ScriptPrompts *prompts) { m_engine.setPrompts(prompts); }
+    // How long one run may take before the engine stops it (RunTimeLimit, RunStepLimit unless set).
+    void setLimits(std::chrono::milliseconds time, qint64 steps)
+    {
+        m_timeLimit = time;
+        m_stepLimit = steps;
+    }
 
     // Loads every enabled script afresh into a reset engine and starts the timer when any was
     // loaded. While a script runs this waits for it to finish.
@@ -69,6 +75,8 @@ private:
     korvo::vbs::Engine m_engine;
     QTimer m_timer;
     QList<Indicator> m_indicators;
+    std::chrono::milliseconds m_timeLimit = RunTimeLimit;
+    qint64 m_stepLimit = RunStepLimit;
     bool m_ticking = false;
     bool m_restartPending = false;
 };

@@ -13,7 +13,7 @@ const QSet<QString> knownCommands = {
     QStringLiteral("reboot"), QStringLiteral("baud"),    QStringLiteral("dump-config"), QStringLiteral("export"),
     QStringLiteral("import"), QStringLiteral("config"), QStringLiteral("site-file"), QStringLiteral("users"),
     QStringLiteral("codes"),  QStringLiteral("calibrate"), QStringLiteral("mail"), QStringLiteral("alarms"),
-    QStringLiteral("events"),
+    QStringLiteral("events"), QStringLiteral("script"),
 };
 
 // Commands that only exchange frames on the line; the others connect the site first.
@@ -32,6 +32,11 @@ bool CtlArguments::isFileCommand(const QString &command)
 bool CtlArguments::isMailCommand(const QString &command)
 {
     return command == QLatin1String("mail");
+}
+
+bool CtlArguments::namesUnit() const
+{
+    return port != 0 || !device.isEmpty() || !host.isEmpty();
 }
 
 QString CtlArguments::usage()
@@ -55,6 +60,8 @@ QString CtlArguments::usage()
         "                events download FILE | events upload FILE [--changes] | events show\n"
         "file commands:  site-file decode FILE --key KEY --to FILE | site-file encode FILE --key KEY --to FILE |\n"
         "                users list FILE\n"
+        "script command: script run FILE | script eval EXPR  (the site options are optional: with them\n"
+        "                the site is connected first and is the script's Site1)\n"
         "mail command:   mail send --server H --port P --from ADDR [--from-name N] --to A[,B] --subject S\n"
         "                [--body-file F] [--auth-user U --auth-password-file F]\n"
         "                [--tls none|starttls|starttls-required|implicit] [--ca-file PEM]");
@@ -77,7 +84,7 @@ QString CtlArguments::notOverWebServer(const QString &command)
     if (const auto reason = reasons.constFind(command); reason != reasons.constEnd())
         return *reason;
     static const QSet<QString> overWeb = {QStringLiteral("poll"), QStringLiteral("watch"), QStringLiteral("relay"),
-                                          QStringLiteral("latch")};
+                                          QStringLiteral("latch"), QStringLiteral("script")};
     if (overWeb.contains(command) || isFileCommand(command) || isMailCommand(command))
         return QString();
     return QStringLiteral("the web server neither reads nor writes the unit's memory");
@@ -177,6 +184,9 @@ std::optional<CtlArguments> CtlArguments::parse(const QStringList &arguments, QS
     }
     // Files and mail need no unit: whatever connection the line names is not used.
     if (isFileCommand(a.command) || isMailCommand(a.command))
+        return a;
+    // A script may run without any unit.
+    if (a.command == QLatin1String("script") && !a.namesUnit())
         return a;
     if (a.via == Via::Web) {
         if (a.host.isEmpty()) {

@@ -32,6 +32,8 @@ struct CtlArguments
     static bool isFileCommand(const QString &command);
     // Sending a message through the program's mailer, without a unit either.
     static bool isMailCommand(const QString &command);
+    // Whether the line names a unit to connect to (a port, a device or a web host).
+    bool namesUnit() const;
     // Why a command cannot run over the unit's web server; empty when it can.
     static QString notOverWebServer(const QString &command);
 

@@ -5,6 +5,7 @@
 #include "CtlArguments.h"
 #include "CtlFileCommands.h"
 #include "CtlMailCommand.h"
+#include "CtlScriptCommand.h"
 #include "CtlSiteCommands.h"
 #include "IvqSerialComm.h"
 #include "KorvoCtl.h"
@@ -108,7 +109,12 @@ int main(int argc, char **argv)
 
     KorvoCtl line(*args, site, out, err);
     int status = KorvoCtl::ExitOk;
-    if (KorvoCtl::handles(args->command)) {
+    if (CtlScriptCommand::handles(args->command)) {
+        status = CtlScriptCommand(*args, program, args->namesUnit() ? &site : nullptr, out, err).run();
+        out.flush();
+        if (site.IsConnected())
+            site.Disconnect();
+    } else if (KorvoCtl::handles(args->command)) {
         link.setPortNum(qint16(port));
         link.setSettings(QStringLiteral("%1,n,8,1").arg(args->baud));
         if (args->timeoutMs > 0)

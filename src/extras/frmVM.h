@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QWidget>
+
+class ListCellEditor;
+class Program;
+class QMenu;
+class QPushButton;
+class QTableWidget;
+class VirtualMeterWindows;
+
+// "Virtual Meters": a site's ten definitions (tick = enabled, label, scale, formula, unit),
+// edited in place and stored into the site's settings by "Update".
+class frmVM : public QWidget
+{
+    Q_OBJECT
+public:
+    enum Column { ColNumber, ColLabel, ColMin, ColMax, ColFunction, ColUnit };
+
+    frmVM(Program &program, VirtualMeterWindows &windows, int siteIndex, QWidget *parent = nullptr);
+
+    int siteIndex() const { return m_siteIndex; }
+    void fillFromSite();
+    void selectRow(int row);
+    // Unticks a row whose window was closed.
+    void untick(int row);
+
+    void editCell(int row, int column);
+    // Ends the cell editor: with commit the text goes into the cell (a refused formula does not).
+    void endEdit(bool commit);
+    void Update();
+    void Display();
+    // Evaluates the selected row's formula once; returns what the message box shows.
+    QString Test();
+
+    QTableWidget *lstVM = nullptr;
+    ListCellEditor *txtCell = nullptr;
+    QPushButton *cmdUpdate = nullptr;
+    QPushButton *cmdTest = nullptr;
+    QPushButton *cmdClose = nullptr;
+    QMenu *mnuDisplay = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void setTick(int row, bool on);
+    void rowTicked(int row, bool on);
+    int selectedRow() const;
+
+    Program &m_program;
+    VirtualMeterWindows &m_windows;
+    int m_siteIndex;
+    bool m_filling = false;
+    bool m_warnedWhileTyping = false;
+};
