@@ -12,17 +12,18 @@ namespace korvo::vbs {
 class ScriptPrompts;
 
 // What the built-in functions keep between calls of one engine: where MsgBox and InputBox ask,
-// and the state of the random number generator (Rnd repeats its last number for 0 and restarts
-// a sequence for a negative argument, so the state belongs to the engine, not the process).
+// and the state of the random number generator (Rnd(0) repeats its last number and a negative
+// argument restarts a sequence, so the state belongs to the engine, not the process).
 struct BuiltinContext
 {
     ScriptPrompts *prompts = nullptr;
-    quint32 rndSeed = 0x50000;  // the generator's documented start value
-    float rndLast = 0.0f;       // the last number Rnd returned, for Rnd(0)
+    // The generator's 24-bit state; the last number Rnd gave is this over 2^24.
+    quint32 rndSeed = 0x50000;
 };
 
 // A built-in takes its arguments already evaluated (by value) and returns its result, or throws
-// ScriptException with the language's error number.
+// ScriptException with the language's error number. Optional arguments left out at the end are
+// not in the list; one left out in the middle (MsgBox "Hi", , "Title") is a Value of type Error.
 using BuiltinFn = Value (*)(BuiltinContext &, const QList<Value> &);
 
 struct Builtin
