@@ -161,6 +161,13 @@ Value Value::dateSerial(double days)
     return v;
 }
 
+Value Value::missing()
+{
+    Value v;
+    v.m_type = Type::Error;
+    return v;
+}
+
 Value Value::currency(qint64 tenThousandths)
 {
     Value v;
@@ -394,7 +401,7 @@ Value Value::array(const std::vector<int> &upperBounds)
     v.m_type = Type::Array;
     v.m_arr = std::make_shared<ArrayData>();
     v.m_arr->upper = upperBounds;
-    double count = 1;
+    double count = upperBounds.empty() ? 0 : 1;
     for (int u : upperBounds) {
         if (u < -1)
             raise(9);

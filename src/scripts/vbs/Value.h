@@ -58,6 +58,8 @@ public:
     static Value currency(qint64 tenThousandths);
     // A date as the language counts it: days since 30 December 1899, the time as the fraction.
     static Value dateSerial(double days);
+    // An argument left out in the middle of a call (MsgBox "Hi", , "Title"): the Error type.
+    static Value missing();
 
     // What VarType() answers: type(), and for an array Array + Variant (8204).
     int varType() const;
