@@ -159,21 +159,23 @@ private:
             radixNumber();
             return;
         }
-        static const QString twoChar[] = {QStringLiteral("<>"), QStringLiteral("<="), QStringLiteral(">="),
-                                          QStringLiteral("=<"), QStringLiteral("=>")};
-        for (const QString &op : twoChar) {
-            if (s.mid(pos, 2) == op) {
-                QString norm = op;
-                if (op == QLatin1String("=<"))
-                    norm = QStringLiteral("<=");
-                else if (op == QLatin1String("=>"))
-                    norm = QStringLiteral(">=");
-                push(TokenKind::Operator, norm);
+        if (c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('=')) {
+            const QChar d = pos + 1 < s.size() ? s[pos + 1] : QChar();
+            QString two;
+            if (c == QLatin1Char('<') && (d == QLatin1Char('>') || d == QLatin1Char('=')))
+                two = QString(c) + d;
+            else if (c == QLatin1Char('>') && d == QLatin1Char('='))
+                two = QStringLiteral(">=");
+            else if (c == QLatin1Char('=') && (d == QLatin1Char('<') || d == QLatin1Char('>')))
+                two = QString(d) + c; // "=<" and "=>" are read as "<=" and ">="
+            if (!two.isEmpty()) {
+                push(TokenKind::Operator, two);
                 pos += 2;
                 return;
             }
         }
-        if (QStringLiteral("+-*/\\^&=<>(),.").contains(c)) {
+        static const QString singles = QStringLiteral("+-*/\\^&=<>(),.");
+        if (singles.contains(c)) {
             push(TokenKind::Operator, QString(c));
             ++pos;
             return;

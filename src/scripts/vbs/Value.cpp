@@ -1,5 +1,7 @@
 #include "Value.h"
 
+#include "DateFormatting.h"
+#include "DateParsing.h"
 #include "HostObject.h"
 #include "ScriptException.h"
 
@@ -542,23 +544,7 @@ QString Value::formatCurrency(qint64 c)
 
 QString Value::formatDate(double days)
 {
-    const QDateTime dt = fromSerial(days);
-    const bool hasTime = dt.time() != QTime(0, 0);
-    const bool hasDate = std::trunc(days) != 0;
-    const QLocale locale;
-    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
-    // The long time format names the zone, which a script's date has none of.
-    timeFormat.remove(QLatin1Char('t')).remove(QLatin1Char('T'));
-    timeFormat = timeFormat.trimmed();
-    QString out;
-    if (hasDate || !hasTime)
-        out = locale.toString(dt.date(), QLocale::ShortFormat);
-    if (hasTime) {
-        if (!out.isEmpty())
-            out += QLatin1Char(' ');
-        out += locale.toString(dt.time(), timeFormat);
-    }
-    return out;
+    return dates::formatDate(days, dates::NamedFormat::GeneralDate, QLocale());
 }
 
 bool Value::parseNumber(const QString &text, double &result)
@@ -619,61 +605,11 @@ bool Value::parseNumber(const QString &text, double &result)
 
 bool Value::parseDate(const QString &text, double &days)
 {
-    const QString t = text.simplified();
-    if (t.isEmpty())
+    const std::optional<double> serial = dates::parseDateTime(text, QLocale(), QDate::currentDate());
+    if (!serial)
         return false;
-    const QLocale locale;
-    static const char *const dateFormats[] = {"M/d/yyyy", "M/d/yy", "M-d-yyyy", "M-d-yy", "yyyy-M-d", "yyyy/M/d",
-                                              "MMMM d, yyyy", "MMM d, yyyy", "d MMMM yyyy", "d MMM yyyy"};
-    static const char *const timeFormats[] = {"H:mm:ss", "H:mm", "h:mm:ss AP", "h:mm AP", "h:mm:ssAP", "h:mmAP", "h AP"};
-    auto tryTime = [&](const QString &s, QTime &time) {
-        if (s.isEmpty()) {
-            time = QTime(0, 0);
-            return true;
-        }
-        for (const char *f : timeFormats) {
-            time = QTime::fromString(s, QLatin1String(f));
-            if (time.isValid())
-                return true;
-            time = QLocale::c().toTime(s.toUpper(), QLatin1String(f));
-            if (time.isValid())
-                return true;
-        }
-        time = locale.toTime(s, QLocale::ShortFormat);
-        return time.isValid();
-    };
-    auto tryDate = [&](const QString &s, QDate &date) {
-        date = locale.toDate(s, QLocale::ShortFormat);
-        if (date.isValid())
-            return true;
-        for (const char *f : dateFormats) {
-            date = QLocale::c().toDate(s, QLatin1String(f));
-            if (date.isValid()) {
-                if (QLatin1String(f).endsWith(QLatin1String("yy")) && !QLatin1String(f).endsWith(QLatin1String("yyyy")))
-                    date = date.addYears(date.year() < 1930 ? 100 : 0); // two-digit years 30..99 are 19xx
-                return true;
-            }
-        }
-        return false;
-    };
-    QDate date;
-    QTime time;
-    // A time alone, a date alone, or a date followed by a time.
-    if (tryTime(t, time) && !t.isEmpty() && t.contains(QLatin1Char(':'))) {
-        days = toSerial(QDateTime(QDate(1899, 12, 30), time));
-        return true;
-    }
-    if (tryDate(t, date)) {
-        days = toSerial(QDateTime(date, QTime(0, 0)));
-        return true;
-    }
-    for (qsizetype space = t.indexOf(QLatin1Char(' ')); space > 0; space = t.indexOf(QLatin1Char(' '), space + 1)) {
-        if (tryDate(t.left(space), date) && tryTime(t.mid(space + 1), time)) {
-            days = toSerial(QDateTime(date, time));
-            return true;
-        }
-    }
-    return false;
+    days = *serial;
+    return true;
 }
 
 double Value::toSerial(const QDateTime &local)
