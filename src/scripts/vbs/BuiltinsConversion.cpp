@@ -18,7 +18,7 @@ Value cSng(BuiltinContext &, const QList<Value> &args) { return Value::single(ar
 Value cStr(BuiltinContext &, const QList<Value> &args) { return Value::string(args[0].toString()); }
 
 // Hex and Oct show a negative number in two's complement of its own width: 16 bits for an
-// Integer (Hex(-1) = "FFFF"), 32 bits for everything else (Hex(-1&) = "FFFFFFFF").
+// Integer (Hex(-1) = "FFFF"), 32 bits for everything else (Hex(CLng(-1)) = "FFFFFFFF").
 template <int Base>
 Value radix(BuiltinContext &, const QList<Value> &args)
 {
