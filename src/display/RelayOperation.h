@@ -50,6 +50,8 @@ public:
     // The unit's own restrictions bind the Controller level only.
     void SetHWRelayRestriction();
     const Restrictions &restrictions(int channel) const { return m_restrictions.at(size_t(channel)); }
+    // Whether the user (software) or the unit (hardware) bars the relay (channel from 0).
+    bool restricted(int channel, int button) const;
 
     // Scripts: a momentary press without modifier keys of channel cIndex (from 1), held for ts
     // milliseconds while the event loop runs. A relay the user or the unit restricts is refused
@@ -70,7 +72,6 @@ private:
     bool accessAllowed();
     bool send(int channel, int button, bool closing, int latchState);
     bool operate(int cIndex, int button, double ts);
-    bool restricted(int channel, int button) const;
     int shownChannels() const;
     void setRestrictions(int channel, const Restrictions &r);
     void log(const QString &text);

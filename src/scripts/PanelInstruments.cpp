@@ -4,6 +4,7 @@
 #include "MeterDial.h"
 #include "RelayOperation.h"
 #include "Relays.h"
+#include "Site.h"
 #include "SitePanel.h"
 #include "frmMeter.h"
 
@@ -122,11 +123,17 @@ bool PanelInstruments::operateRelay(int channel, Button button, double milliseco
 {
     if (!m_panel)
         return false;
-    // A button the panel shows disabled cannot be pressed by a script either.
-    const Relays &relays = m_panel->RelayObj(channel);
-    if (!(button == Button::Raise ? relays.RelayRaiseEnable() : relays.RelayLowerEnable()))
-        return false;
     RelayOperation &operation = m_panel->relayOperation();
+    // A button the panel shows disabled cannot be pressed by a script either; a restricted one
+    // is refused (and said so) by the operation itself.
+    const Relays &relays = m_panel->RelayObj(channel);
+    const bool enabled = button == Button::Raise ? relays.RelayRaiseEnable() : relays.RelayLowerEnable();
+    if (!enabled && !operation.restricted(channel, int(button))) {
+        m_panel->site().log(QStringLiteral("Relay %1 %2 is disabled on the panel: the script's press was refused.")
+                                .arg(channel + 1)
+                                .arg(button == Button::Raise ? QStringLiteral("Raise") : QStringLiteral("Lower")));
+        return false;
+    }
     return button == Button::Raise ? operation.Relay_OperateRaise(channel + 1, milliseconds)
                                    : operation.Relay_OperateLower(channel + 1, milliseconds);
 }

@@ -13,6 +13,7 @@
 #include "frmVM.h"
 
 #include <QDir>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTreeWidget>
 

@@ -37,7 +37,7 @@ private slots:
         QTest::newRow("run-time error") << QStringList{"run", "fails.vbs"} << 1 << "before\n"
                                         << "Error 13: Type mismatch (line 3)\n";
         // A syntax error is found before anything runs.
-        QTest::newRow("syntax error") << QStringList{"run", "syntax.vbs"} << 1 << "" << "Error 1002: Syntax error (line 2)\n";
+        QTest::newRow("syntax error") << QStringList{"run", "syntax.vbs"} << 1 << "" << "Error 1024: Expected statement (line 2)\n";
     }
     void runsAndEvaluatesWithoutAUnit()
     {
