@@ -33,11 +33,12 @@ void addCommandSpans(const QString &text, int regionStart, int regionEnd, QList<
     }
 }
 
-void addStringAndCommentSpans(const QString &text, int regionStart, int regionEnd, QList<ColourSpan> &spans)
+void addStringAndCommentSpans(const QString &text, int regionStart, int regionEnd, QList<ColourSpan> &spans,
+                              bool *carriedString)
 {
-    bool inString = false;
+    bool inString = carriedString && *carriedString;
     bool inComment = false;
-    int start = 0;
+    int start = regionStart;
     for (int i = regionStart; i < regionEnd; ++i) {
         const QChar c = text.at(i);
         if (c == QLatin1Char('"') && !inComment) {
@@ -57,17 +58,22 @@ void addStringAndCommentSpans(const QString &text, int regionStart, int regionEn
             spans.append({start, i - start + 1, ScriptColour::Comment});
         }
     }
+    if (carriedString) {
+        if (inString)
+            spans.append({start, regionEnd - start, ScriptColour::String});
+        *carriedString = inString;
+    }
 }
 
 } // namespace
 
-QList<ColourSpan> scriptColourSpans(const QString &text, int regionStart, int regionEnd)
+QList<ColourSpan> scriptColourSpans(const QString &text, int regionStart, int regionEnd, bool *inString)
 {
     regionStart = qBound(0, regionStart, int(text.size()));
     regionEnd = qBound(regionStart, regionEnd, int(text.size()));
     QList<ColourSpan> spans;
     addCommandSpans(text, regionStart, regionEnd, spans);
-    addStringAndCommentSpans(text, regionStart, regionEnd, spans);
+    addStringAndCommentSpans(text, regionStart, regionEnd, spans, inString);
     return spans;
 }
 

@@ -26,7 +26,11 @@ struct ColourSpan
 // a string (an open string runs on over line ends), an apostrophe outside a string opens a
 // comment, and a line end or the region's end closes it; a comment that reaches the end of the
 // region is painted to its last character.
-QList<ColourSpan> scriptColourSpans(const QString &text, int regionStart, int regionEnd);
+//
+// With `inString`, the walk starts inside a string when it is set and leaves it telling whether a
+// string is still open at the region's end; such a string is painted to the region's end. An
+// editor colouring line by line carries it from one line to the next.
+QList<ColourSpan> scriptColourSpans(const QString &text, int regionStart, int regionEnd, bool *inString = nullptr);
 
 inline QList<ColourSpan> scriptColourSpans(const QString &text)
 {

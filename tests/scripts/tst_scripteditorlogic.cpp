@@ -67,6 +67,19 @@ private slots:
         QCOMPARE(colourMap(text, from, to), QStringLiteral("..........BBBBBBB.GG........"));
     }
 
+    void colouringLineByLineCarriesAnOpenString()
+    {
+        bool inString = false;
+        const QString first = QStringLiteral("a = \"Connect");
+        auto spans = scriptColourSpans(first, 0, int(first.size()), &inString);
+        QVERIFY(inString);
+        QCOMPARE(spans.last(), (ColourSpan{4, 8, ScriptColour::String}));
+        const QString second = QStringLiteral("x\" 'c");
+        spans = scriptColourSpans(second, 0, int(second.size()), &inString);
+        QVERIFY(!inString);
+        QCOMPARE(spans, (QList<ColourSpan>{{0, 2, ScriptColour::String}, {3, 2, ScriptColour::Comment}}));
+    }
+
     void blockEdit_data()
     {
         QTest::addColumn<QString>("text");
