@@ -30,6 +30,7 @@
 #include <QPrinterInfo>
 #include <QSaveFile>
 #include <QScreen>
+#include <QStyle>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -157,37 +158,52 @@ void frmScriptEditor::buildWindow()
     panelTime->setText(m_program.clock().now().toString(QStringLiteral("hh:mm")));
 }
 
+// A toolbar picture: a short sign drawn on a transparent square.
+QIcon frmScriptEditor::signIcon(const QString &sign) const
+{
+    QPixmap picture(24, 24);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    QFont font = this->font();
+    font.setBold(true);
+    font.setPixelSize(sign.size() > 1 ? 12 : 17);
+    painter.setFont(font);
+    painter.setPen(palette().color(QPalette::ButtonText));
+    painter.drawText(picture.rect(), Qt::AlignCenter, sign);
+    return QIcon(picture);
+}
+
 void frmScriptEditor::buildToolBar()
 {
     QToolBar *bar = addToolBar(QStringLiteral("tbrMain"));
     bar->setMovable(false);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const auto add = [&](const QString &key, const QString &text, const QString &tip, auto slot) {
-        QAction *a = bar->addAction(text);
+    bar->setIconSize(QSize(24, 24));
+    const auto add = [&](const QString &key, const QIcon &icon, const QString &tip, auto slot) {
+        QAction *a = bar->addAction(icon, tip);
         a->setObjectName(key);
         a->setToolTip(tip);
         connect(a, &QAction::triggered, this, slot);
         m_actions.insert(key, a);
     };
-    add(QStringLiteral("new"), QStringLiteral("New"), QStringLiteral("New"), [this] { newScript(); });
-    add(QStringLiteral("open"), QStringLiteral("Open"), QStringLiteral("Open"), [this] { openScript(); });
-    add(QStringLiteral("save"), QStringLiteral("Save"), QStringLiteral("Save"), [this] { save(); });
-    add(QStringLiteral("saveas"), QStringLiteral("Save As"), QStringLiteral("Save As..."), [this] { saveAs(); });
+    add(QStringLiteral("new"), style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("New"), [this] { newScript(); });
+    add(QStringLiteral("open"), style()->standardIcon(QStyle::SP_DialogOpenButton), QStringLiteral("Open"), [this] { openScript(); });
+    add(QStringLiteral("save"), style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Save"), [this] { save(); });
+    add(QStringLiteral("saveas"), signIcon(QStringLiteral("As")), QStringLiteral("Save As..."), [this] { saveAs(); });
     bar->addSeparator();
-    add(QStringLiteral("print"), QStringLiteral("Print"), QStringLiteral("Print to default printer"), [this] { printScript(); });
+    add(QStringLiteral("print"), signIcon(QStringLiteral("Pr")), QStringLiteral("Print to default printer"), [this] { printScript(); });
     bar->addSeparator();
-    add(QStringLiteral("indent"), QStringLiteral("Indent"), QStringLiteral("Indent Block"), [this] { indentBlock(false); });
-    add(QStringLiteral("outdent"), QStringLiteral("Outdent"), QStringLiteral("Outdent Block"), [this] { indentBlock(true); });
-    add(QStringLiteral("comment"), QStringLiteral("Comment"), QStringLiteral("Comment Block"), [this] { commentBlock(false); });
-    add(QStringLiteral("uncomment"), QStringLiteral("Uncomment"), QStringLiteral("Uncomment Block"), [this] { commentBlock(true); });
-    add(QStringLiteral("showcommands"), QStringLiteral("Commands"), QStringLiteral("Show Commands"), [this] { showCommands(); });
+    add(QStringLiteral("indent"), signIcon(QStringLiteral("\u2192")), QStringLiteral("Indent Block"), [this] { indentBlock(false); });
+    add(QStringLiteral("outdent"), signIcon(QStringLiteral("\u2190")), QStringLiteral("Outdent Block"), [this] { indentBlock(true); });
+    add(QStringLiteral("comment"), signIcon(QStringLiteral("'")), QStringLiteral("Comment Block"), [this] { commentBlock(false); });
+    add(QStringLiteral("uncomment"), signIcon(QStringLiteral("-'")), QStringLiteral("Uncomment Block"), [this] { commentBlock(true); });
+    add(QStringLiteral("showcommands"), signIcon(QStringLiteral(".\u2026")), QStringLiteral("Show Commands"), [this] { showCommands(); });
     bar->addSeparator();
-    add(QStringLiteral("verify"), QStringLiteral("Verify"), QStringLiteral("Verify Syntax in the Script (Shortcut F4)"), [this] { verify(); });
-    add(QStringLiteral("testrun"), QStringLiteral("Run"), QStringLiteral("Test Run the Script (Shortcut F5)"), [this] { testRun(); });
-    add(QStringLiteral("testline"), QStringLiteral("Evaluate"), QStringLiteral("Evaluate Selected Text (shortcut F6)"), [this] { testLine(); });
+    add(QStringLiteral("verify"), signIcon(QStringLiteral("\u2713")), QStringLiteral("Verify Syntax in the Script (Shortcut F4)"), [this] { verify(); });
+    add(QStringLiteral("testrun"), signIcon(QStringLiteral("\u25B6")), QStringLiteral("Test Run the Script (Shortcut F5)"), [this] { testRun(); });
+    add(QStringLiteral("testline"), signIcon(QStringLiteral("=?")), QStringLiteral("Evaluate Selected Text (shortcut F6)"), [this] { testLine(); });
     bar->addSeparator();
-    add(QStringLiteral("operators"), QStringLiteral("Operators"), QStringLiteral("Show Available Operators (Shortcut F2)"), [this] { showOperators(); });
-    add(QStringLiteral("help"), QStringLiteral("Help"), QStringLiteral("Display Help"), [] {});
+    add(QStringLiteral("operators"), signIcon(QStringLiteral("\u00B1")), QStringLiteral("Show Available Operators (Shortcut F2)"), [this] { showOperators(); });
+    add(QStringLiteral("help"), signIcon(QStringLiteral("?")), QStringLiteral("Display Help"), [] {});
     auto *helpMenu = new QMenu(this);
     helpMenu->addAction(QStringLiteral("Built-In Functions"), this, &frmScriptEditor::openBuiltInHelp);
     helpMenu->addAction(QStringLiteral("Dedicated Functions"), this, &frmScriptEditor::openDedicatedHelp);
@@ -195,7 +211,7 @@ void frmScriptEditor::buildToolBar()
     if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(m_actions.value(QStringLiteral("help")))))
         button->setPopupMode(QToolButton::InstantPopup);
     bar->addSeparator();
-    add(QStringLiteral("exit"), QStringLiteral("Close"), QStringLiteral("Close Script Editor"), [this] { close(); });
+    add(QStringLiteral("exit"), signIcon(QStringLiteral("\u2715")), QStringLiteral("Close Script Editor"), [this] { close(); });
 }
 
 // The editor and the operators window side by side, centred on the screen together.
@@ -620,6 +636,8 @@ void frmScriptEditor::textChanged(int position, int charsRemoved, int charsAdded
         const QTextBlock block = rtfScript->document()->findBlock(caret);
         const QString line = block.text();
         const int column = caret - block.position();
+        if (!block.isValid() || column > line.size())
+            return;
         if (ScriptCompletion::inStringOrComment(line, column)) {
             hideCommands();
             return;

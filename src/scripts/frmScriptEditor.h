@@ -98,6 +98,7 @@ protected:
 private:
     void buildWindow();
     void buildToolBar();
+    QIcon signIcon(const QString &sign) const;
     void placeBesideOperators();
     bool handleKey(QKeyEvent *event);
     void textChanged(int position, int charsRemoved, int charsAdded);
