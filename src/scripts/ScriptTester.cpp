@@ -23,6 +23,16 @@ ScriptTester::ScriptTester(std::function<void(vbs::Engine &)> prepare)
 
 ScriptTester::~ScriptTester() = default;
 
+bool ScriptTester::isRunning() const
+{
+    return m_engine->isRunning();
+}
+
+void ScriptTester::interrupt()
+{
+    m_engine->interrupt();
+}
+
 void ScriptTester::prepare()
 {
     if (m_prepare)

@@ -25,7 +25,9 @@ public:
     ScriptTester(const ScriptTester &) = delete;
     ScriptTester &operator=(const ScriptTester &) = delete;
 
-    vbs::Engine &engine() { return *m_engine; }
+    // While a run waits (in Pause, a relay press), events are handled further up the stack.
+    bool isRunning() const;
+    void interrupt();
 
     // The error message, or nullopt when the script compiled.
     std::optional<QString> check(const QString &script);

@@ -104,10 +104,8 @@ frmScriptEditor::frmScriptEditor(Program &program, ScriptEditorHost host, QWidge
             QApplication::sendEvent(rtfScript, event);
     });
     operators = new frmOperators(m_program.dialogs(), this);
-    connect(operators, &frmOperators::textInserted, this, [this] {
-        if (!m_balloon.isEmpty())
-            showBalloon(ScriptCommands::table().syntaxText(wordAtCaret()));
-    });
+    connect(operators, &frmOperators::textInserted, this,
+            [this] { showBalloon(ScriptCommands::table().syntaxText(wordAtCaret())); });
     operators->InitControls(rtfScript, korvo::OperatorsPurpose::ScriptEditor, m_host.siteLabels);
     placeBesideOperators();
     updateCaption();
@@ -373,6 +371,9 @@ void frmScriptEditor::showBusy(const QString &text)
 
 bool frmScriptEditor::checkScript(bool run)
 {
+    // A script waiting in Pause lets keys through; the engine runs one script at a time.
+    if (m_tester->isRunning())
+        return false;
     showBusy(QStringLiteral("Testing the syntax, please wait..."));
     std::optional<QString> error;
     ErrorTrap::guard(m_program, [&] {
@@ -406,6 +407,8 @@ bool frmScriptEditor::testRun()
 
 void frmScriptEditor::testLine()
 {
+    if (m_tester->isRunning())
+        return;
     QString selection = rtfScript->textCursor().selectedText();
     selection.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     if (selection.trimmed().isEmpty())
@@ -757,6 +760,13 @@ bool frmScriptEditor::eventFilter(QObject *watched, QEvent *event)
 
 void frmScriptEditor::closeEvent(QCloseEvent *event)
 {
+    // A test run is still on the stack (waiting in Pause): stop it first; the window goes on the
+    // next close.
+    if (m_tester->isRunning()) {
+        m_tester->interrupt();
+        event->ignore();
+        return;
+    }
     if (m_modified) {
         if (m_program.shuttingDown) {
             if (m_program.dialogs().question(QStringLiteral("Script file is not saved.  Save changes?"), Title))
