@@ -99,10 +99,8 @@ frmScriptEditor::frmScriptEditor(Program &program, ScriptEditorHost host, QWidge
     buildWindow();
     commandList = new frmScriptEditorSub(this);
     connect(commandList, &frmScriptEditorSub::commandChosen, this, &frmScriptEditor::insertListCommand);
-    connect(commandList, &frmScriptEditorSub::keyPressed, this, [this](QKeyEvent *event) {
-        if (!handleKey(event))
-            QApplication::sendEvent(rtfScript, event);
-    });
+    connect(commandList, &frmScriptEditorSub::keyPressed, this,
+            [this](QKeyEvent *event) { QApplication::sendEvent(rtfScript, event); });
     operators = new frmOperators(m_program.dialogs(), this);
     connect(operators, &frmOperators::textInserted, this,
             [this] { showBalloon(ScriptCommands::table().syntaxText(wordAtCaret())); });
@@ -136,7 +134,9 @@ void frmScriptEditor::buildWindow()
     lblBusy->setAutoFillBackground(true);
     lblBusy->hide();
 
-    connect(rtfScript->document(), &QTextDocument::contentsChange, this, &frmScriptEditor::textChanged);
+    // Every change of the user's counts, also one inside a string or a comment; undoing back to
+    // the saved text clears the mark again.
+    connect(rtfScript->document(), &QTextDocument::modificationChanged, this, &frmScriptEditor::updateCaption);
     connect(rtfScript, &QTextEdit::cursorPositionChanged, this, &frmScriptEditor::caretMoved);
 
     buildToolBar();
@@ -253,26 +253,26 @@ void frmScriptEditor::loadText(const QString &text, const QString &path)
         rtfScript->setPlainText(text);
         m_path = path;
     }
-    setModified(false);
+    rtfScript->document()->setModified(false);
+    updateCaption();
     refreshStatus();
 }
 
-void frmScriptEditor::setModified(bool modified)
+bool frmScriptEditor::isModified() const
 {
-    m_modified = modified;
-    updateCaption();
+    return rtfScript->document()->isModified();
 }
 
 void frmScriptEditor::updateCaption()
 {
-    setWindowTitle(Texts::caption(m_path, m_modified));
+    setWindowTitle(Texts::caption(m_path, isModified()));
 }
 
 // Answers Yes/No/Cancel to saving the text first; false when the user cancelled or the save did
 // not happen, so the caller keeps the text.
 bool frmScriptEditor::askToSave(const QString &question)
 {
-    if (!m_modified || rtfScript->document()->isEmpty())
+    if (!isModified() || rtfScript->document()->isEmpty())
         return true;
     switch (m_program.dialogs().askYesNoCancel(question, Title)) {
     case Dialogs::Answer::Yes:
@@ -317,7 +317,8 @@ bool frmScriptEditor::save()
                                                "unpredicted behavior and/or errors."));
     if (m_row > 0 && m_host.setRowFile)
         m_host.setRowFile(m_row, m_path);
-    setModified(false);
+    rtfScript->document()->setModified(false);
+    updateCaption();
     return true;
 }
 
@@ -550,7 +551,6 @@ void frmScriptEditor::insertListCommand()
         cursor.insertText(replacement.text);
         rtfScript->setTextCursor(cursor);
     }
-    setModified(true);
     hideCommands();
     showBalloon(ScriptCommands::table().syntaxText(command));
     refreshStatus();
@@ -627,43 +627,31 @@ void frmScriptEditor::caretMoved()
     refreshStatus();
 }
 
-void frmScriptEditor::textChanged(int position, int charsRemoved, int charsAdded)
+// What a key the text has just taken sets off: the command list after "site.", the syntax
+// balloon at "(", and the list following what is typed of a member's name.
+void frmScriptEditor::afterKey(const QString &typed)
 {
-    if (m_loading)
+    const QTextCursor cursor = rtfScript->textCursor();
+    const QString line = cursor.block().text();
+    const int column = cursor.positionInBlock();
+    if (ScriptCompletion::inStringOrComment(line, column)) {
+        hideCommands();
         return;
-    ErrorTrap::guard(m_program, [&] {
-        // Every change of the user's counts, also one inside a string or a comment.
-        if (!m_modified)
-            setModified(true);
-        const int caret = position + charsAdded;
-        const QTextBlock block = rtfScript->document()->findBlock(caret);
-        const QString line = block.text();
-        const int column = caret - block.position();
-        if (!block.isValid() || column > line.size())
-            return;
-        if (ScriptCompletion::inStringOrComment(line, column)) {
+    }
+    const ScriptCompletion completion(m_host.siteLabels);
+    if (typed == QLatin1String(".") && completion.dotAfterSiteLabel(line, column))
+        showCommands();
+    else if (typed == QLatin1String("("))
+        showBalloon(ScriptCommands::table().syntaxText(ScriptCompletion::partialCommand(line, column - 1)));
+    else if (typed == QLatin1String(")"))
+        removeBalloon();
+    if (commandList->isVisible()) {
+        const auto partial = completion.partialMember(line, column);
+        if (!partial)
             hideCommands();
-            return;
-        }
-        const ScriptCompletion completion(m_host.siteLabels);
-        if (charsAdded == 1 && charsRemoved == 0 && column > 0) {
-            const QChar typed = line.at(column - 1);
-            if (typed == QLatin1Char('.') && completion.dotAfterSiteLabel(line, column)) {
-                showCommands();
-            } else if (typed == QLatin1Char('(')) {
-                showBalloon(ScriptCommands::table().syntaxText(ScriptCompletion::partialCommand(line, column - 1)));
-            } else if (typed == QLatin1Char(')')) {
-                removeBalloon();
-            }
-        }
-        if (commandList->isVisible()) {
-            const auto partial = completion.partialMember(line, column);
-            if (!partial)
-                hideCommands();
-            else
-                commandList->select(ScriptCompletion::entryFor(ScriptCompletion::commandListEntries(), *partial));
-        }
-    });
+        else
+            commandList->select(ScriptCompletion::entryFor(ScriptCompletion::commandListEntries(), *partial));
+    }
 }
 
 // Keys the editor handles before the text sees them; true when the key is used up.
@@ -747,10 +735,19 @@ bool frmScriptEditor::handleKey(QKeyEvent *event)
 bool frmScriptEditor::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == rtfScript) {
-        if (event->type() == QEvent::KeyPress) {
-            bool used = false;
-            ErrorTrap::guard(m_program, [&] { used = handleKey(static_cast<QKeyEvent *>(event)); });
-            return used;
+        if (event->type() == QEvent::KeyPress && !m_passingKey) {
+            // The editor's own keys first; any other key goes to the text now, so that what it
+            // typed is there to look at.
+            auto *key = static_cast<QKeyEvent *>(event);
+            ErrorTrap::guard(m_program, [&] {
+                if (handleKey(key))
+                    return;
+                m_passingKey = true;
+                QApplication::sendEvent(rtfScript, key);
+                m_passingKey = false;
+                afterKey(key->text());
+            });
+            return true;
         }
         if (event->type() == QEvent::FocusOut)
             removeBalloon();
@@ -767,7 +764,7 @@ void frmScriptEditor::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (m_modified) {
+    if (isModified()) {
         if (m_program.shuttingDown) {
             if (m_program.dialogs().question(QStringLiteral("Script file is not saved.  Save changes?"), Title))
                 save();

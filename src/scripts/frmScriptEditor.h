@@ -74,7 +74,7 @@ public:
 
     QString path() const { return m_path; }
     int row() const { return m_row; }
-    bool isModified() const { return m_modified; }
+    bool isModified() const;
     // What the syntax balloon shows; empty when it is hidden.
     QString balloonText() const { return m_balloon; }
 
@@ -101,11 +101,10 @@ private:
     QIcon signIcon(const QString &sign) const;
     void placeBesideOperators();
     bool handleKey(QKeyEvent *event);
-    void textChanged(int position, int charsRemoved, int charsAdded);
+    void afterKey(const QString &typed);
     void caretMoved();
     void refreshStatus();
     void updateCaption();
-    void setModified(bool modified);
     void loadText(const QString &text, const QString &path);
     bool askToSave(const QString &question);
     bool writeFile(const QString &path);
@@ -129,7 +128,7 @@ private:
     QString m_path;
     int m_row = 0;
     bool m_loading = false;
-    bool m_modified = false;
+    bool m_passingKey = false;
     int m_caretLine = -1;
     QString m_balloon;
 };

@@ -84,7 +84,11 @@ private slots:
         EditorFixture f;
         f.editor->open(0, QString());
         f.show();
-        f.text()->clear();
+        // Colouring while typing must not look like typing.
+        QTest::qWait(20);
+        QVERIFY(!f.editor->isModified());
+        f.text()->setPlainText(QStringLiteral("\nEnd If"));
+        f.text()->moveCursor(QTextCursor::Start);
         QTest::keyClicks(f.text(), QStringLiteral("x = pump1."));
         QVERIFY(f.editor->commandList->isVisible());
         QCOMPARE(f.editor->windowTitle(), QStringLiteral("Script Editor [New Script File.txt*]"));
@@ -94,7 +98,7 @@ private slots:
         QTest::keyClick(f.text(), Qt::Key_Down);
         QCOMPARE(f.editor->commandList->selectedCommand(), QStringLiteral("Relay_EnableRaise"));
         QTest::keyClick(f.text(), Qt::Key_Return);
-        QCOMPARE(f.text()->toPlainText(), QStringLiteral("x = pump1.Relay_EnableRaise("));
+        QCOMPARE(f.text()->toPlainText(), QStringLiteral("x = pump1.Relay_EnableRaise(\nEnd If"));
         QVERIFY(!f.editor->commandList->isVisible());
         QCOMPARE(f.editor->balloonText(), QStringLiteral("Relay_EnableRaise(ChannelNumber) = True/False"));
         QCOMPARE(f.editor->panelCurLine->text(), QStringLiteral("Syntax: Relay_EnableRaise(ChannelNumber) = True/False"));
@@ -102,6 +106,7 @@ private slots:
         QCOMPARE(f.editor->balloonText(), QString());
 
         // A typed "(" takes the list's command, which brings its own.
+        f.text()->moveCursor(QTextCursor::End);
         QTest::keyClick(f.text(), Qt::Key_Return);
         QTest::keyClicks(f.text(), QStringLiteral("Tank.Meter_GetV"));
         QCOMPARE(f.editor->commandList->selectedCommand(), QStringLiteral("Meter_GetValue"));
