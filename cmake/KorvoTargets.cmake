@@ -15,12 +15,14 @@ set_property(GLOBAL PROPERTY KORVO_LAYERED_TARGETS "")
 
 # The layers, lowest first. Layers joined by "|" stand side by side: neither may link the other.
 # Tools, tests, benchmarks and fuzz targets sit outside the layers and may link any of them.
-set(KORVO_LAYERS protocol core link config files "site|users" display alarms datalog configure events scripts extras app)
+# A nested folder listed here (scripts/vbs) is a layer of its own.
+set(KORVO_LAYERS scripts/vbs protocol core link config files "site|users" display alarms datalog configure events scripts extras app)
 
 # Gives a target defined in src/<layer>/ its layer; targets defined elsewhere have none.
 function(_korvo_set_layer name)
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
-  if(folder MATCHES "^[^./][^/]*$")
+  string(REPLACE "|" ";" layers "${KORVO_LAYERS}")
+  if(folder MATCHES "^[^./][^/]*$" OR folder IN_LIST layers)
     set_target_properties(${name} PROPERTIES KORVO_LAYER ${folder})
     set_property(GLOBAL APPEND PROPERTY KORVO_LAYERED_TARGETS ${name})
   endif()

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace korvo::vbs {
 
 class HostObject;
+struct ArrayData;
 
 // A script's value: the language's Variant. Values are cheap to copy; arrays are shared until
 // written (copy on write), as the language copies an array on assignment.
@@ -50,7 +53,91 @@ public:
     QDateTime toDateTime() const;
     std::shared_ptr<HostObject> toObject() const; // null for Nothing
 
-    // ... the engine's own members follow (operators, arrays, the representation).
+    // --- More kinds of value --------------------------------------------------------------
+    // Currency: a fixed-point number with four decimals, held as its value times 10000.
+    static Value currency(qint64 tenThousandths);
+    // A date as the language counts it: days since 30 December 1899, the time as the fraction.
+    static Value dateSerial(double days);
+    // An argument left out in the middle of a call (MsgBox "Hi", , "Title"): the Error type.
+    static Value missing();
+
+    // What VarType() answers: type(), and for an array Array + Variant (8204).
+    int varType() const;
+    bool isNumeric() const; // Boolean, Byte, Integer, Long, Single, Double, Currency
+    bool isNothing() const;
+
+    // The stored number of a numeric, Boolean or Date value (Empty: 0), without conversion rules.
+    double number() const;
+    // Currency in ten-thousandths; for Currency values only.
+    qint64 currencyValue() const;
+    // The language's day count of a Date value; for Date values only.
+    double dateValue() const;
+    // For String values only: the text without conversion.
+    const QString &stringRef() const;
+
+    // More conversions by the language's rules (as CByte, CSng, CCur).
+    quint8 toByte() const;
+    float toSingle() const;
+    qint64 toCurrency() const;
+    // The day count of the value converted to a date (CDate), for arithmetic on dates.
+    double toDateSerial() const;
+
+    // --- Arrays ------------------------------------------------------------------------------
+    // Arrays count every dimension from 0 (the language has no other lower bound). Dimensions
+    // are numbered from 0 here; UBound(a, 1) is upperBound(0). Elements are kept with the first
+    // index varying fastest, which is also the order For Each visits them in.
+    static Value array(const std::vector<Value> &elements); // one dimension, 0..size-1
+    static Value array(const QList<Value> &elements);
+    // An array of Empty elements; upperBounds[i] of -1 gives an empty dimension (as Array()).
+    static Value array(const std::vector<int> &upperBounds);
+    int dimensions() const;          // 0 for a value that is not an array
+    int lowerBound(int dim) const;   // throws 9 for a dimension the array does not have
+    int upperBound(int dim) const;   // throws 9 likewise
+    // One element; throws 9 for a wrong number of indexes or an index out of range.
+    Value element(const std::vector<int> &indexes) const;
+    void setElement(const std::vector<int> &indexes, const Value &value);
+    // The element to write into (unshares the array first); throws 9 like element().
+    Value &elementRef(const std::vector<int> &indexes);
+    // Every element, first index fastest.
+    const std::vector<Value> &elements() const;
+    // Fixed-size arrays (Dim a(5)) refuse ReDim and Erase's freeing with error 10.
+    bool isFixedArray() const;
+    void setFixedArray(bool fixed);
+    // ReDim Preserve: only the last dimension may change; elements are kept.
+    void redimPreserve(const std::vector<int> &upperBounds);
+
+    // --- Printing ------------------------------------------------------------------------------
+    // A Double as the language prints it: 15 significant digits, "1E+21", "-1.5E-07".
+    static QString formatDouble(double d);
+    static QString formatSingle(float f); // 7 significant digits
+    static QString formatCurrency(qint64 tenThousandths);
+    static QString formatDate(double days); // the program locale's short date and/or long time
+
+    // Reads a number the way the language converts a string to a number: blanks around it,
+    // a sign, the locale's decimal separator, an exponent, &H and &O. False if it is not one.
+    static bool parseNumber(const QString &text, double &result);
+    // Reads a date or time text (the program locale's formats, month/day/year, year-month-day).
+    static bool parseDate(const QString &text, double &days);
+
+    static double toSerial(const QDateTime &local);
+    static QDateTime fromSerial(double days);
+
+private:
+    Type m_type = Type::Empty;
+    union {
+        bool b;
+        quint8 by;
+        qint16 i;
+        qint32 l;
+        float f;
+        double d; // Double and Date
+        qint64 cy;
+    } m_n{};
+    QString m_s;
+    std::shared_ptr<HostObject> m_obj;
+    std::shared_ptr<ArrayData> m_arr;
+
+    void detachArray();
 };
 
 } // namespace korvo::vbs

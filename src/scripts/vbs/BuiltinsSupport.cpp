@@ -1,0 +1,97 @@
+#include "BuiltinsSupport.h"
+
+#include "DateSerial.h"
+#include "ScriptException.h"
+
+#include <QLocale>
+
+namespace korvo::vbs::builtins {
+
+void invalidArgument()
+{
+    throw ScriptException(5, QStringLiteral("Invalid procedure call or argument"));
+}
+
+void overflow()
+{
+    throw ScriptException(6, QStringLiteral("Overflow"));
+}
+
+void outOfRange()
+{
+    throw ScriptException(9, QStringLiteral("Subscript out of range"));
+}
+
+void typeMismatch()
+{
+    throw ScriptException(13, QStringLiteral("Type mismatch"));
+}
+
+void invalidNull()
+{
+    throw ScriptException(94, QStringLiteral("Invalid use of Null"));
+}
+
+void checkLength(qint64 length)
+{
+    constexpr qint64 MaxLength = 64 * 1024 * 1024;
+    if (length > MaxLength)
+        throw ScriptException(7, QStringLiteral("Out of memory"));
+}
+
+bool given(const QList<Value> &args, int i)
+{
+    return i < args.size() && args[i].type() != Value::Type::Error;
+}
+
+bool isNull(const QList<Value> &args, int i)
+{
+    return i < args.size() && args[i].isNull();
+}
+
+int optionalInt(const QList<Value> &args, int i, int fallback)
+{
+    return given(args, i) ? args[i].toLong() : fallback;
+}
+
+bool optionalBool(const QList<Value> &args, int i, bool fallback)
+{
+    return given(args, i) ? args[i].toBool() : fallback;
+}
+
+Qt::CaseSensitivity compareMode(const QList<Value> &args, int i)
+{
+    switch (optionalInt(args, i, 0)) {
+    case 0: return Qt::CaseSensitive;
+    case 1: return Qt::CaseInsensitive;
+    default: invalidArgument();
+    }
+}
+
+int firstDayOfWeek(const QList<Value> &args, int i, int fallback)
+{
+    const int day = optionalInt(args, i, fallback);
+    if (day < 0 || day > 7)
+        invalidArgument();
+    if (day == 0)
+        return int(QLocale().firstDayOfWeek()) % 7 + 1; // Qt counts Monday = 1 ... Sunday = 7
+    return day;
+}
+
+double dateArgument(const Value &v)
+{
+    const double serial = v.toDateSerial();
+    if (!dates::inRange(serial))
+        overflow();
+    return serial;
+}
+
+int firstWeekOfYear(const QList<Value> &args, int i)
+{
+    const int rule = optionalInt(args, i, 1);
+    if (rule < 0 || rule > 3)
+        invalidArgument();
+    return rule == 0 ? 1 : rule;
+}
+
+} // namespace korvo::vbs::builtins
