@@ -39,9 +39,14 @@ QString newScript(const QString &programAndVersion, const QDateTime &now, const 
 
 QString errorMessage(int number, const QString &description, const QString &source, int line)
 {
-    const QString detail = description.mid(description.lastIndexOf(QLatin1Char(':')) + 1).trimmed();
+    // The name the error is about follows the description's last ":"; a description without a
+    // name is shown as it is.
+    const int colon = int(description.lastIndexOf(QLatin1Char(':')));
+    const QString detail = description.mid(colon + 1).trimmed();
     QString reason;
-    if (number == 13)
+    if (colon < 0)
+        reason = description;
+    else if (number == 13)
         reason = QStringLiteral("Incorrect syntax in line: ") + detail;
     else if (number == 424)
         reason = QStringLiteral("Undefined ") + detail + QStringLiteral(" variable");

@@ -204,6 +204,8 @@ private slots:
                                        << "\tx = Tank.Foo\n\nIncorrect syntax in line: 'Tank.Foo' on line #2";
         QTest::newRow("object required") << 424 << "Object required: 'Pmp'"
                                          << "\tx = Tank.Foo\n\nUndefined 'Pmp' variable on line #2";
+        QTest::newRow("object required without a name") << 424 << "Object required"
+                                                        << "\tx = Tank.Foo\n\nObject required on line #2";
         QTest::newRow("any other") << 1002 << "Syntax error" << "\tx = Tank.Foo\n\nSyntax error on line #2";
     }
     void errorMessages()
