@@ -122,7 +122,7 @@ void frmScriptEditor::buildWindow()
     rtfScript->setLineWrapMode(QTextEdit::NoWrap);
     rtfScript->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     rtfScript->installEventFilter(this);
-    m_highlighter = new ScriptHighlighter(rtfScript->document());
+    new ScriptHighlighter(rtfScript->document());
     layout->addWidget(rtfScript);
     lblMessage = new QLabel;
     layout->addWidget(lblMessage);
@@ -231,15 +231,25 @@ void frmScriptEditor::placeBesideOperators()
 void frmScriptEditor::open(int row, const QString &path)
 {
     m_row = row;
-    if (!path.isEmpty() && QFileInfo(path).isFile()) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
-            loadText(editorTextOf(QString::fromLatin1(file.readAll())), path);
-            return;
-        }
+    if (path.isEmpty() || !QFileInfo(path).isFile() || !loadFile(path))
+        loadNewScript();
+}
+
+// A file that cannot be read is reported and the editor keeps what it holds.
+bool frmScriptEditor::loadFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
         m_program.dialogs().message(QStringLiteral("Unable to open '") + path + QStringLiteral("': ") + file.errorString(),
                                     Title, Dialogs::Icon::Critical);
+        return false;
     }
+    loadText(editorTextOf(QString::fromLatin1(file.readAll())), path);
+    return true;
+}
+
+void frmScriptEditor::loadNewScript()
+{
     loadText(Texts::newScript(Program::versionText(), m_program.clock().now(), m_host.currentSiteLabel),
              Texts::NewScriptPath);
 }
@@ -289,8 +299,7 @@ void frmScriptEditor::newScript()
 {
     if (!askToSave(QStringLiteral("Would you like to save current script?")))
         return;
-    loadText(Texts::newScript(Program::versionText(), m_program.clock().now(), m_host.currentSiteLabel),
-             Texts::NewScriptPath);
+    loadNewScript();
 }
 
 void frmScriptEditor::openScript()
@@ -300,9 +309,8 @@ void frmScriptEditor::openScript()
     const FileDialogKind kind = FileDialogKind::forOpen(FileDialogKind::Script, m_program);
     const QString chosen = m_program.dialogs().openFileName(
         {kind.title, kind.filter, kind.fileName, kind.defaultExtension, kind.filterIndex, kind.folder});
-    if (chosen.isEmpty() || !QFileInfo(chosen).isFile())
-        return;
-    open(m_row, chosen);
+    if (!chosen.isEmpty() && QFileInfo(chosen).isFile())
+        loadFile(chosen);
 }
 
 bool frmScriptEditor::save()

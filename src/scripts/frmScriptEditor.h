@@ -12,7 +12,6 @@ class QLabel;
 class QPrinter;
 class QTextEdit;
 class QTimer;
-class ScriptHighlighter;
 class frmOperators;
 class frmScriptEditorSub;
 
@@ -106,6 +105,8 @@ private:
     void refreshStatus();
     void updateCaption();
     void loadText(const QString &text, const QString &path);
+    bool loadFile(const QString &path);
+    void loadNewScript();
     bool askToSave(const QString &question);
     bool writeFile(const QString &path);
     // Checks the text in the engine, and with run runs it; shows the error. True when none.
@@ -122,7 +123,6 @@ private:
     Program &m_program;
     ScriptEditorHost m_host;
     std::unique_ptr<korvo::ScriptTester> m_tester;
-    ScriptHighlighter *m_highlighter = nullptr;
     QMap<QString, QAction *> m_actions;
     QTimer *m_clockTimer = nullptr;
     QString m_path;

@@ -288,6 +288,15 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("a = 1\r\nb = 2\r\n"));
+
+        // Open asks as well; the open dialog is the script files' one.
+        f.text()->append(QStringLiteral("c"));
+        f.home.dialogs.chooseNext(Dialogs::Answer::No);
+        f.home.dialogs.chooseFileNext(path);
+        f.editor->openScript();
+        QCOMPARE(f.home.dialogs.fileDialogs.back().title, QStringLiteral("Script File"));
+        QCOMPARE(f.text()->toPlainText(), QStringLiteral("a = 1\nb = 2"));
+        QCOMPARE(f.editor->windowTitle(), QStringLiteral("Script Editor [keep.txt]"));
     }
 
     void dedicatedHelp()
