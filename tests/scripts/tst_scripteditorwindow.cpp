@@ -315,7 +315,7 @@ private slots:
         f.editor->open(0, QString());
         QString script;
         for (int i = 1; i <= 120; ++i)
-            script += QStringLiteral("PrintMessage \"line %1\"\n").arg(i);
+            script += QStringLiteral("PrintMessage \"line %1\" ' note\n").arg(i);
         f.text()->setPlainText(script.trimmed());
         QPrinter printer;
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -332,6 +332,8 @@ private slots:
         QVERIFY(printed.contains(QStringLiteral("PrintMessage \"line 120\"")));
         // 120 lines do not fit one page: each page break is a form feed.
         QVERIFY(printed.count(QChar(0x0c)) >= 2);
+        QFile::remove(QStringLiteral("/tmp/script-print.pdf"));
+        QFile::copy(pdf, QStringLiteral("/tmp/script-print.pdf"));
     }
 };
 
