@@ -25,11 +25,15 @@ public:
         for (const Value &arg : args)
             texts << arg.toString();
         calls << member + QLatin1Char(' ') + texts.join(QLatin1Char(','));
+        if (duringCall)
+            duringCall();
         return member.compare(QLatin1String("Meter_GetValue"), Qt::CaseInsensitive) == 0 ? Value::real(12.5) : Value();
     }
     void assign(const QString &, const QList<Value> &, const Value &) override {}
 
     QStringList calls;
+    // What the user does while the call waits (as a relay press or Pause lets events run).
+    std::function<void()> duringCall;
 };
 
 struct EngineEditor
@@ -88,6 +92,20 @@ private slots:
         const QString shown = e.home.dialogs.lastText();
         QVERIFY2(shown.startsWith(QStringLiteral("Pump.Meter_GetValue 1\n\n")), qPrintable(shown));
         QVERIFY2(shown.endsWith(QStringLiteral(" on line #3")), qPrintable(shown));
+    }
+
+    void closingDuringATestRunStopsTheRunFirst()
+    {
+        EngineEditor e;
+        bool closed = true;
+        e.site->duringCall = [&] { closed = e.editor->close(); };
+        e.editor->rtfScript->setPlainText(QStringLiteral("Do\n  Relay_OperateRaise 1, 500\nLoop"));
+        QVERIFY(!e.editor->testRun());
+        QVERIFY(!closed);
+        QCOMPARE(e.home.dialogs.count(QStringLiteral("message")), 1);
+        QVERIFY(e.home.dialogs.lastText().contains(QStringLiteral("stopped")));
+        e.site->duringCall = nullptr;
+        QVERIFY(e.editor->close());
     }
 
     void savingAScriptWithErrorsStillWritesIt()
