@@ -7,7 +7,8 @@
 
 namespace korvo {
 
-const QString OperatorCallBuilder::SetRefusal = QStringLiteral("SET commands are not allowed in virtual meter functions.");
+const QString OperatorCallBuilder::SetRefusal = QStringLiteral(
+    "SET commands are not allowed in virtual meter functions.");
 
 namespace {
 
@@ -20,23 +21,29 @@ QString quoted(QString text)
 bool isUnderstoodDate(const QString &text)
 {
     static const QStringList formats = {
-        QStringLiteral("M-d-yyyy H:mm"), QStringLiteral("M-d-yyyy H:mm:ss"), QStringLiteral("M-d-yyyy"),
-        QStringLiteral("M/d/yyyy H:mm"), QStringLiteral("M/d/yyyy H:mm:ss"), QStringLiteral("M/d/yyyy"),
-        QStringLiteral("yyyy-M-d H:mm"), QStringLiteral("yyyy-M-d H:mm:ss"), QStringLiteral("yyyy-M-d"),
-        QStringLiteral("yyyy/M/d"), QStringLiteral("H:mm"), QStringLiteral("H:mm:ss"),
+        QStringLiteral("M-d-yyyy H:mm"),
+        QStringLiteral("M-d-yyyy H:mm:ss"),
+        QStringLiteral("M-d-yyyy"),
+        QStringLiteral("M/d/yyyy H:mm"),
+        QStringLiteral("M/d/yyyy H:mm:ss"),
+        QStringLiteral("M/d/yyyy"),
+        QStringLiteral("yyyy-M-d H:mm"),
+        QStringLiteral("yyyy-M-d H:mm:ss"),
+        QStringLiteral("yyyy-M-d"),
+        QStringLiteral("yyyy/M/d"),
+        QStringLiteral("H:mm"),
+        QStringLiteral("H:mm:ss"),
     };
     const QString simplified = text.simplified();
     return std::any_of(formats.begin(), formats.end(), [&](const QString &format) {
-        return QDateTime::fromString(simplified, format).isValid()
-               || QTime::fromString(simplified, format).isValid();
+        return QDateTime::fromString(simplified, format).isValid() || QTime::fromString(simplified, format).isValid();
     });
 }
 
 } // namespace
 
 OperatorCallBuilder::OperatorCallBuilder(QStringList siteLabels, OperatorsPurpose purpose)
-    : m_siteLabels(std::move(siteLabels))
-    , m_purpose(purpose)
+    : m_siteLabels(std::move(siteLabels)), m_purpose(purpose)
 {
     const ScriptCommands &commands = ScriptCommands::table();
     m_objects = m_siteLabels;
@@ -80,7 +87,7 @@ bool OperatorCallBuilder::takesChannel(int member) const
 {
     const int command = m_memberCommands.value(member, -1);
     return command >= 0
-           && ScriptCommands::table().syntax(command).contains(QLatin1String("channelnumber"), Qt::CaseInsensitive);
+        && ScriptCommands::table().syntax(command).contains(QLatin1String("channelnumber"), Qt::CaseInsensitive);
 }
 
 OperatorCallBuilder::Result OperatorCallBuilder::build(int object, int member, int channel) const
@@ -119,12 +126,14 @@ OperatorCallBuilder::Result OperatorCallBuilder::build(int object, int member, i
 
 QStringList OperatorCallBuilder::colourChoices()
 {
-    return QStringLiteral("Red=1,Orange=2,Yellow=3,Green=4,Cyan=5,Blue=6,Violet=7,Silver=8,Black=9").split(QLatin1Char(','));
+    return QStringLiteral("Red=1,Orange=2,Yellow=3,Green=4,Cyan=5,Blue=6,Violet=7,Silver=8,Black=9")
+        .split(QLatin1Char(','));
 }
 
 QStringList OperatorCallBuilder::datePartChoices()
 {
-    return QStringLiteral("Year=yyyy,Quarter=q,Month=m,Day of the year=y,Day=d,Weekday=w,Week=ww,Hour=h,Minute=n,Second=s")
+    return QStringLiteral(
+               "Year=yyyy,Quarter=q,Month=m,Day of the year=y,Day=d,Weekday=w,Week=ww,Hour=h,Minute=n,Second=s")
         .split(QLatin1Char(','));
 }
 
@@ -140,7 +149,7 @@ Insertion OperatorCallBuilder::colourCall(int object, int member, int channel, c
 }
 
 OperatorCallBuilder::Result OperatorCallBuilder::datePartCall(int object, const QString &interval,
-                                                             const QString &dateText) const
+                                                              const QString &dateText) const
 {
     QString date = dateText.trimmed();
     static const QStringList words = {QStringLiteral("now"), QStringLiteral("date"), QStringLiteral("time")};
@@ -148,15 +157,19 @@ OperatorCallBuilder::Result OperatorCallBuilder::datePartCall(int object, const 
         QString bare = date;
         bare.remove(QLatin1Char('#'));
         if (!isUnderstoodDate(bare)) {
-            return {{}, Wizard::None,
-                    date + QStringLiteral(" is not an understood date.  Please use NOW,Date,Time or the following format "
-                                          "#12-16-2008 15:45#")};
+            return {
+                {},
+                Wizard::None,
+                date
+                    + QStringLiteral(" is not an understood date.  Please use NOW,Date,Time or the following format "
+                                     "#12-16-2008 15:45#")};
         }
         date = QLatin1Char('#') + bare.simplified() + QLatin1Char('#');
     }
     return {Insertion::of(target(object, -1).trimmed() + QStringLiteral("(") + quoted(interval) + QStringLiteral(", ")
                           + date + QLatin1Char(')')),
-            Wizard::None, {}};
+            Wizard::None,
+            {}};
 }
 
 Insertion OperatorCallBuilder::emailCall(int object, int member, const QStringList &texts) const

@@ -21,8 +21,7 @@ void addCommandSpans(const QString &text, int regionStart, int regionEnd, QList<
     const ScriptCommands &commands = ScriptCommands::table();
     for (int i = 0; i < commands.count(); ++i) {
         const QString name = commands.plainName(i);
-        for (int at = text.indexOf(name, regionStart, Qt::CaseSensitive);
-             at >= 0 && at + name.size() <= regionEnd;
+        for (int at = text.indexOf(name, regionStart, Qt::CaseSensitive); at >= 0 && at + name.size() <= regionEnd;
              at = text.indexOf(name, at + 1, Qt::CaseSensitive)) {
             const int end = at + int(name.size());
             const bool wordStart = at == 0 || !isWordCharacter(text.at(at - 1));

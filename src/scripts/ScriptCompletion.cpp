@@ -24,16 +24,12 @@ int wordStartBefore(const QString &line, int column)
 
 bool isIdentifier(QStringView text)
 {
-    return std::all_of(text.begin(), text.end(),
-                       [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); });
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); });
 }
 
 } // namespace
 
-ScriptCompletion::ScriptCompletion(QStringList siteLabels)
-    : m_siteLabels(std::move(siteLabels))
-{
-}
+ScriptCompletion::ScriptCompletion(QStringList siteLabels) : m_siteLabels(std::move(siteLabels)) {}
 
 QStringList ScriptCompletion::commandListEntries()
 {

@@ -28,7 +28,8 @@ QString newScript(const QString &programAndVersion, const QDateTime &now, const 
         rule,
         QString(),
         QStringLiteral("CONST ON_state = true 'name for when something is ON (led, alarm, etc); substitute for TRUE"),
-        QStringLiteral("CONST OFF_state = false 'name for when something is OFF (led, alarm, etc); substitute for FALSE"),
+        QStringLiteral(
+            "CONST OFF_state = false 'name for when something is OFF (led, alarm, etc); substitute for FALSE"),
         QString(),
         QStringLiteral("IF ") + siteLabel + QStringLiteral(".IsConnected() = ON_state THEN"),
         QString(),

@@ -19,8 +19,8 @@ QString newScript(const QString &programAndVersion, const QDateTime &now, const 
 inline const QString NewScriptPath = QStringLiteral("New Script File.txt");
 
 // The engine's error as the user reads it: the failing source line, a blank line, then the
-// reason " on line #" + line. A type mismatch or a missing object names what it is about. The line counts the procedure's first line the editor adds, as the
-// engine counts it.
+// reason " on line #" + line. A type mismatch or a missing object names what it is about. The line counts the
+// procedure's first line the editor adds, as the engine counts it.
 QString errorMessage(int number, const QString &description, const QString &source, int line);
 
 // The code the editor hands the engine for a check or a run of text.

@@ -21,10 +21,7 @@ QColor colourOf(korvo::ScriptColour colour)
 
 } // namespace
 
-ScriptHighlighter::ScriptHighlighter(QTextDocument *document)
-    : QSyntaxHighlighter(document)
-{
-}
+ScriptHighlighter::ScriptHighlighter(QTextDocument *document) : QSyntaxHighlighter(document) {}
 
 void ScriptHighlighter::highlightBlock(const QString &text)
 {

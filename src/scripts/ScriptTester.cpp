@@ -16,10 +16,8 @@ QString messageOf(const vbs::ScriptError &error)
 } // namespace
 
 ScriptTester::ScriptTester(std::function<void(vbs::Engine &)> prepare)
-    : m_prepare(std::move(prepare))
-    , m_engine(std::make_unique<vbs::Engine>())
-{
-}
+    : m_prepare(std::move(prepare)), m_engine(std::make_unique<vbs::Engine>())
+{}
 
 ScriptTester::~ScriptTester() = default;
 

@@ -40,9 +40,7 @@ QLabel *mark(const QString &text)
 
 } // namespace
 
-frmOperators::frmOperators(Dialogs &dialogs, QWidget *parent)
-    : QWidget(parent, Qt::Tool)
-    , m_dialogs(dialogs)
+frmOperators::frmOperators(Dialogs &dialogs, QWidget *parent) : QWidget(parent, Qt::Tool), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("frmOperators"));
     setWindowTitle(QStringLiteral("Available Operators"));
@@ -212,7 +210,8 @@ void frmOperators::insert(const Insertion &insertion)
         m_textTarget->setTextCursor(cursor);
         m_textTarget->setFocus();
     } else if (m_lineTarget) {
-        const int start = m_lineTarget->hasSelectedText() ? m_lineTarget->selectionStart() : m_lineTarget->cursorPosition();
+        const int start = m_lineTarget->hasSelectedText() ? m_lineTarget->selectionStart()
+                                                          : m_lineTarget->cursorPosition();
         m_lineTarget->insert(insertion.text);
         m_lineTarget->setCursorPosition(start + insertion.caret);
         m_lineTarget->setFocus();
@@ -226,7 +225,8 @@ void frmOperators::insertCall()
 {
     if (!m_builder)
         return;
-    const OperatorCallBuilder::Result result = m_builder->build(lstObjects->currentRow(), lstMembers->currentRow(), channel());
+    const OperatorCallBuilder::Result result = m_builder->build(lstObjects->currentRow(), lstMembers->currentRow(),
+                                                                channel());
     if (!result.refusal.isEmpty()) {
         m_dialogs.message(result.refusal, windowTitle(), Dialogs::Icon::Exclamation);
         return;
@@ -259,8 +259,9 @@ void frmOperators::inject()
         return;
     case OperatorCallBuilder::Wizard::Colour:
         insert(m_builder->colourCall(object, member, channel(),
-                                     OperatorCallBuilder::valueOf(lstColours->currentItem() ? lstColours->currentItem()->text()
-                                                                                           : lstColours->item(0)->text())));
+                                     OperatorCallBuilder::valueOf(lstColours->currentItem()
+                                                                      ? lstColours->currentItem()->text()
+                                                                      : lstColours->item(0)->text())));
         break;
     case OperatorCallBuilder::Wizard::DatePart: {
         const auto result = m_builder->datePartCall(object, OperatorCallBuilder::valueOf(cmbDatePart->currentText()),

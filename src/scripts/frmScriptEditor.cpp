@@ -30,9 +30,9 @@
 #include <QPrinterInfo>
 #include <QSaveFile>
 #include <QScreen>
-#include <QStyle>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
@@ -87,11 +87,8 @@ QString editorTextOf(QString fileText)
 } // namespace
 
 frmScriptEditor::frmScriptEditor(Program &program, ScriptEditorHost host, QWidget *parent)
-    : QMainWindow(parent)
-    , m_program(program)
-    , m_host(std::move(host))
-    , m_tester(std::make_unique<korvo::ScriptTester>(m_host.prepareEngine))
-    , m_path(Texts::NewScriptPath)
+    : QMainWindow(parent), m_program(program), m_host(std::move(host)),
+      m_tester(std::make_unique<korvo::ScriptTester>(m_host.prepareEngine)), m_path(Texts::NewScriptPath)
 {
     setObjectName(QStringLiteral("frmScriptEditor"));
     if (m_host.stopRunner)
@@ -183,24 +180,37 @@ void frmScriptEditor::buildToolBar()
         connect(a, &QAction::triggered, this, slot);
         m_actions.insert(key, a);
     };
-    add(QStringLiteral("new"), style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("New"), [this] { newScript(); });
-    add(QStringLiteral("open"), style()->standardIcon(QStyle::SP_DialogOpenButton), QStringLiteral("Open"), [this] { openScript(); });
-    add(QStringLiteral("save"), style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Save"), [this] { save(); });
+    add(QStringLiteral("new"), style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("New"),
+        [this] { newScript(); });
+    add(QStringLiteral("open"), style()->standardIcon(QStyle::SP_DialogOpenButton), QStringLiteral("Open"),
+        [this] { openScript(); });
+    add(QStringLiteral("save"), style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Save"),
+        [this] { save(); });
     add(QStringLiteral("saveas"), signIcon(QStringLiteral("As")), QStringLiteral("Save As..."), [this] { saveAs(); });
     bar->addSeparator();
-    add(QStringLiteral("print"), signIcon(QStringLiteral("Pr")), QStringLiteral("Print to default printer"), [this] { printScript(); });
+    add(QStringLiteral("print"), signIcon(QStringLiteral("Pr")), QStringLiteral("Print to default printer"),
+        [this] { printScript(); });
     bar->addSeparator();
-    add(QStringLiteral("indent"), signIcon(QStringLiteral("\u2192")), QStringLiteral("Indent Block"), [this] { indentBlock(false); });
-    add(QStringLiteral("outdent"), signIcon(QStringLiteral("\u2190")), QStringLiteral("Outdent Block"), [this] { indentBlock(true); });
-    add(QStringLiteral("comment"), signIcon(QStringLiteral("'")), QStringLiteral("Comment Block"), [this] { commentBlock(false); });
-    add(QStringLiteral("uncomment"), signIcon(QStringLiteral("-'")), QStringLiteral("Uncomment Block"), [this] { commentBlock(true); });
-    add(QStringLiteral("showcommands"), signIcon(QStringLiteral(".\u2026")), QStringLiteral("Show Commands"), [this] { showCommands(); });
+    add(QStringLiteral("indent"), signIcon(QStringLiteral("\u2192")), QStringLiteral("Indent Block"),
+        [this] { indentBlock(false); });
+    add(QStringLiteral("outdent"), signIcon(QStringLiteral("\u2190")), QStringLiteral("Outdent Block"),
+        [this] { indentBlock(true); });
+    add(QStringLiteral("comment"), signIcon(QStringLiteral("'")), QStringLiteral("Comment Block"),
+        [this] { commentBlock(false); });
+    add(QStringLiteral("uncomment"), signIcon(QStringLiteral("-'")), QStringLiteral("Uncomment Block"),
+        [this] { commentBlock(true); });
+    add(QStringLiteral("showcommands"), signIcon(QStringLiteral(".\u2026")), QStringLiteral("Show Commands"),
+        [this] { showCommands(); });
     bar->addSeparator();
-    add(QStringLiteral("verify"), signIcon(QStringLiteral("\u2713")), QStringLiteral("Verify Syntax in the Script (Shortcut F4)"), [this] { verify(); });
-    add(QStringLiteral("testrun"), signIcon(QStringLiteral("\u25B6")), QStringLiteral("Test Run the Script (Shortcut F5)"), [this] { testRun(); });
-    add(QStringLiteral("testline"), signIcon(QStringLiteral("=?")), QStringLiteral("Evaluate Selected Text (shortcut F6)"), [this] { testLine(); });
+    add(QStringLiteral("verify"), signIcon(QStringLiteral("\u2713")),
+        QStringLiteral("Verify Syntax in the Script (Shortcut F4)"), [this] { verify(); });
+    add(QStringLiteral("testrun"), signIcon(QStringLiteral("\u25B6")),
+        QStringLiteral("Test Run the Script (Shortcut F5)"), [this] { testRun(); });
+    add(QStringLiteral("testline"), signIcon(QStringLiteral("=?")),
+        QStringLiteral("Evaluate Selected Text (shortcut F6)"), [this] { testLine(); });
     bar->addSeparator();
-    add(QStringLiteral("operators"), signIcon(QStringLiteral("\u00B1")), QStringLiteral("Show Available Operators (Shortcut F2)"), [this] { showOperators(); });
+    add(QStringLiteral("operators"), signIcon(QStringLiteral("\u00B1")),
+        QStringLiteral("Show Available Operators (Shortcut F2)"), [this] { showOperators(); });
     add(QStringLiteral("help"), signIcon(QStringLiteral("?")), QStringLiteral("Display Help"), [] {});
     auto *helpMenu = new QMenu(this);
     helpMenu->addAction(QStringLiteral("Built-In Functions"), this, &frmScriptEditor::openBuiltInHelp);
@@ -209,7 +219,8 @@ void frmScriptEditor::buildToolBar()
     if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(m_actions.value(QStringLiteral("help")))))
         button->setPopupMode(QToolButton::InstantPopup);
     bar->addSeparator();
-    add(QStringLiteral("exit"), signIcon(QStringLiteral("\u2715")), QStringLiteral("Close Script Editor"), [this] { close(); });
+    add(QStringLiteral("exit"), signIcon(QStringLiteral("\u2715")), QStringLiteral("Close Script Editor"),
+        [this] { close(); });
 }
 
 // The editor and the operators window side by side, centred on the screen together.
@@ -240,7 +251,8 @@ bool frmScriptEditor::loadFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_program.dialogs().message(QStringLiteral("Unable to open '") + path + QStringLiteral("': ") + file.errorString(),
+        m_program.dialogs().message(QStringLiteral("Unable to open '") + path + QStringLiteral("': ")
+                                        + file.errorString(),
                                     Title, Dialogs::Icon::Critical);
         return false;
     }
@@ -361,7 +373,8 @@ bool frmScriptEditor::writeFile(const QString &path)
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(fileTextOf(text).toLatin1()) < 0 || !file.commit()) {
-        m_program.dialogs().message(QStringLiteral("Unable to save '") + path + QStringLiteral("': ") + file.errorString(),
+        m_program.dialogs().message(QStringLiteral("Unable to save '") + path + QStringLiteral("': ")
+                                        + file.errorString(),
                                     Title, Dialogs::Icon::Critical);
         return false;
     }
@@ -444,18 +457,20 @@ void frmScriptEditor::printScript()
     const bool printed = print(printer);
     QApplication::restoreOverrideCursor();
     if (!printed)
-        m_program.dialogs().message(QStringLiteral("The script could not be printed."), Title, Dialogs::Icon::Exclamation);
+        m_program.dialogs().message(QStringLiteral("The script could not be printed."), Title,
+                                    Dialogs::Icon::Exclamation);
 }
 
 bool frmScriptEditor::print(QPrinter &printer)
 {
     constexpr double HalfInchMillimetres = 12.7;
-    printer.setPageMargins(QMarginsF(HalfInchMillimetres, HalfInchMillimetres, HalfInchMillimetres, HalfInchMillimetres),
-                           QPageLayout::Millimeter);
+    printer.setPageMargins(
+        QMarginsF(HalfInchMillimetres, HalfInchMillimetres, HalfInchMillimetres, HalfInchMillimetres),
+        QPageLayout::Millimeter);
     // A copy laid out for the printer, with the colours the editor paints made part of its text.
     std::unique_ptr<QTextDocument> copy(rtfScript->document()->clone());
-    for (QTextBlock shown = rtfScript->document()->begin(), printed = copy->begin(); shown.isValid() && printed.isValid();
-         shown = shown.next(), printed = printed.next()) {
+    for (QTextBlock shown = rtfScript->document()->begin(), printed = copy->begin();
+         shown.isValid() && printed.isValid(); shown = shown.next(), printed = printed.next()) {
         for (const QTextLayout::FormatRange &range : shown.layout()->formats()) {
             QTextCursor cursor(copy.get());
             cursor.setPosition(printed.position() + range.start);
@@ -533,8 +548,10 @@ void frmScriptEditor::showCommands()
     const QRect caret = rtfScript->cursorRect();
     commandList->dropAt(rtfScript->viewport()->mapToGlobal(caret.bottomLeft() + QPoint(0, 2)));
     const QTextCursor cursor = rtfScript->textCursor();
-    const auto partial = ScriptCompletion(m_host.siteLabels).partialMember(cursor.block().text(), cursor.positionInBlock());
-    commandList->select(ScriptCompletion::entryFor(ScriptCompletion::commandListEntries(), partial.value_or(QString())));
+    const auto partial = ScriptCompletion(m_host.siteLabels)
+                             .partialMember(cursor.block().text(), cursor.positionInBlock());
+    commandList->select(
+        ScriptCompletion::entryFor(ScriptCompletion::commandListEntries(), partial.value_or(QString())));
     rtfScript->setFocus();
 }
 
@@ -581,7 +598,8 @@ void frmScriptEditor::openDedicatedHelp()
     if (QFileInfo(help).isFile())
         m_program.dialogs().openWithDefaultProgram(help);
     else
-        m_program.dialogs().message(QStringLiteral("Unable to find ") + DedicatedHelpFile + QStringLiteral(" help file."),
+        m_program.dialogs().message(QStringLiteral("Unable to find ") + DedicatedHelpFile
+                                        + QStringLiteral(" help file."),
                                     Title, Dialogs::Icon::Exclamation);
 }
 

@@ -51,7 +51,7 @@ private slots:
         QVERIFY(!window.cmdOperator.at(20)->isEnabled());
         QCOMPARE(window.lstObjects->count(), 1);
 
-        formula.setSelection(1, 1); // the space
+        formula.setSelection(1, 1);         // the space
         window.cmdOperator.at(14)->click(); // Sqr()
         QCOMPARE(formula.text(), QStringLiteral("aSqr()b"));
         QCOMPARE(formula.cursorPosition(), 5);

@@ -18,7 +18,10 @@ class RecordingSite : public HostObject
 {
 public:
     QString typeName() const override { return QStringLiteral("Site"); }
-    QStringList memberNames() const override { return {QStringLiteral("Relay_OperateRaise"), QStringLiteral("Meter_GetValue")}; }
+    QStringList memberNames() const override
+    {
+        return {QStringLiteral("Relay_OperateRaise"), QStringLiteral("Meter_GetValue")};
+    }
     Value call(const QString &member, const QList<Value> &args) override
     {
         QStringList texts;
@@ -80,10 +83,12 @@ private slots:
     void testRunCallsTheSites()
     {
         EngineEditor e;
-        e.editor->rtfScript->setPlainText(QStringLiteral("If Tank.Meter_GetValue(3) > 10 Then\n  Relay_OperateRaise 2, 500\nEnd If"));
+        e.editor->rtfScript->setPlainText(
+            QStringLiteral("If Tank.Meter_GetValue(3) > 10 Then\n  Relay_OperateRaise 2, 500\nEnd If"));
         QVERIFY(e.editor->testRun());
         QCOMPARE(e.home.dialogs.count(QStringLiteral("message")), 0);
-        QCOMPARE(e.site->calls, (QStringList{QStringLiteral("Meter_GetValue 3"), QStringLiteral("Relay_OperateRaise 2,500")}));
+        QCOMPARE(e.site->calls,
+                 (QStringList{QStringLiteral("Meter_GetValue 3"), QStringLiteral("Relay_OperateRaise 2,500")}));
         QVERIFY(e.prepared >= 1);
 
         // An object the script names but nobody added.
@@ -119,8 +124,10 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("If Tank.IsConnected() Then\r\nx = 1\r\n"));
         QCOMPARE(e.home.dialogs.count(QStringLiteral("message")), 1);
-        QCOMPARE(e.editor->lblMessage->text(),
-                 QStringLiteral("Script contains errors. Running this script file will result in unpredicted behavior and/or errors."));
+        QCOMPARE(
+            e.editor->lblMessage->text(),
+            QStringLiteral(
+                "Script contains errors. Running this script file will result in unpredicted behavior and/or errors."));
         QVERIFY(!e.editor->isModified());
     }
 

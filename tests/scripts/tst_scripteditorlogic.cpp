@@ -19,8 +19,8 @@ QString colourMap(const QString &text, int from = 0, int to = -1)
     const auto spans = to < 0 ? scriptColourSpans(text) : scriptColourSpans(text, from, to);
     for (const ColourSpan &span : spans) {
         const QChar letter = span.colour == ScriptColour::Command ? QLatin1Char('B')
-                             : span.colour == ScriptColour::String ? QLatin1Char('R')
-                                                                   : QLatin1Char('G');
+            : span.colour == ScriptColour::String                 ? QLatin1Char('R')
+                                                                  : QLatin1Char('G');
         for (int i = span.start; i < span.start + span.length; ++i)
             map[i] = letter;
     }
@@ -42,15 +42,24 @@ private slots:
                                                  << "..........BBBBBBBBBBBBBB...";
         QTest::newRow("part of a longer word") << "IsConnectedNow Connect"
                                                << "...............BBBBBBB";
-        QTest::newRow("case matters") << "isconnected IsConnected" << "............BBBBBBBBBBB";
-        QTest::newRow("global function without its mark") << "Pause 10" << "BBBBB...";
-        QTest::newRow("string over a command") << "a = \"Connect\" & b" << "....RRRRRRRRR....";
-        QTest::newRow("comment to the line end") << "a 'Connect\nb" << "..GGGGGGGG..";
-        QTest::newRow("comment to the text's end") << "a = 1 ' last" << "......GGGGGG";
-        QTest::newRow("apostrophe inside a string") << "s = \"it's\" ' c" << "....RRRRRR.GGG";
-        QTest::newRow("quote inside a comment") << "' say \"hi\n\"x\"" << "GGGGGGGGG.RRR";
-        QTest::newRow("open string runs over the line end") << "a = \"x\nb\" 'c" << "....RRRRR.GG";
-        QTest::newRow("one-character comment at the end") << "'" << "G";
+        QTest::newRow("case matters") << "isconnected IsConnected"
+                                      << "............BBBBBBBBBBB";
+        QTest::newRow("global function without its mark") << "Pause 10"
+                                                          << "BBBBB...";
+        QTest::newRow("string over a command") << "a = \"Connect\" & b"
+                                               << "....RRRRRRRRR....";
+        QTest::newRow("comment to the line end") << "a 'Connect\nb"
+                                                 << "..GGGGGGGG..";
+        QTest::newRow("comment to the text's end") << "a = 1 ' last"
+                                                   << "......GGGGGG";
+        QTest::newRow("apostrophe inside a string") << "s = \"it's\" ' c"
+                                                    << "....RRRRRR.GGG";
+        QTest::newRow("quote inside a comment") << "' say \"hi\n\"x\""
+                                                << "GGGGGGGGG.RRR";
+        QTest::newRow("open string runs over the line end") << "a = \"x\nb\" 'c"
+                                                            << "....RRRRR.GG";
+        QTest::newRow("one-character comment at the end") << "'"
+                                                          << "G";
     }
     void colouring()
     {
@@ -91,12 +100,12 @@ private slots:
         QTest::addColumn<int>("resultStart");
         QTest::addColumn<int>("resultEnd");
         // The selection starts inside "aa": the whole first line is taken.
-        QTest::newRow("three lines indented") << "aa\nbb\ncc\ndd" << 1 << 7 << "  " << false
-                                              << "  aa\n  bb\n  cc\ndd" << 0 << 13;
-        QTest::newRow("a line break ending the selection") << "aa\nbb\ncc" << 0 << 6 << "  " << false
-                                                           << "  aa\n  bb\ncc" << 0 << 10;
-        QTest::newRow("outdent where there is something to take") << "  aa\nbb\n  cc" << 0 << 12 << "  " << true
-                                                                  << "aa\nbb\ncc" << 0 << 8;
+        QTest::newRow("three lines indented")
+            << "aa\nbb\ncc\ndd" << 1 << 7 << "  " << false << "  aa\n  bb\n  cc\ndd" << 0 << 13;
+        QTest::newRow("a line break ending the selection")
+            << "aa\nbb\ncc" << 0 << 6 << "  " << false << "  aa\n  bb\ncc" << 0 << 10;
+        QTest::newRow("outdent where there is something to take")
+            << "  aa\nbb\n  cc" << 0 << 12 << "  " << true << "aa\nbb\ncc" << 0 << 8;
         QTest::newRow("comment block") << "a\nb" << 0 << 3 << "'" << false << "'a\n'b" << 0 << 5;
         QTest::newRow("uncomment block") << "'a\n'b\n'c" << 0 << 5 << "'" << true << "a\nb\n'c" << 0 << 3;
         QTest::newRow("caret: indent at the caret") << "ab" << 1 << 1 << "  " << false << "a  b" << 3 << 3;
@@ -114,7 +123,8 @@ private slots:
         QFETCH(int, resultStart);
         QFETCH(int, resultEnd);
         const EditorText in{text, start, end};
-        const EditorText out = remove ? ScriptBlockEdit::removePrefix(in, prefix) : ScriptBlockEdit::addPrefix(in, prefix);
+        const EditorText out = remove ? ScriptBlockEdit::removePrefix(in, prefix)
+                                      : ScriptBlockEdit::addPrefix(in, prefix);
         QCOMPARE(out.text, result);
         QCOMPARE(out.selectionStart, resultStart);
         QCOMPARE(out.selectionEnd, resultEnd);
@@ -137,7 +147,8 @@ private slots:
         QVERIFY(!ScriptCompletion::inStringOrComment(QStringLiteral("a = \"'\" & Tank."), 15));
 
         // The member typed so far while the list is shown.
-        QCOMPARE(completion.partialMember(QStringLiteral("Tank.Rel"), 8), std::optional<QString>(QStringLiteral("Rel")));
+        QCOMPARE(completion.partialMember(QStringLiteral("Tank.Rel"), 8),
+                 std::optional<QString>(QStringLiteral("Rel")));
         QCOMPARE(completion.partialMember(QStringLiteral("Tank."), 5), std::optional<QString>(QString()));
         QCOMPARE(completion.partialMember(QStringLiteral("Tank.Rel("), 9), std::nullopt);
         QCOMPARE(completion.partialMember(QStringLiteral("Tank.Rel x"), 10), std::nullopt);
@@ -159,13 +170,18 @@ private slots:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("partial");
         QTest::addColumn<QString>("result");
-        QTest::newRow("opens its parenthesis") << "x = Tank.Met" << 12 << "Meter_GetValue" << "Met"
+        QTest::newRow("opens its parenthesis") << "x = Tank.Met" << 12 << "Meter_GetValue"
+                                               << "Met"
                                                << "x = Tank.Meter_GetValue(";
-        QTest::newRow("replaces a typed parenthesis") << "Tank.Met(3)" << 8 << "Meter_GetValue" << "Met"
+        QTest::newRow("replaces a typed parenthesis") << "Tank.Met(3)" << 8 << "Meter_GetValue"
+                                                      << "Met"
                                                       << "Tank.Meter_GetValue(3)";
-        QTest::newRow("caret inside the word") << "Tank.Relay x" << 7 << "Relay_OperateRaise" << "Relay"
+        QTest::newRow("caret inside the word") << "Tank.Relay x" << 7 << "Relay_OperateRaise"
+                                               << "Relay"
                                                << "Tank.Relay_OperateRaise x";
-        QTest::newRow("nothing typed yet") << "Tank." << 5 << "IsConnected" << "" << "Tank.IsConnected(";
+        QTest::newRow("nothing typed yet") << "Tank." << 5 << "IsConnected"
+                                           << ""
+                                           << "Tank.IsConnected(";
     }
     void partialCommandAndInsertion()
     {
@@ -182,7 +198,8 @@ private slots:
     void newScriptTemplate()
     {
         const QString text = ScriptEditorTexts::newScript(QStringLiteral("KorvoController v1.2.3"),
-                                                          QDateTime(QDate(2024, 7, 4), QTime(15, 5)), QStringLiteral("Pump1"));
+                                                          QDateTime(QDate(2024, 7, 4), QTime(15, 5)),
+                                                          QStringLiteral("Pump1"));
         const QStringList lines = text.split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 14);
         QCOMPARE(lines.at(0), QLatin1Char('\'') + QString(79, QLatin1Char('=')));
@@ -191,8 +208,10 @@ private slots:
         QCOMPARE(lines.at(6), lines.at(0));
         QCOMPARE(lines.at(11), QStringLiteral("IF Pump1.IsConnected() = ON_state THEN"));
         QCOMPARE(lines.at(13), QStringLiteral("END IF"));
-        QCOMPARE(ScriptEditorTexts::caption(QStringLiteral("/a/b/My.vbs"), false), QStringLiteral("Script Editor [My.vbs]"));
-        QCOMPARE(ScriptEditorTexts::caption(QStringLiteral("C:\\s\\My.vbs"), true), QStringLiteral("Script Editor [My.vbs*]"));
+        QCOMPARE(ScriptEditorTexts::caption(QStringLiteral("/a/b/My.vbs"), false),
+                 QStringLiteral("Script Editor [My.vbs]"));
+        QCOMPARE(ScriptEditorTexts::caption(QStringLiteral("C:\\s\\My.vbs"), true),
+                 QStringLiteral("Script Editor [My.vbs*]"));
     }
 
     void errorMessages_data()
@@ -206,7 +225,8 @@ private slots:
                                          << "\tx = Tank.Foo\n\nUndefined 'Pmp' variable on line #2";
         QTest::newRow("object required without a name") << 424 << "Object required"
                                                         << "\tx = Tank.Foo\n\nObject required on line #2";
-        QTest::newRow("any other") << 1002 << "Syntax error" << "\tx = Tank.Foo\n\nSyntax error on line #2";
+        QTest::newRow("any other") << 1002 << "Syntax error"
+                                   << "\tx = Tank.Foo\n\nSyntax error on line #2";
     }
     void errorMessages()
     {
@@ -239,14 +259,27 @@ private slots:
         QTest::addColumn<QString>("member");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("caret");
-        QTest::newRow("getter with channel") << "Tank" << "Meter_GetValue" << "Tank.Meter_GetValue(7)" << 22;
-        QTest::newRow("setter of a string") << "Tank" << "Meter_SetLabel" << "Tank.Meter_SetLabel(7) = \"\"" << 26;
-        QTest::newRow("setter of a number") << "Tank" << "Meter_SetMaxScale" << "Tank.Meter_SetMaxScale(7) = " << 28;
-        QTest::newRow("relay press") << "Tank" << "Relay_OperateRaise "
+        QTest::newRow("getter with channel") << "Tank"
+                                             << "Meter_GetValue"
+                                             << "Tank.Meter_GetValue(7)" << 22;
+        QTest::newRow("setter of a string") << "Tank"
+                                            << "Meter_SetLabel"
+                                            << "Tank.Meter_SetLabel(7) = \"\"" << 26;
+        QTest::newRow("setter of a number") << "Tank"
+                                            << "Meter_SetMaxScale"
+                                            << "Tank.Meter_SetMaxScale(7) = " << 28;
+        QTest::newRow("relay press") << "Tank"
+                                     << "Relay_OperateRaise "
                                      << "Tank.Relay_OperateRaise 7, 1000 'default 1 second" << 49;
-        QTest::newRow("no arguments") << "Tank" << "IsConnected" << "Tank.IsConnected()" << 17;
-        QTest::newRow("global with a string") << "PrintMessage" << "" << "PrintMessage \"\"" << 14;
-        QTest::newRow("global pause") << "Pause" << "" << "Pause 1000 'default 1 second" << 28;
+        QTest::newRow("no arguments") << "Tank"
+                                      << "IsConnected"
+                                      << "Tank.IsConnected()" << 17;
+        QTest::newRow("global with a string") << "PrintMessage"
+                                              << ""
+                                              << "PrintMessage \"\"" << 14;
+        QTest::newRow("global pause") << "Pause"
+                                      << ""
+                                      << "Pause 1000 'default 1 second" << 28;
     }
     void callBuilder()
     {
@@ -254,7 +287,8 @@ private slots:
         QFETCH(QString, member);
         QFETCH(QString, text);
         QFETCH(int, caret);
-        const OperatorCallBuilder builder({QStringLiteral("Pump1"), QStringLiteral("Tank")}, OperatorsPurpose::ScriptEditor);
+        const OperatorCallBuilder builder({QStringLiteral("Pump1"), QStringLiteral("Tank")},
+                                          OperatorsPurpose::ScriptEditor);
         const auto result = builder.build(int(builder.objects().indexOf(object)),
                                           int(qMax(0, int(builder.members().indexOf(member)))), 7);
         QCOMPARE(result.refusal, QString());
@@ -265,7 +299,8 @@ private slots:
     void callBuilderListsAndRefusal()
     {
         const OperatorCallBuilder editor({QStringLiteral("Tank")}, OperatorsPurpose::ScriptEditor);
-        QCOMPARE(editor.objects(), (QStringList{"Tank", "Pause", "PrintMessage", "DatePart", "Time", "Date", "MsgBox"}));
+        QCOMPARE(editor.objects(),
+                 (QStringList{"Tank", "Pause", "PrintMessage", "DatePart", "Time", "Date", "MsgBox"}));
         QCOMPARE(editor.members().size(), 54);
         QVERIFY(editor.isGlobalFunction(1));
         QVERIFY(editor.takesChannel(int(editor.members().indexOf(QStringLiteral("LED_SetLabel")))));
@@ -275,7 +310,8 @@ private slots:
         const OperatorCallBuilder meter({QStringLiteral("Tank")}, OperatorsPurpose::VirtualMeter);
         QCOMPARE(meter.objects(), QStringList{"Tank"});
         const int setLabel = int(meter.members().indexOf(QStringLiteral("Meter_SetLabel")));
-        QCOMPARE(meter.build(0, setLabel, 1).refusal, QStringLiteral("SET commands are not allowed in virtual meter functions."));
+        QCOMPARE(meter.build(0, setLabel, 1).refusal,
+                 QStringLiteral("SET commands are not allowed in virtual meter functions."));
         const int colour = int(meter.members().indexOf(QStringLiteral("LED_SetONColor")));
         QCOMPARE(meter.build(0, colour, 1).refusal, OperatorCallBuilder::SetRefusal);
         QCOMPARE(meter.build(0, int(meter.members().indexOf(QStringLiteral("Meter_GetValue"))), 2).insertion.text,
@@ -294,22 +330,27 @@ private slots:
         QCOMPARE(builder.build(0, email, 1).wizard, OperatorCallBuilder::Wizard::Email);
         QCOMPARE(builder.build(datePart, 0, 1).wizard, OperatorCallBuilder::Wizard::DatePart);
 
-        QCOMPARE(builder.colourCall(0, onColour, 4, OperatorCallBuilder::valueOf(OperatorCallBuilder::colourChoices().at(3))).text,
-                 QStringLiteral("Email Room.LED_SetONColor(4) = 4"));
-        QCOMPARE(builder.emailCall(0, email, {"Me", "me@x.org", "a@x.org,b@x.org", "Say \"hi\"", "Body"}).text,
-                 QStringLiteral("Email Room.Email \"Me\", \"me@x.org\", \"a@x.org,b@x.org\", \"Say \"\"hi\"\"\", \"Body\""));
+        QCOMPARE(
+            builder.colourCall(0, onColour, 4, OperatorCallBuilder::valueOf(OperatorCallBuilder::colourChoices().at(3)))
+                .text,
+            QStringLiteral("Email Room.LED_SetONColor(4) = 4"));
+        QCOMPARE(
+            builder.emailCall(0, email, {"Me", "me@x.org", "a@x.org,b@x.org", "Say \"hi\"", "Body"}).text,
+            QStringLiteral("Email Room.Email \"Me\", \"me@x.org\", \"a@x.org,b@x.org\", \"Say \"\"hi\"\"\", \"Body\""));
 
         const QString week = OperatorCallBuilder::valueOf(OperatorCallBuilder::datePartChoices().at(6));
         QCOMPARE(builder.datePartCall(datePart, week, QStringLiteral(" NOW ")).insertion.text,
                  QStringLiteral("DatePart(\"ww\", NOW)"));
-        QCOMPARE(builder.datePartCall(datePart, QStringLiteral("d"), QStringLiteral("#12-16-2008 15:45#")).insertion.text,
-                 QStringLiteral("DatePart(\"d\", #12-16-2008 15:45#)"));
+        QCOMPARE(
+            builder.datePartCall(datePart, QStringLiteral("d"), QStringLiteral("#12-16-2008 15:45#")).insertion.text,
+            QStringLiteral("DatePart(\"d\", #12-16-2008 15:45#)"));
         QCOMPARE(builder.datePartCall(datePart, QStringLiteral("d"), QStringLiteral("12/16/2008")).insertion.text,
                  QStringLiteral("DatePart(\"d\", #12/16/2008#)"));
         const auto refused = builder.datePartCall(datePart, QStringLiteral("d"), QStringLiteral(" tomorrow "));
         QCOMPARE(refused.insertion.text, QString());
-        QCOMPARE(refused.refusal, QStringLiteral("tomorrow is not an understood date.  Please use NOW,Date,Time or the "
-                                                 "following format #12-16-2008 15:45#"));
+        QCOMPARE(refused.refusal,
+                 QStringLiteral("tomorrow is not an understood date.  Please use NOW,Date,Time or the "
+                                "following format #12-16-2008 15:45#"));
         QVERIFY(!builder.datePartCall(datePart, QStringLiteral("d"), QStringLiteral("13-45-2008")).refusal.isEmpty());
     }
 };

@@ -13,8 +13,8 @@
 #include <QProcess>
 #include <QTest>
 #include <QTextBlock>
-#include <QTextLayout>
 #include <QTextEdit>
+#include <QTextLayout>
 
 namespace {
 
@@ -26,7 +26,9 @@ struct EditorFixture
         ScriptEditorHost host;
         host.siteLabels = {QStringLiteral("Pump1"), QStringLiteral("Tank")};
         host.currentSiteLabel = QStringLiteral("Tank");
-        host.setRowFile = [this](int row, const QString &path) { rowFiles << QStringLiteral("%1|%2").arg(row).arg(path); };
+        host.setRowFile = [this](int row, const QString &path) {
+            rowFiles << QStringLiteral("%1|%2").arg(row).arg(path);
+        };
         host.stopRunner = [this] { ++stops; };
         host.restartRunner = [this] { ++restarts; };
         home.clock.set(QDateTime(QDate(2024, 7, 4), QTime(9, 30)));
@@ -101,7 +103,8 @@ private slots:
         QCOMPARE(f.text()->toPlainText(), QStringLiteral("x = pump1.Relay_EnableRaise(\nEnd If"));
         QVERIFY(!f.editor->commandList->isVisible());
         QCOMPARE(f.editor->balloonText(), QStringLiteral("Relay_EnableRaise(ChannelNumber) = True/False"));
-        QCOMPARE(f.editor->panelCurLine->text(), QStringLiteral("Syntax: Relay_EnableRaise(ChannelNumber) = True/False"));
+        QCOMPARE(f.editor->panelCurLine->text(),
+                 QStringLiteral("Syntax: Relay_EnableRaise(ChannelNumber) = True/False"));
         QTest::keyClicks(f.text(), QStringLiteral("2)"));
         QCOMPARE(f.editor->balloonText(), QString());
 
@@ -303,7 +306,8 @@ private slots:
     {
         EditorFixture f;
         f.editor->openDedicatedHelp();
-        QCOMPARE(f.home.dialogs.lastText(), QStringLiteral("Unable to find Script Functions and variables.pdf help file."));
+        QCOMPARE(f.home.dialogs.lastText(),
+                 QStringLiteral("Unable to find Script Functions and variables.pdf help file."));
         const QString help = f.scriptFile(QStringLiteral("Script Functions and variables.pdf"), "%PDF");
         f.editor->openDedicatedHelp();
         QCOMPARE(f.home.dialogs.opened, QStringList{help});
