@@ -49,6 +49,23 @@ bool QtDialogs::question(const QString &text, const QString &title)
     return box.exec() == QMessageBox::Yes;
 }
 
+Dialogs::Answer QtDialogs::askYesNoCancel(const QString &text, const QString &title)
+{
+    const modWait::NestedWait counted;
+    QMessageBox box(QMessageBox::Question, titleOrProgram(title), text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QApplication::activeWindow());
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
 void QtDialogs::openWithDefaultProgram(const QString &path)
 {
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));

@@ -8,6 +8,7 @@ class Dialogs
 {
 public:
     enum class Icon { Information, Exclamation, Critical, Question };
+    enum class Answer { Yes, No, Cancel };
 
     // What a file dialog shows. The filter is "Description|pattern|Description|pattern...".
     struct FileRequest
@@ -26,6 +27,8 @@ public:
     virtual void message(const QString &text, const QString &title, Icon icon) = 0;
     // A question box with Yes and No; true for Yes.
     virtual bool question(const QString &text, const QString &title) = 0;
+    // A question box with Yes, No and Cancel; closing the box counts as Cancel.
+    virtual Answer askYesNoCancel(const QString &text, const QString &title) = 0;
     // Opens a file or folder with the platform's default program.
     virtual void openWithDefaultProgram(const QString &path) = 0;
     // The chosen path, or "" when the dialog was cancelled. The save dialog asks before it
@@ -40,6 +43,7 @@ class SilentDialogs : public Dialogs
 public:
     void message(const QString &, const QString &, Icon) override {}
     bool question(const QString &, const QString &) override { return false; }
+    Answer askYesNoCancel(const QString &, const QString &) override { return Answer::No; }
     void openWithDefaultProgram(const QString &) override {}
     QString saveFileName(const FileRequest &) override { return {}; }
     QString openFileName(const FileRequest &) override { return {}; }

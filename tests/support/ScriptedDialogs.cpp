@@ -15,6 +15,16 @@ bool ScriptedDialogs::question(const QString &text, const QString &title)
     return yes;
 }
 
+Dialogs::Answer ScriptedDialogs::askYesNoCancel(const QString &text, const QString &title)
+{
+    shown.push_back({QStringLiteral("yesNoCancel"), text, title, Icon::Question});
+    if (choices.empty())
+        return Answer::No;
+    const Answer answer = choices.front();
+    choices.pop_front();
+    return answer;
+}
+
 void ScriptedDialogs::openWithDefaultProgram(const QString &path)
 {
     opened << path;

@@ -13,7 +13,7 @@ class ScriptedDialogs : public Dialogs
 public:
     struct Shown
     {
-        QString kind; // "message" or "question"
+        QString kind; // "message", "question" or "yesNoCancel"
         QString text;
         QString title;
         Icon icon = Icon::Information;
@@ -21,16 +21,20 @@ public:
 
     void message(const QString &text, const QString &title, Icon icon) override;
     bool question(const QString &text, const QString &title) override;
+    // Answers from `choices`, No once they run out.
+    Answer askYesNoCancel(const QString &text, const QString &title) override;
     void openWithDefaultProgram(const QString &path) override;
 
     QString saveFileName(const FileRequest &request) override;
     QString openFileName(const FileRequest &request) override;
 
     void answerNext(bool yes) { answers.push_back(yes); }
+    void chooseNext(Answer answer) { choices.push_back(answer); }
     // The next file dialog returns this path ("" stands for Cancel).
     void chooseFileNext(const QString &path) { files.push_back(path); }
 
     std::deque<bool> answers;
+    std::deque<Answer> choices;
     std::deque<QString> files;
     std::vector<FileRequest> fileDialogs;
     std::vector<Shown> shown;

@@ -17,6 +17,11 @@ public:
         std::fprintf(stderr, "%s: %s -> No\n", qPrintable(title), qPrintable(text));
         return false;
     }
+    Answer askYesNoCancel(const QString &text, const QString &title) override
+    {
+        std::fprintf(stderr, "%s: %s -> No\n", qPrintable(title), qPrintable(text));
+        return Answer::No;
+    }
     void openWithDefaultProgram(const QString &) override {}
     // Files are named on the command line; a dialog would be cancelled.
     QString saveFileName(const FileRequest &) override { return {}; }
