@@ -161,7 +161,8 @@ void ProgramShell::loadSitesWindow()
     const ImageList lamps = ImageList::status();
     m_scripts = std::make_unique<ScriptWindows>(
         m_program, *m_sites, m_mailer.get(), *m_main->scriptsList(),
-        [lamps](const QString &key) { return QIcon(lamps.image(key)); }, m_main.get());
+        [lamps](const QString &key) { return QIcon(lamps.image(key)); }, [this] { return m_sites->selectedSite(); },
+        m_main.get());
     m_virtualMeters = std::make_unique<VirtualMeterWindows>(
         m_program, *m_sites, *m_scripts, [this] { return int(m_session->currentLevel()); }, m_main.get());
     m_sites->setScripts(m_scripts.get(), m_virtualMeters.get());

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -47,6 +48,17 @@ bool QtDialogs::question(const QString &text, const QString &title)
                     QApplication::activeWindow());
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<QString> QtDialogs::askText(const QString &prompt, const QString &title, const QString &defaultText)
+{
+    const modWait::NestedWait counted;
+    bool ok = false;
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), titleOrProgram(title), prompt,
+                                               QLineEdit::Normal, defaultText, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
 }
 
 Dialogs::Answer QtDialogs::askYesNoCancel(const QString &text, const QString &title)

@@ -108,5 +108,7 @@ QString NumericPicture::scaleLabelPicture(double value)
 QString NumericPicture::readout(double value, const QString &picture, const QString &unit)
 {
     const double rounded = NumericPicture(magnitudePicture(value)).format(value).toDouble();
-    return NumericPicture(picture).format(rounded) + QLatin1Char(' ') + unit;
+    // Without a picture the reading shows as a plain number, not as nothing at all.
+    const QString number = picture.isEmpty() ? QString::number(rounded, 'g', 15) : NumericPicture(picture).format(rounded);
+    return number + QLatin1Char(' ') + unit;
 }

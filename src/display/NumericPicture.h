@@ -13,7 +13,8 @@ public:
     QString format(double value) const;
 
     // The dial's read-out: the reading rounded by its magnitude first, then put through the
-    // channel's picture, then a space and the unit ("12.34", "#.000", "Volts" -> "12.300 Volts").
+    // channel's picture, then a space and the unit ("12.34", "#.000", "Volts" -> "12.300 Volts");
+    // an empty picture shows the rounded number as it is.
     static QString readout(double value, const QString &picture, const QString &unit);
     // The picture a reading of this size is rounded with before the channel's own picture applies.
     static QString magnitudePicture(double value);

@@ -30,16 +30,19 @@ void frmMeterVM::setMeterFunc(const QString &formula)
 {
     m_formula = formula;
     m_timer.stop();
+    m_formulaWorks = false;
     if (formula.isEmpty())
         return;
     m_dial->DisplayInfo({false, false, false, false}, {}, formula);
-    if (!RunCode(formula).contains(VirtualMeterRules::ErrorMark))
+    m_formulaWorks = !RunCode(formula).contains(VirtualMeterRules::ErrorMark);
+    if (m_formulaWorks)
         m_timer.start();
 }
 
 void frmMeterVM::setMeterEnabled(bool enabled)
 {
-    if (enabled && !m_formula.isEmpty())
+    // Enabling does not revive a formula that failed when it was set.
+    if (enabled && m_formulaWorks)
         m_timer.start();
     else
         m_timer.stop();

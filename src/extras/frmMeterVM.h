@@ -50,4 +50,5 @@ private:
     QTimer m_timer;
     QString m_formula;
     QString m_lastError;
+    bool m_formulaWorks = false;
 };

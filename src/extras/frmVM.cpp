@@ -6,7 +6,11 @@
 #include "SiteRecord.h"
 #include "VirtualMeterRules.h"
 #include "VirtualMeterWindows.h"
+#include "SEEPromImage.h"
 #include "frmMeterVM.h"
+#include "frmOperators.h"
+
+#include <QApplication>
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -72,6 +76,10 @@ frmVM::frmVM(Program &program, VirtualMeterWindows &windows, int siteIndex, QWid
     connect(txtCell, &ListCellEditor::entered, this, [this] { endEdit(true); });
     connect(txtCell, &ListCellEditor::cancelled, this, [this] { endEdit(false); });
     connect(txtCell, &QLineEdit::editingFinished, this, [this] {
+        // A click into the operators window is part of editing the formula, not leaving it.
+        const QWidget *focus = QApplication::focusWidget();
+        if (m_operators && m_operators->isVisible() && (focus == m_operators || m_operators->isAncestorOf(focus)))
+            return;
         if (txtCell->isOpen())
             endEdit(true);
     });
@@ -152,6 +160,19 @@ void frmVM::editCell(int row, int column)
         return;
     m_warnedWhileTyping = false;
     txtCell->open(row, column);
+    if (column == ColFunction)
+        showOperators();
+}
+
+void frmVM::showOperators()
+{
+    if (!m_operators)
+        m_operators = new frmOperators(m_program.dialogs(), this);
+    QStringList labels;
+    for (int i = 0; i < m_program.siteCount(); ++i)
+        labels << m_program.siteData(i).seeprom.SiteLabel;
+    m_operators->InitControls(txtCell, korvo::OperatorsPurpose::VirtualMeter, labels);
+    m_operators->move(frameGeometry().right() + 1, frameGeometry().top());
 }
 
 void frmVM::endEdit(bool commit)
@@ -162,6 +183,8 @@ void frmVM::endEdit(bool commit)
     const int column = txtCell->column();
     const QString text = txtCell->text();
     txtCell->close();
+    if (m_operators)
+        m_operators->hide();
     if (!commit)
         return;
     if (column == ColFunction && VirtualMeterRules::refusesFunction(text)) {

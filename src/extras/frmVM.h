@@ -8,6 +8,7 @@ class QMenu;
 class QPushButton;
 class QTableWidget;
 class VirtualMeterWindows;
+class frmOperators;
 
 // "Virtual Meters": a site's ten definitions (tick = enabled, label, scale, formula, unit),
 // edited in place and stored into the site's settings by "Update".
@@ -39,6 +40,8 @@ public:
     QPushButton *cmdTest = nullptr;
     QPushButton *cmdClose = nullptr;
     QMenu *mnuDisplay = nullptr;
+    // The operators and site members offered while a formula is edited; made on first use.
+    frmOperators *operatorsWindow() const { return m_operators; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -47,10 +50,12 @@ private:
     void setTick(int row, bool on);
     void rowTicked(int row, bool on);
     int selectedRow() const;
+    void showOperators();
 
     Program &m_program;
     VirtualMeterWindows &m_windows;
     int m_siteIndex;
     bool m_filling = false;
     bool m_warnedWhileTyping = false;
+    frmOperators *m_operators = nullptr;
 };

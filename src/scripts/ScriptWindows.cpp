@@ -2,6 +2,9 @@
 
 #include "PanelInstruments.h"
 #include "SiteDirectory.h"
+#include "Program.h"
+#include "Site.h"
+#include "frmScriptEditor.h"
 #include "frmScripts.h"
 
 #include <QMenu>
@@ -22,10 +25,13 @@ QString indicatorKey(ScriptRunner::Indicator indicator)
 } // namespace
 
 ScriptWindows::ScriptWindows(Program &program, SiteDirectory &sites, SMTPMailer *mailer, QTreeWidget &statusList,
-                             std::function<QIcon(const QString &)> statusIcon, QWidget *windowParent)
+                             std::function<QIcon(const QString &)> statusIcon, std::function<int()> currentSite,
+                             QWidget *windowParent)
     : m_program(program), m_sites(sites), m_mailer(mailer), m_statusList(statusList),
-      m_statusIcon(std::move(statusIcon)), m_windowParent(windowParent), m_runner(program, *this)
+      m_statusIcon(std::move(statusIcon)), m_windowParent(windowParent), m_runner(program, *this),
+      m_currentSite(std::move(currentSite)), m_prompts(program.dialogs())
 {
+    m_runner.setPrompts(&m_prompts);
     m_statusList.setToolTip(QStringLiteral("Scripts loaded.  Black LED = script disabled, Red LED = script is idle, "
                                            "Green LED = script is running."));
     m_statusList.setContextMenuPolicy(Qt::CustomContextMenu);
@@ -44,6 +50,7 @@ ScriptWindows::ScriptWindows(Program &program, SiteDirectory &sites, SMTPMailer 
 ScriptWindows::~ScriptWindows()
 {
     m_runner.stop();
+    delete m_editor;
     delete m_window;
 }
 
@@ -51,11 +58,7 @@ frmScripts &ScriptWindows::scriptsWindow()
 {
     if (!m_window)
         m_window = new frmScripts(m_program, m_runner,
-                                  [this](int row, const QString &path) {
-                                      if (m_openEditor)
-                                          m_openEditor(row, path);
-                                  },
-                                  m_windowParent);
+                                  [this](int row, const QString &path) { openEditor(row, path); }, m_windowParent);
     return *m_window;
 }
 
@@ -66,6 +69,44 @@ void ScriptWindows::showScriptsWindow()
     window.show();
     window.raise();
     window.activateWindow();
+}
+
+frmScriptEditor *ScriptWindows::editor() const
+{
+    return m_editor;
+}
+
+frmScriptEditor &ScriptWindows::openEditor(int row, const QString &path)
+{
+    if (m_editor) {
+        m_editor->raise();
+        m_editor->activateWindow();
+        return *m_editor;
+    }
+    ScriptEditorHost host;
+    for (int i = 0; i < m_sites.siteCount(); ++i)
+        host.siteLabels << m_sites.site(i).siteLabel();
+    const int current = m_currentSite ? m_currentSite() : 0;
+    if (current >= 0 && current < m_sites.siteCount())
+        host.currentSiteLabel = m_sites.site(current).siteLabel();
+    host.prepareEngine = [this](korvo::vbs::Engine &engine) {
+        ScriptObjects::load(engine, m_program, *this, SiteScriptObject::Access::Full);
+        engine.setPrompts(&m_prompts);
+    };
+    // The editor counts list rows from 1.
+    host.setRowFile = [this](int editorRow, const QString &file) {
+        if (m_window)
+            m_window->setFileOfRow(editorRow - 1, file);
+        else
+            m_runner.list().setFile(editorRow - 1, file);
+    };
+    host.stopRunner = [this] { m_runner.stop(); };
+    host.restartRunner = [this] { m_runner.CheckScriptStart(); };
+    m_editor = new frmScriptEditor(m_program, std::move(host), m_windowParent);
+    m_editor->setAttribute(Qt::WA_DeleteOnClose);
+    m_editor->open(row + 1, path);
+    m_editor->show();
+    return *m_editor;
 }
 
 QMenu &ScriptWindows::statusMenu(int row)

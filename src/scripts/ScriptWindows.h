@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DialogScriptPrompts.h"
 #include "ScriptObjects.h"
 #include "ScriptRunner.h"
 
@@ -13,6 +14,7 @@ class QMenu;
 class QTreeWidget;
 class SiteDirectory;
 #include "SMTPMailer.h"
+class frmScriptEditor;
 class frmScripts;
 
 // The program's scripts: the runner over the sites window's sites, the script list window, and
@@ -22,16 +24,19 @@ class ScriptWindows : public QObject, public ScriptSites
 {
     Q_OBJECT
 public:
-    // statusIcon: the picture of "black", "red" or "green".
+    // statusIcon: the picture of "black", "red" or "green"; currentSite: the sites window's tab.
     ScriptWindows(Program &program, SiteDirectory &sites, SMTPMailer *mailer, QTreeWidget &statusList,
-                  std::function<QIcon(const QString &)> statusIcon, QWidget *windowParent);
+                  std::function<QIcon(const QString &)> statusIcon, std::function<int()> currentSite,
+                  QWidget *windowParent);
     ~ScriptWindows() override;
 
     ScriptRunner &runner() { return m_runner; }
     frmScripts &scriptsWindow();
     void showScriptsWindow();
-    // The script editor for a row's file; set once the editor exists.
-    void setEditorOpener(std::function<void(int row, const QString &path)> open) { m_openEditor = std::move(open); }
+    // The script editor (one at a time) with the file of a list row (from 0; -1 for none), or a
+    // new script when the path is empty.
+    frmScriptEditor &openEditor(int row, const QString &path);
+    frmScriptEditor *editor() const;
 
     // The status list's context menu for a row ("View Scripts List", "Enable"/"Disable").
     QMenu &statusMenu(int row);
@@ -56,5 +61,7 @@ private:
     ScriptRunner m_runner;
     QPointer<frmScripts> m_window;
     QMenu *m_statusMenu = nullptr;
-    std::function<void(int, const QString &)> m_openEditor;
+    std::function<int()> m_currentSite;
+    DialogScriptPrompts m_prompts;
+    QPointer<frmScriptEditor> m_editor;
 };

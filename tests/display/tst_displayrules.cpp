@@ -78,6 +78,12 @@ private slots:
         QCOMPARE(NumericPicture::readout(value, QStringLiteral("#.000"), QStringLiteral("Volts")), text);
     }
 
+    void readoutWithoutAPictureShowsTheNumber()
+    {
+        QCOMPARE(NumericPicture::readout(6.75, QString(), QStringLiteral("Volts")), QStringLiteral("6.75 Volts"));
+        QCOMPARE(NumericPicture::readout(-123.456, QString(), QStringLiteral("V")), QStringLiteral("-123 V"));
+    }
+
     void valueToAngle()
     {
         DialScale s;

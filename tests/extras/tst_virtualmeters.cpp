@@ -25,7 +25,7 @@ struct Meters
     explicit Meters(Program &p, TestSites &sites) : program(p)
     {
         scripts = std::make_unique<ScriptWindows>(p, sites, nullptr, status, [](const QString &) { return QIcon(); },
-                                                  nullptr);
+                                                  [] { return 0; }, nullptr);
         windows = std::make_unique<VirtualMeterWindows>(p, sites, *scripts, [] { return 3; }, nullptr);
     }
     SiteRecord::VirtualMeters &vm(int site = 0) { return program.siteData(site).record.VM; }

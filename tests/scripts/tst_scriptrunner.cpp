@@ -10,6 +10,8 @@
 #include "SiteWithSim.h"
 #include "TestRegistry.h"
 #include "TestSites.h"
+#include "DialogScriptPrompts.h"
+#include "frmScriptEditor.h"
 #include "frmScripts.h"
 #include "ListCellEditor.h"
 
@@ -50,7 +52,7 @@ struct Scripts
             program.siteData(i).seeprom.SiteLabel = QStringLiteral("Site%1").arg(i + 1);
         }
         windows = std::make_unique<ScriptWindows>(program, sitesList, nullptr, status,
-                                                  [](const QString &) { return QIcon(); }, nullptr);
+                                                  [](const QString &) { return QIcon(); }, [] { return 0; }, nullptr);
     }
     ScriptRunner &runner() { return windows->runner(); }
     int addRow(const QString &path, int interval = 5)
@@ -206,6 +208,67 @@ private slots:
         QVERIFY(s.sitesList.panel(2).MeterObj(0).MeterCaption() != QLatin1String("first"));
     }
 
+    void messageBoxesAndInputBoxesGoThroughTheDialogs_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<int>("answer"); // what the dialogs answer: 1 yes, 0 no, -1 cancel
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("OK only") << "MsgBox(\"Hi\")" << 1 << "1" << "message";
+        QTest::newRow("Yes/No, yes") << "MsgBox(\"Go?\", vbYesNo, \"T\")" << 1 << "6" << "question";
+        QTest::newRow("Yes/No, no") << "MsgBox(\"Go?\", vbYesNo)" << 0 << "7" << "question";
+        QTest::newRow("OK/Cancel") << "MsgBox(\"Go?\", vbOKCancel)" << 0 << "2" << "question";
+        QTest::newRow("Yes/No/Cancel") << "MsgBox(\"Go?\", vbYesNoCancel)" << -1 << "2" << "yesNoCancel";
+        QTest::newRow("input") << "InputBox(\"Name?\", \"T\", \"x\") & \"!\"" << 1 << "typed!" << "text";
+        QTest::newRow("input cancelled") << "Len(InputBox(\"Name?\"))" << -1 << "0" << "text";
+    }
+    void messageBoxesAndInputBoxesGoThroughTheDialogs()
+    {
+        QFETCH(QString, expression);
+        QFETCH(int, answer);
+        QFETCH(QString, result);
+        QFETCH(QString, kind);
+        ScriptedDialogs dialogs;
+        dialogs.answerNext(answer == 1);
+        dialogs.chooseNext(answer == 1 ? Dialogs::Answer::Yes : answer == 0 ? Dialogs::Answer::No : Dialogs::Answer::Cancel);
+        dialogs.typeNext(answer == 1 ? std::optional<QString>(QStringLiteral("typed")) : std::nullopt);
+        DialogScriptPrompts prompts(dialogs);
+        korvo::vbs::Engine engine;
+        engine.setPrompts(&prompts);
+        const auto value = engine.eval(expression);
+        QVERIFY(!value.error);
+        QCOMPARE(value.value.toString(), result);
+        QCOMPARE(dialogs.shown.size(), size_t(1));
+        QCOMPARE(dialogs.shown.front().kind, kind);
+    }
+
+    void theEditCellOpensTheEditor()
+    {
+        TempHome home;
+        Scripts s(*home.program);
+        const QString path = writeScript(home.path(), QStringLiteral("edit.vbs"), QStringLiteral("PrintMessage 1\r\n"));
+        s.addRow(path);
+        s.addRow(home.path() + QStringLiteral("missing.vbs"));
+        s.runner().CheckScriptStart();
+        frmScripts &w = s.windows->scriptsWindow();
+        w.fillFromList();
+        w.clickCell(1, frmScripts::ColEdit);
+        QCOMPARE(home.dialogs.lastText(),
+                 QStringLiteral("No valid script file defined for edit.  New script file will be loaded in the editor."));
+        frmScriptEditor *editor = s.windows->editor();
+        QVERIFY(editor);
+        QCOMPARE(editor->row(), 2);
+        // The runner waits while the editor is open and starts again when it closes.
+        QVERIFY(!s.runner().timerActive());
+        QVERIFY(editor->close());
+        QVERIFY(s.runner().timerActive());
+        QTRY_VERIFY(!s.windows->editor());
+        w.clickCell(0, frmScripts::ColEdit);
+        QVERIFY(s.windows->editor());
+        QCOMPARE(s.windows->editor()->path(), path);
+        s.windows->editor()->close();
+    }
+
     void theScriptsWindowEditsTheList()
     {
         TempHome home;
@@ -248,7 +311,8 @@ private slots:
         TestSites sites(s.program());
         SitePanel &panel = sites.add(*s.site);
         QTreeWidget status;
-        ScriptWindows scripts(s.program(), sites, nullptr, status, [](const QString &) { return QIcon(); }, nullptr);
+        ScriptWindows scripts(s.program(), sites, nullptr, status, [](const QString &) { return QIcon(); },
+                              [] { return 0; }, nullptr);
         QVERIFY(s.site->Connect());
         QVERIFY(s.waitFor([&] { return panel.RelayObj(1).RelayRaiseEnable(); }));
         // Channel 3's lower relay is barred for this user.

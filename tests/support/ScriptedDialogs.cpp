@@ -25,6 +25,16 @@ Dialogs::Answer ScriptedDialogs::askYesNoCancel(const QString &text, const QStri
     return answer;
 }
 
+std::optional<QString> ScriptedDialogs::askText(const QString &prompt, const QString &title, const QString &)
+{
+    shown.push_back({QStringLiteral("text"), prompt, title, Icon::Question});
+    if (texts.empty())
+        return std::nullopt;
+    std::optional<QString> text = texts.front();
+    texts.pop_front();
+    return text;
+}
+
 void ScriptedDialogs::openWithDefaultProgram(const QString &path)
 {
     opened << path;

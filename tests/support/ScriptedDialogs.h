@@ -23,6 +23,10 @@ public:
     bool question(const QString &text, const QString &title) override;
     // Answers from `choices`, No once they run out.
     Answer askYesNoCancel(const QString &text, const QString &title) override;
+    std::optional<QString> askText(const QString &prompt, const QString &title, const QString &defaultText) override;
+    // The next text box returns this (nullopt stands for Cancel).
+    void typeNext(std::optional<QString> text) { texts.push_back(std::move(text)); }
+    std::deque<std::optional<QString>> texts;
     void openWithDefaultProgram(const QString &path) override;
 
     QString saveFileName(const FileRequest &request) override;

@@ -22,6 +22,11 @@ public:
         std::fprintf(stderr, "%s: %s -> No\n", qPrintable(title), qPrintable(text));
         return Answer::No;
     }
+    std::optional<QString> askText(const QString &prompt, const QString &title, const QString &) override
+    {
+        std::fprintf(stderr, "%s: %s -> cancelled\n", qPrintable(title), qPrintable(prompt));
+        return std::nullopt;
+    }
     void openWithDefaultProgram(const QString &) override {}
     // Files are named on the command line; a dialog would be cancelled.
     QString saveFileName(const FileRequest &) override { return {}; }
