@@ -43,8 +43,10 @@ struct Expr : Node
     virtual Value *variable(Runtime &) const { return nullptr; }
     // True for an array element, which a ByRef argument changes by writing back after the call.
     virtual bool isElement(Runtime &) const { return false; }
-    // target = value (Set when isSet).
-    virtual void assign(Runtime &rt, const Value &value) const;
+    // target = value.
+    virtual void assign(Runtime &rt, Value value) const;
+    // The value without copying it, where reading it has no effect (a variable); else nullptr.
+    virtual const Value *peek(Runtime &) const { return nullptr; }
     virtual bool isLiteral() const { return false; }
 };
 using ExprPtr = std::unique_ptr<Expr>;
@@ -54,6 +56,7 @@ struct LiteralExpr : Expr
 {
     Value value;
     Value eval(Runtime &) const override { return value; }
+    const Value *peek(Runtime &) const override { return &value; }
     bool isLiteral() const override { return true; }
 };
 
@@ -72,7 +75,8 @@ struct NameExpr : Expr
 
     Value eval(Runtime &rt) const override;
     Value *variable(Runtime &rt) const override;
-    void assign(Runtime &rt, const Value &value) const override;
+    void assign(Runtime &rt, Value value) const override;
+    const Value *peek(Runtime &rt) const override;
     const Resolution &resolve(Runtime &rt) const;
     [[noreturn]] void undefined() const;
 };
@@ -84,7 +88,7 @@ struct CallExpr : Expr
     ExprList args;
     Value eval(Runtime &rt) const override;
     bool isElement(Runtime &rt) const override;
-    void assign(Runtime &rt, const Value &value) const override;
+    void assign(Runtime &rt, Value value) const override;
 };
 
 // base.member or base.member(args): a host object's property or method.
@@ -95,7 +99,7 @@ struct MemberExpr : Expr
     ExprList args;
     bool hasArgs = false;
     Value eval(Runtime &rt) const override;
-    void assign(Runtime &rt, const Value &value) const override;
+    void assign(Runtime &rt, Value value) const override;
     std::shared_ptr<HostObject> object(Runtime &rt) const;
 };
 

@@ -49,7 +49,7 @@ Flow CallStmt::exec(Runtime &rt) const
 
 Flow AssignStmt::exec(Runtime &rt) const
 {
-    const Value v = value->eval(rt);
+    Value v = value->eval(rt);
     if (isSet) {
         if (!v.isObject())
             raise(424);
@@ -57,7 +57,7 @@ Flow AssignStmt::exec(Runtime &rt) const
         // An object has no default value to give a plain assignment.
         raise(v.isNothing() ? 91 : 438);
     }
-    target->assign(rt, v);
+    target->assign(rt, std::move(v));
     return Flow::Normal;
 }
 

@@ -96,8 +96,25 @@ Value realResult(Kind kind, double r)
 
 enum class Arith { Add, Sub, Mul };
 
+bool isIntegerOrLong(T t)
+{
+    return t == T::Integer || t == T::Long;
+}
+
 Value arithmetic(Arith op, const Value &a, const Value &b)
 {
+    // The common cases first: counters and sums.
+    const T ta = a.type();
+    const T tb = b.type();
+    if ((isIntegerOrLong(ta) || ta == T::Double) && (isIntegerOrLong(tb) || tb == T::Double)) {
+        if (ta == T::Double || tb == T::Double) {
+            const double x = a.number(), y = b.number();
+            return Value::real(op == Arith::Add ? x + y : op == Arith::Sub ? x - y : x * y);
+        }
+        const auto x = qint64(a.number()), y = qint64(b.number());
+        return integerResult(ta == T::Long || tb == T::Long ? Kind::Long : Kind::Integer,
+                             op == Arith::Add ? x + y : op == Arith::Sub ? x - y : x * y);
+    }
     if (a.isNull() || b.isNull())
         return Value::null();
     const Operand x = operand(a);
@@ -128,8 +145,6 @@ bool isSmallInteger(const Value &v)
 
 Value add(const Value &a, const Value &b)
 {
-    if (a.type() == T::Integer && b.type() == T::Integer)
-        return integerResult(Kind::Integer, qint64(a.number()) + qint64(b.number()));
     if (a.type() == T::String && b.type() == T::String)
         return Value::string(a.stringRef() + b.stringRef());
     // Empty joins a string as an empty string.
@@ -244,14 +259,14 @@ bool isNumberLike(const Value &v)
     return v.isNumeric() || v.type() == T::Date || v.isEmpty();
 }
 
-int sign(double d)
-{
-    return d < 0 ? -1 : d > 0 ? 1 : 0;
-}
 } // namespace
 
 std::optional<int> compare(const Value &a, const Value &b, bool aLiteral, bool bLiteral)
 {
+    if ((isIntegerOrLong(a.type()) || a.type() == T::Double) && (isIntegerOrLong(b.type()) || b.type() == T::Double)) {
+        const double x = a.number(), y = b.number();
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
     if (a.isNull() || b.isNull())
         return std::nullopt;
     if (a.type() == T::String && b.type() == T::String) {
@@ -262,8 +277,10 @@ std::optional<int> compare(const Value &a, const Value &b, bool aLiteral, bool b
         return a.stringRef().isEmpty() ? 0 : 1;
     if (b.type() == T::String && a.isEmpty())
         return b.stringRef().isEmpty() ? 0 : -1;
-    if (isNumberLike(a) && isNumberLike(b))
-        return sign(a.number() - b.number()) == 0 ? 0 : (a.number() < b.number() ? -1 : 1);
+    if (isNumberLike(a) && isNumberLike(b)) {
+        const double x = a.number(), y = b.number();
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
     const bool aString = a.type() == T::String;
     const bool bString = b.type() == T::String;
     if ((aString && isNumberLike(b)) || (bString && isNumberLike(a))) {

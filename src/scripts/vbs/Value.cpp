@@ -102,14 +102,6 @@ Value Value::null()
     return v;
 }
 
-Value Value::boolean(bool b)
-{
-    Value v;
-    v.m_type = Type::Boolean;
-    v.m_n.b = b;
-    return v;
-}
-
 Value Value::byte(quint8 b)
 {
     Value v;
@@ -118,35 +110,11 @@ Value Value::byte(quint8 b)
     return v;
 }
 
-Value Value::integer(qint16 i)
-{
-    Value v;
-    v.m_type = Type::Integer;
-    v.m_n.i = i;
-    return v;
-}
-
-Value Value::longValue(qint32 l)
-{
-    Value v;
-    v.m_type = Type::Long;
-    v.m_n.l = l;
-    return v;
-}
-
 Value Value::single(float f)
 {
     Value v;
     v.m_type = Type::Single;
     v.m_n.f = f;
-    return v;
-}
-
-Value Value::real(double d)
-{
-    Value v;
-    v.m_type = Type::Double;
-    v.m_n.d = d;
     return v;
 }
 
@@ -199,11 +167,6 @@ Value Value::nothing()
     return object(nullptr);
 }
 
-Value::Type Value::type() const { return m_type; }
-bool Value::isEmpty() const { return m_type == Type::Empty; }
-bool Value::isNull() const { return m_type == Type::Null; }
-bool Value::isObject() const { return m_type == Type::Object; }
-bool Value::isArray() const { return m_type == Type::Array; }
 bool Value::isNothing() const { return m_type == Type::Object && !m_obj; }
 
 int Value::varType() const
@@ -219,20 +182,6 @@ bool Value::isNumeric() const
         return true;
     default:
         return false;
-    }
-}
-
-double Value::number() const
-{
-    switch (m_type) {
-    case Type::Boolean: return m_n.b ? -1.0 : 0.0;
-    case Type::Byte: return m_n.by;
-    case Type::Integer: return m_n.i;
-    case Type::Long: return m_n.l;
-    case Type::Single: return m_n.f;
-    case Type::Double: case Type::Date: return m_n.d;
-    case Type::Currency: return double(m_n.cy) / 10000.0;
-    default: return 0;
     }
 }
 

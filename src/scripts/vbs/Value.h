@@ -140,4 +140,76 @@ private:
     void detachArray();
 };
 
+// The accessors every operator and statement uses, inline for the interpreter's inner loop.
+inline Value::Type Value::type() const
+{
+    return m_type;
+}
+
+inline bool Value::isEmpty() const
+{
+    return m_type == Type::Empty;
+}
+
+inline bool Value::isNull() const
+{
+    return m_type == Type::Null;
+}
+
+inline bool Value::isObject() const
+{
+    return m_type == Type::Object;
+}
+
+inline bool Value::isArray() const
+{
+    return m_type == Type::Array;
+}
+
+inline double Value::number() const
+{
+    switch (m_type) {
+    case Type::Boolean: return m_n.b ? -1.0 : 0.0;
+    case Type::Byte: return m_n.by;
+    case Type::Integer: return m_n.i;
+    case Type::Long: return m_n.l;
+    case Type::Single: return m_n.f;
+    case Type::Double: case Type::Date: return m_n.d;
+    case Type::Currency: return double(m_n.cy) / 10000.0;
+    default: return 0;
+    }
+}
+
+inline Value Value::real(double d)
+{
+    Value v;
+    v.m_type = Type::Double;
+    v.m_n.d = d;
+    return v;
+}
+
+inline Value Value::longValue(qint32 l)
+{
+    Value v;
+    v.m_type = Type::Long;
+    v.m_n.l = l;
+    return v;
+}
+
+inline Value Value::integer(qint16 i)
+{
+    Value v;
+    v.m_type = Type::Integer;
+    v.m_n.i = i;
+    return v;
+}
+
+inline Value Value::boolean(bool b)
+{
+    Value v;
+    v.m_type = Type::Boolean;
+    v.m_n.b = b;
+    return v;
+}
+
 } // namespace korvo::vbs
