@@ -51,6 +51,16 @@ private slots:
         row("string escapes", "Echo \"say \"\"hi\"\"\"", "say \"hi\"");
         row("date literal", "d = #7/4/2024# : Echo Year(d), Month(d), Day(d), VarType(d)", "2024 7 4 7");
         row("date time literal", "d = #12-16-2008 15:45# : Echo Hour(d), Minute(d), Day(d)", "15 45 16");
+        row("literal types", "Echo VarType(32767), VarType(32768), VarType(2147483648), VarType(1.5), VarType(\"a\")",
+            "2 3 5 5 8");
+        row("negating the smallest integer", "x = -32768 : y = -x : Echo y, VarType(y)", "32768 3");
+        row("single and currency", "Echo CSng(1) / 3, CCur(1.5) + 1, VarType(CCur(1.5) + 1), CCur(0.12346)",
+            "0.3333333 2.5 6 0.1235");
+        row("null comparisons", "Echo IsNull(Null = Null), IsNull(1 < Null), IsNull(Not Null), IsNull(Null Eqv True)",
+            "True True True True");
+        row("null imp", "Echo False Imp Null, IsNull(True Imp Null), Null Imp True", "True True True");
+        row("number below string", "a = \"abc\" : b = 5 : Echo b < a, a > b", "True True");
+        row("empty against string and number", "Echo x = \"\", x < \"a\", x < 1, x = False", "True True True True");
         row("date arithmetic", "Echo #7/5/2024# - #7/4/2024#, Day(#7/4/2024# + 1)", "1 5");
 
         // Statements.
@@ -84,6 +94,26 @@ private slots:
         row("redim clears", "ReDim a(1) : a(1) = 5 : ReDim a(2) : Echo IsEmpty(a(1))", "True");
         row("array copy on assignment", "a = Array(1, 2) : b = a : b(0) = 9 : Echo a(0), b(0)", "1 9");
         row("erase", "Dim f(2) : f(1) = 4 : Erase f : Echo UBound(f), IsEmpty(f(1))", "2 True");
+        row("private const", "Private Const Max = 3 : Public Total : Total = Max * 2 : Echo Total", "6");
+        row("option explicit with dims", "Option Explicit\nDim a : a = 1\nSub S\n Dim b : b = a + 1 : Echo b\nEnd Sub\nS", "2");
+        row("redim preserve two dimensions",
+            "ReDim m(1, 1) : m(1, 1) = 4 : ReDim Preserve m(1, 3) : m(1, 3) = 5 : Echo UBound(m, 2), m(1, 1), m(1, 3)",
+            "3 4 5");
+        row("erase dynamic", "ReDim a(3)\nErase a\nOn Error Resume Next\nx = UBound(a)\nEcho IsArray(a), Err.Number", "True 9");
+        row("exit do from a for inside", "Do\n For i = 1 To 5\n  If i = 2 Then Exit Do\n Next\n Echo \"not here\"\nLoop\nEcho i", "2");
+        row("exit for from a select inside", "For i = 1 To 5\n Select Case i\n Case 3 : Exit For\n End Select\nNext\nEcho i", "3");
+        row("do until before", "i = 10\nDo Until i > 5\n i = i + 1\nLoop\nEcho i", "10");
+        row("do while after runs once", "i = 10\nDo\n i = i + 1\nLoop While i < 5\nEcho i", "11");
+        row("select on strings", "s = \"b\"\nSelect Case s\nCase \"a\" : Echo 1\nCase \"b\", \"c\" : Echo 2\nEnd Select", "2");
+        row("for counter changed in the body", "For i = 1 To 10\n i = i + 4\n Echo i\nNext", "5\n10");
+        row("nested procedures calls", "Function A(x)\n A = B(x) + 1\nEnd Function\nFunction B(y)\n B = y * 10\nEnd Function\nEcho A(2)",
+            "21");
+        row("function result dropped", "Function F\n Echo \"called\"\n F = 1\nEnd Function\nF\nCall F()", "called\ncalled");
+        row("byref reaches a global", "Sub Z(v)\n v = 0\nEnd Sub\ng = 5 : Z g : Echo g", "0");
+        row("byref through two calls", "Sub A(x)\n B x\nEnd Sub\nSub B(y)\n y = y * 2\nEnd Sub\nv = 4 : A v : Echo v", "8");
+        row("byval array is a copy", "Sub S(ByVal a)\n a(0) = 9\nEnd Sub\nx = Array(1) : S x : Echo x(0)", "1");
+        row("byref array shares", "Sub S(a)\n a(0) = 9\nEnd Sub\nx = Array(1) : S x : Echo x(0)", "9");
+        row("array returned by a function", "Function F\n F = Array(4, 5)\nEnd Function\nEcho F()(1), UBound(F)", "5 1");
         row("const", "Const Pi = 3.14, Name = \"x\" : Echo Pi, Name", "3.14 x");
         row("sub", "Sub Greet(n)\n Echo \"hi \" & n\nEnd Sub\nGreet \"bob\"\nCall Greet(\"amy\")", "hi bob\nhi amy");
         row("function", "Function Sq(x)\n Sq = x * x\nEnd Function\nEcho Sq(4) + 1", "17");
@@ -113,6 +143,11 @@ private slots:
         row("error in callee resumes in caller",
             "Sub Bad\n Echo \"in\"\n x = 1 / 0\n Echo \"not here\"\nEnd Sub\nOn Error Resume Next\nBad\nEcho \"after\", Err.Number",
             "in\nafter 11");
+        row("on error is per procedure",
+            "Sub Inner\n On Error Resume Next\n x = 1 / 0\n Echo \"inner\", Err.Number\nEnd Sub\nInner\nEcho \"outer\"",
+            "inner 11\nouter");
+        row("runtime error texts", "On Error Resume Next\nx = CInt(\"z\")\nEcho Err.Number, Err.Description\n"
+            "Dim a(1) : a(5) = 1\nEcho Err.Number, Err.Description", "13 Type mismatch\n9 Subscript out of range");
         row("goto 0", "On Error Resume Next\nOn Error GoTo 0\nEcho Err.Number", "0");
 
         // Host objects.

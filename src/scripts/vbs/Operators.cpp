@@ -22,6 +22,17 @@ using T = Value::Type;
     throw ScriptException(6, QStringLiteral("Overflow"));
 }
 
+// Joining past this length stops the script instead of exhausting the program's memory
+// (a doubling loop reaches it in a few dozen steps).
+constexpr qsizetype MaxStringLength = 64 * 1024 * 1024;
+
+Value joined(const QString &x, const QString &y)
+{
+    if (x.size() + y.size() > MaxStringLength)
+        throw ScriptException(14, QStringLiteral("Out of string space"));
+    return Value::string(x + y);
+}
+
 [[noreturn]] void divisionByZero()
 {
     throw ScriptException(11, QStringLiteral("Division by zero"));
@@ -146,7 +157,7 @@ bool isSmallInteger(const Value &v)
 Value add(const Value &a, const Value &b)
 {
     if (a.type() == T::String && b.type() == T::String)
-        return Value::string(a.stringRef() + b.stringRef());
+        return joined(a.stringRef(), b.stringRef());
     // Empty joins a string as an empty string.
     if (a.type() == T::String && b.isEmpty())
         return a;
@@ -248,9 +259,7 @@ Value concat(const Value &a, const Value &b)
 {
     if (a.isNull() && b.isNull())
         return a;
-    const QString x = a.isNull() ? QString() : a.toString();
-    const QString y = b.isNull() ? QString() : b.toString();
-    return Value::string(x + y);
+    return joined(a.isNull() ? QString() : a.toString(), b.isNull() ? QString() : b.toString());
 }
 
 namespace {

@@ -253,7 +253,7 @@ private:
             return dim();
         if (kw == QLatin1String("public") || kw == QLatin1String("private")) {
             advance();
-            if (isKeyword("sub") || isKeyword("function"))
+            if (isKeyword("sub") || isKeyword("function") || isKeyword("const"))
                 return statement();
             return dimList(start);
         }

@@ -359,7 +359,7 @@ Value Value::array(const std::vector<int> &upperBounds)
         count *= double(u) + 1;
     }
     // A size no script needs; refusing it keeps a typo from eating the program's memory.
-    if (count > 64.0 * 1024 * 1024)
+    if (count > 4.0 * 1024 * 1024)
         throw ScriptException(7, QStringLiteral("Out of memory"));
     v.m_arr->items.resize(size_t(count));
     return v;
