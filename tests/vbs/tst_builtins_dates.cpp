@@ -1,3 +1,4 @@
+#include "DateFormatting.h"
 #include "DateIntervals.h"
 #include "DateParsing.h"
 #include "DateSerial.h"
@@ -228,6 +229,36 @@ private slots:
             if (actual != QLatin1String(c.expected))
                 wrong << QStringLiteral("\"%1\" in %2 gave \"%3\", expected \"%4\"")
                              .arg(QLatin1String(c.text), c.locale.name(), actual, QLatin1String(c.expected));
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+    }
+
+    void printedDatesReadBackInTheirLocale()
+    {
+        // CStr of a date and CDate of that text give the same moment, whatever the locale:
+        // dotted times, AM/PM before the time or in two words, right-to-left marks, other digits.
+        const QString names[] = {QStringLiteral("en_US"), QStringLiteral("en_GB"), QStringLiteral("de_DE"),
+                                 QStringLiteral("fr_FR"), QStringLiteral("da_DK"), QStringLiteral("fi_FI"),
+                                 QStringLiteral("ru_RU"), QStringLiteral("bg_BG"), QStringLiteral("sq_AL"),
+                                 QStringLiteral("ja_JP"), QStringLiteral("zh_HK"), QStringLiteral("ko_KR"),
+                                 QStringLiteral("ar_EG"), QStringLiteral("hi_IN")};
+        const double moments[] = {45477.65636574074, 45477.0, 0.25, -1.25, 2958465.5, -657434.0, 36526.999988};
+        QStringList wrong;
+        for (const QString &name : names) {
+            const QLocale locale(name);
+            for (const double moment : moments) {
+                for (const auto format : {dates::NamedFormat::GeneralDate, dates::NamedFormat::ShortDate,
+                                          dates::NamedFormat::LongTime}) {
+                    const QString text = dates::formatDate(moment, format, locale);
+                    const std::optional<double> read = dates::parseDateTime(text, locale, QDate(2026, 3, 15));
+                    const double day = std::trunc(moment);
+                    const double expected = format == dates::NamedFormat::ShortDate ? day
+                        : format == dates::NamedFormat::LongTime                    ? std::fabs(moment - day)
+                                                                                    : moment;
+                    if (!read || showDate(*read) != showDate(expected))
+                        wrong << QStringLiteral("%1: \"%2\" read as %3").arg(name, text, read ? showDate(*read) : QStringLiteral("nothing"));
+                }
+            }
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
     }
