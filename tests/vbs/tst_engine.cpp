@@ -96,6 +96,8 @@ private slots:
         row("erase", "Dim f(2) : f(1) = 4 : Erase f : Echo UBound(f), IsEmpty(f(1))", "2 True");
         row("private const", "Private Const Max = 3 : Public Total : Total = Max * 2 : Echo Total", "6");
         row("option explicit with dims", "Option Explicit\nDim a : a = 1\nSub S\n Dim b : b = a + 1 : Echo b\nEnd Sub\nS", "2");
+        row("redim declares", "Option Explicit\nReDim a(2) : a(2) = 1 : Echo UBound(a)\nSub S\n ReDim b(1) : Echo UBound(b)\nEnd Sub\nS",
+            "2\n1");
         row("redim preserve two dimensions",
             "ReDim m(1, 1) : m(1, 1) = 4 : ReDim Preserve m(1, 3) : m(1, 3) = 5 : Echo UBound(m, 2), m(1, 1), m(1, 3)",
             "3 4 5");
@@ -158,6 +160,9 @@ private slots:
         row("parameterised property without name", "Meter_SetLabel(4) = \"Tank\" : Echo Meter_SetLabel(4)", "Tank");
         row("object variable", "Set s = Site1 : Echo s.Name, TypeName(s), s Is Site1", "Pumps Site True");
         row("nothing", "Set s = Nothing : Echo s Is Nothing, IsObject(s)", "True True");
+        row("with", "With Site1\n .Meter_SetLabel(2) = \"W\"\n Echo .Meter_SetLabel(2), .Name\nEnd With", "W Pumps");
+        row("nested with", "With Site1\n With Out\n  .Echo \"in\"\n End With\n Echo .Name\nEnd With", "in\nPumps");
+        row("with in a sub", "Sub S\n With Site1 : Echo .Name : End With\nEnd Sub\nS", "Pumps");
         row("out echo joins", "Out.Echo \"a\", 1, True", "a 1 True");
     }
 
@@ -187,6 +192,7 @@ private slots:
         row("fixed array", "Dim a(2)\nReDim a(5)", 10, 2, false);
         row("invalid use of null", "x = CLng(Null)", 94, 1, false);
         row("object required", "Set x = 5", 424, 1, false);
+        row("with needs an object", "With 5\nEnd With", 424, 1, false);
         row("unknown member", "Site1.Nope 1", 438, 1, false);
         row("wrong argument count", "Sub S(a)\nEnd Sub\nS 1, 2", 450, 3, false);
         row("builtin argument count", "x = Len()", 450, 1, false);

@@ -118,6 +118,13 @@ struct ParenExpr : Expr
     Value eval(Runtime &rt) const override { return inner->eval(rt); }
 };
 
+// The object of the enclosing With block, which ".Member" refers to.
+struct WithObjectExpr : Expr
+{
+    int level = 0; // the With block's nesting level within its procedure
+    Value eval(Runtime &rt) const override;
+};
+
 struct UnaryExpr : Expr
 {
     enum class Op { Negate, Not, Plus };
@@ -252,6 +259,14 @@ struct DoStmt : Stmt
     enum class Test { None, WhileBefore, UntilBefore, WhileAfter, UntilAfter };
     Test test = Test::None;
     ExprPtr condition;
+    Block body;
+    Flow exec(Runtime &rt) const override;
+};
+
+struct WithStmt : Stmt
+{
+    ExprPtr object;
+    int level = 0;
     Block body;
     Flow exec(Runtime &rt) const override;
 };

@@ -210,6 +210,11 @@ Value IndexExpr::eval(Runtime &rt) const
     return elementOf(rt, base->eval(rt), args, QString());
 }
 
+Value WithObjectExpr::eval(Runtime &rt) const
+{
+    return rt.frame->withObjects[size_t(level)];
+}
+
 // --- Operators -----------------------------------------------------------------------------------
 
 Value UnaryExpr::eval(Runtime &rt) const

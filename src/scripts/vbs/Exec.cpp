@@ -217,6 +217,23 @@ Flow DoStmt::exec(Runtime &rt) const
     return Flow::Normal;
 }
 
+Flow WithStmt::exec(Runtime &rt) const
+{
+    const Value o = object->eval(rt);
+    if (!o.isObject())
+        raise(424);
+    std::vector<Value> &objects = rt.frame->withObjects;
+    objects.resize(size_t(level) + 1);
+    objects[size_t(level)] = o;
+    struct Release
+    {
+        std::vector<Value> &objects;
+        size_t level;
+        ~Release() { objects.resize(level); }
+    } release{objects, size_t(level)};
+    return rt.execBlock(body);
+}
+
 Flow OnErrorStmt::exec(Runtime &rt) const
 {
     rt.frame->resumeNext = resumeNext;

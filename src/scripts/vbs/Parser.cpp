@@ -83,6 +83,7 @@ private:
     int singleLineIf = 0;
     int forDepth = 0;
     int doDepth = 0;
+    int withDepth = 0;
     ProcedureScope *scope = nullptr;
     Unit *unit = nullptr;
     QSet<QString> topLevelDeclared;
@@ -236,9 +237,7 @@ private:
 
     void expectEnd(const char *what, int number, const char *text)
     {
-        if (!isKeyword("end"))
-            fail(number == 1012 ? 1014 : number, number == 1012 ? QStringLiteral("Expected 'End'") : QString::fromLatin1(text));
-        advance();
+        expectKeyword("end", 1014, "Expected 'End'");
         expectKeyword(what, number, text);
     }
 
@@ -246,6 +245,8 @@ private:
     {
         Nest nest(*this);
         const Token start = cur();
+        if (isOp(".") && withDepth > 0)
+            return assignmentOrCall();
         if (start.kind != TokenKind::Identifier)
             fail(1024, QStringLiteral("Expected statement"));
         const QString &kw = start.lower;
@@ -271,6 +272,8 @@ private:
             return whileStatement();
         if (kw == QLatin1String("select"))
             return selectStatement();
+        if (kw == QLatin1String("with"))
+            return withStatement();
         if (kw == QLatin1String("set") || kw == QLatin1String("let")) {
             advance();
             auto s = node<AssignStmt>(start);
@@ -349,7 +352,11 @@ private:
         s->preserve = acceptKeyword("preserve");
         do {
             ReDimStmt::Item item;
-            item.target = name(identifier());
+            const Token t = identifier();
+            // ReDim declares the array when nothing did before.
+            if (scope ? !scope->declared.contains(t.lower) : !topLevelDeclared.contains(t.lower))
+                declare(t);
+            item.target = name(t);
             expectOp("(", 1005, "Expected '('");
             do
                 item.bounds.push_back(expression());
@@ -450,11 +457,12 @@ private:
         if (!atStatementEnd())
             fail(1025, QStringLiteral("Expected end of statement"));
         scope = &ps;
-        const int savedFor = forDepth, savedDo = doDepth;
-        forDepth = doDepth = 0;
+        const int savedFor = forDepth, savedDo = doDepth, savedWith = withDepth;
+        forDepth = doDepth = withDepth = 0;
         proc->body = block();
         forDepth = savedFor;
         doDepth = savedDo;
+        withDepth = savedWith;
         scope = nullptr;
         if (isFunction)
             expectEnd("function", 1015, "Expected 'Function'");
@@ -593,6 +601,25 @@ private:
         return s;
     }
 
+    StmtPtr withStatement()
+    {
+        auto s = node<WithStmt>(cur());
+        advance();
+        s->object = expression();
+        s->level = withDepth++;
+        s->body = block();
+        --withDepth;
+        expectEnd("with", 1029, "Expected 'With'");
+        return s;
+    }
+
+    ExprPtr withObject()
+    {
+        auto w = node<WithObjectExpr>(cur());
+        w->level = withDepth - 1;
+        return w;
+    }
+
     StmtPtr whileStatement()
     {
         auto s = node<DoStmt>(cur());
@@ -659,9 +686,9 @@ private:
     StmtPtr assignmentOrCall()
     {
         const Token start = cur();
-        ExprPtr target = name(identifier());
+        ExprPtr target = isOp(".") ? member(withObject()) : name(identifier());
         for (;;) {
-            if (isOp(".") ) {
+            if (isOp(".") && !cur().spaceBefore) {
                 target = member(std::move(target));
                 continue;
             }
@@ -1012,6 +1039,8 @@ private:
         switch (t.kind) {
         case TokenKind::Literal: return literal(t, t.value);
         case TokenKind::Operator:
+            if (t.text == QLatin1String(".") && withDepth > 0)
+                return member(withObject());
             if (t.text == QLatin1String("(")) {
                 Nest nest(*this);
                 advance();

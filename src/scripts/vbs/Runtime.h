@@ -29,6 +29,7 @@ struct Frame
     std::vector<Value *> refs;
     bool resumeNext = false;
     const QStringList *sourceLines = nullptr;
+    std::vector<Value> withObjects; // by nesting level
 };
 
 // The state code runs against: global names, the current call, the limits.
@@ -56,7 +57,7 @@ public:
     Flow execBlock(const Block &block);
     void tick()
     {
-        if (++m_steps >= m_nextCheck)
+        if (++m_steps >= m_nextCheck || m_interrupted.load(std::memory_order_relaxed))
             checkLimits();
     }
 
