@@ -192,6 +192,8 @@ private slots:
         row("fixed array", "Dim a(2)\nReDim a(5)", 10, 2, false);
         row("invalid use of null", "x = CLng(Null)", 94, 1, false);
         row("object required", "Set x = 5", 424, 1, false);
+        row("assigning a const", "Const Limit = 5\nLimit = 6", 501, 2, false);
+        row("assigning a local const", "Sub S\n Const K = 1\n K = 2\nEnd Sub\nS", 501, 3, false);
         row("with needs an object", "With 5\nEnd With", 424, 1, false);
         row("unknown member", "Site1.Nope 1", 438, 1, false);
         row("wrong argument count", "Sub S(a)\nEnd Sub\nS 1, 2", 450, 3, false);

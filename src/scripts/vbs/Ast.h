@@ -23,6 +23,7 @@ struct Resolution
     enum class Kind : quint8 { None, Variable, Procedure, Object, Member, Builtin, Constant, Err };
     Kind kind = Kind::None;
     Value *variable = nullptr;
+    bool readOnly = false; // a Const
     const Procedure *procedure = nullptr;
     std::shared_ptr<HostObject> object;
     const Builtin *builtin = nullptr;
@@ -70,6 +71,7 @@ struct NameExpr : Expr
     bool explicitOnly = false; // Option Explicit
     bool memberBase = false;   // Err before ".Number" is the object, alone it is its number
     bool called = false;       // the name of a CallExpr: a Function's own name then recurses
+    bool localConstant = false;
     mutable Resolution cache;
     mutable quint64 cacheGeneration = 0;
 

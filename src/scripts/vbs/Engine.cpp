@@ -96,6 +96,8 @@ std::optional<ScriptError> Engine::addCode(const QString &code)
     }
     for (const QString &g : unit.globals)
         d->rt.global(g);
+    for (const QString &c : unit.constants)
+        d->rt.makeConstant(c);
     for (auto &p : unit.procedures)
         d->rt.addProcedure(std::move(p));
     // The top-level code stays alive for as long as the procedures may refer to its nodes'

@@ -105,6 +105,8 @@ Value NameExpr::eval(Runtime &rt) const
 
 void NameExpr::assign(Runtime &rt, Value value) const
 {
+    if (localConstant || (localSlot < 0 && resolve(rt).readOnly))
+        raise(501, name);
     if (Value *v = variable(rt)) {
         if (v->isFixedArray())
             raise(10);

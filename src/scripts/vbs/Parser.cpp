@@ -36,6 +36,7 @@ struct ProcedureScope
     Procedure *procedure = nullptr;
     QHash<QString, int> slotOf;
     QSet<QString> declared;
+    QSet<QString> constants;
     std::vector<NameExpr *> names;
     int nextSlot = 1;
 
@@ -374,6 +375,10 @@ private:
         do {
             const Token t = identifier();
             declare(t);
+            if (scope)
+                scope->constants.insert(t.lower);
+            else
+                unit->constants << t.lower;
             expectOp("=", 1011, "Expected '='");
             s->items.emplace_back(name(t), expression());
         } while (acceptOp(","));
@@ -473,8 +478,10 @@ private:
             // A Function's own name with arguments calls it again.
             if (n->called && slot == 0)
                 continue;
-            if (ps.declared.contains(n->lower))
+            if (ps.declared.contains(n->lower)) {
                 n->localSlot = slot;
+                n->localConstant = ps.constants.contains(n->lower);
+            }
             else
                 n->implicitSlot = slot;
         }

@@ -27,6 +27,7 @@ void Runtime::clear()
 {
     m_globals.clear();
     m_globalIndex.clear();
+    m_constants.clear();
     m_procedures.clear();
     m_procedureNames.clear();
     m_replaced.clear();
@@ -42,6 +43,7 @@ Resolution Runtime::resolve(const QString &lower)
     if (auto it = m_globalIndex.constFind(lower); it != m_globalIndex.constEnd()) {
         r.kind = Resolution::Kind::Variable;
         r.variable = *it;
+        r.readOnly = m_constants.contains(lower);
     } else if (auto p = m_procedures.constFind(lower); p != m_procedures.constEnd()) {
         r.kind = Resolution::Kind::Procedure;
         r.procedure = p->get();
@@ -72,6 +74,13 @@ Value *Runtime::global(const QString &lower)
     m_globalIndex.insert(lower, &m_globals.back());
     ++m_generation;
     return &m_globals.back();
+}
+
+void Runtime::makeConstant(const QString &lower)
+{
+    global(lower);
+    m_constants.insert(lower);
+    ++m_generation;
 }
 
 void Runtime::addProcedure(std::shared_ptr<Procedure> procedure)

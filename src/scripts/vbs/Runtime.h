@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSet>
 
 #include <atomic>
 #include <deque>
@@ -42,6 +43,7 @@ public:
     void clear();
     Resolution resolve(const QString &lower);
     Value *global(const QString &lower); // creates it when missing
+    void makeConstant(const QString &lower);
     void addProcedure(std::shared_ptr<Procedure> procedure);
     const Procedure *procedure(const QString &lower) const;
     QStringList procedureNames() const;
@@ -75,6 +77,7 @@ public:
 private:
     std::deque<Value> m_globals;
     QHash<QString, Value *> m_globalIndex;
+    QSet<QString> m_constants;
     QHash<QString, std::shared_ptr<Procedure>> m_procedures;
     QStringList m_procedureNames;
     std::vector<std::shared_ptr<Procedure>> m_replaced; // still referenced by compiled code
