@@ -3,7 +3,6 @@
 #include "DateSerial.h"
 
 #include <QList>
-#include <QRegularExpression>
 
 namespace korvo::vbs::dates {
 
@@ -236,15 +235,25 @@ std::optional<double> readTime(const QList<Token> &parts, int meridiem)
 // time when the text does not read as a date otherwise.
 QString withDottedTime(const QString &text)
 {
-    static const QRegularExpression dotted(QStringLiteral("(\\d+)\\.(\\d+)(?:\\.(\\d+))?(?!.*\\d+\\.\\d)"));
-    QString result = text;
-    const QRegularExpressionMatch m = dotted.match(text);
-    if (!m.hasMatch())
-        return result;
-    QString time = m.captured(1) + QLatin1Char(':') + m.captured(2);
-    if (m.capturedLength(3) > 0)
-        time += QLatin1Char(':') + m.captured(3);
-    return result.replace(m.capturedStart(), m.capturedLength(), time);
+    const auto dotBetweenDigits = [&text](qsizetype i) {
+        return text.at(i) == QLatin1Char('.') && text.at(i - 1).isDigit() && text.at(i + 1).isDigit();
+    };
+    qsizetype dot = text.size() - 2;
+    while (dot > 0 && !dotBetweenDigits(dot))
+        --dot;
+    if (dot <= 0)
+        return text;
+    const auto partOfRun = [&text](qsizetype i) { return text.at(i).isDigit() || text.at(i) == QLatin1Char('.'); };
+    qsizetype from = dot;
+    while (from > 0 && partOfRun(from - 1))
+        --from;
+    // The last such dot: only digits can follow it within the run.
+    qsizetype to = dot + 1;
+    while (to + 1 < text.size() && text.at(to + 1).isDigit())
+        ++to;
+    QString run = text.mid(from, to - from + 1);
+    run.replace(QLatin1Char('.'), QLatin1Char(':'));
+    return text.left(from) + run + text.mid(to + 1);
 }
 
 std::optional<double> parseOnce(const QString &text, const QLocale &locale, const QDate &today)
