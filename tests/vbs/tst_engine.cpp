@@ -188,6 +188,8 @@ private slots:
         row("zero by zero overflows", "x = 0 / 0", 6, 1, false);
         row("integer division by zero", "x = 5 \\ 0", 11, 1, false);
         row("overflow", "x = CInt(40000)", 6, 1, false);
+        row("double overflow", "x = 1E+308\nx = x * 10", 6, 2, false);
+        row("string beyond a double", "x = CDbl(\"1E400\")", 6, 1, false);
         row("subscript", "Dim a(2)\na(3) = 1", 9, 2, false);
         row("fixed array", "Dim a(2)\nReDim a(5)", 10, 2, false);
         row("invalid use of null", "x = CLng(Null)", 94, 1, false);

@@ -101,7 +101,10 @@ Value realResult(Kind kind, double r)
         if (!(r >= -657434.0 && r < 2958466.0))
             overflow();
         return Value::dateSerial(r);
-    default: return Value::real(r);
+    default:
+        if (!std::isfinite(r))
+            overflow();
+        return Value::real(r);
     }
 }
 
@@ -120,7 +123,10 @@ Value arithmetic(Arith op, const Value &a, const Value &b)
     if ((isIntegerOrLong(ta) || ta == T::Double) && (isIntegerOrLong(tb) || tb == T::Double)) {
         if (ta == T::Double || tb == T::Double) {
             const double x = a.number(), y = b.number();
-            return Value::real(op == Arith::Add ? x + y : op == Arith::Sub ? x - y : x * y);
+            const double r = op == Arith::Add ? x + y : op == Arith::Sub ? x - y : x * y;
+            if (!std::isfinite(r))
+                overflow();
+            return Value::real(r);
         }
         const auto x = qint64(a.number()), y = qint64(b.number());
         return integerResult(ta == T::Long || tb == T::Long ? Kind::Long : Kind::Integer,

@@ -198,6 +198,8 @@ double Value::toDouble() const
         double d;
         if (!parseNumber(m_s, d))
             raise(13);
+        if (!std::isfinite(d))
+            raise(6);
         return d;
     }
     case Type::Object: case Type::Array: case Type::Error: raise(13);
@@ -549,7 +551,14 @@ bool Value::parseNumber(const QString &text, double &result)
         return false;
     bool ok = false;
     result = ascii.toDouble(&ok);
-    return ok || std::isinf(result);
+    if (!ok) {
+        // The text is a number by its form, so only its size failed: beyond a Double's range
+        // it is infinite (an overflow for the caller), below it zero.
+        const qsizetype e = ascii.indexOf('e');
+        const bool tiny = e >= 0 && e + 1 < ascii.size() && ascii[e + 1] == '-';
+        result = tiny ? 0.0 : (ascii.startsWith('-') ? -HUGE_VAL : HUGE_VAL);
+    }
+    return true;
 }
 
 bool Value::parseDate(const QString &text, double &days)
