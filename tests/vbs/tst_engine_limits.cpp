@@ -114,8 +114,18 @@ private slots:
         QTest::newRow("parentheses") << QStringLiteral("x = ") + QString(20000, QLatin1Char('(')) + QStringLiteral("1");
         QTest::newRow("unary minus") << QStringLiteral("x = ") + QString(20000, QLatin1Char('-')) + QStringLiteral("1");
         QTest::newRow("not") << QStringLiteral("x = ") + QStringLiteral("Not ").repeated(20000) + QStringLiteral("1");
+        QTest::newRow("long sum") << QStringLiteral("x = ") + QStringLiteral("1 + ").repeated(20000) + QStringLiteral("1");
+        QTest::newRow("member chain") << QStringLiteral("x = a") + QStringLiteral(".b").repeated(20000);
+        QTest::newRow("index chain") << QStringLiteral("x = f") + QStringLiteral("(1)").repeated(20000);
         QTest::newRow("ifs") << QStringLiteral("If 1 Then\n").repeated(20000);
         QTest::newRow("single-line ifs") << QStringLiteral("If 1 Then ").repeated(20000) + QStringLiteral("x = 1");
+    }
+
+    void longButReasonableExpressionsRun()
+    {
+        ScriptHost host;
+        QCOMPARE(host.run(QStringLiteral("Echo ") + QStringLiteral("1 + ").repeated(900) + QStringLiteral("1")),
+                 QStringLiteral("901"));
     }
 
     void deepNestingIsASyntaxError()

@@ -38,6 +38,7 @@ struct Node
 
 struct Expr : Node
 {
+    int height = 1; // levels of nodes below and including this one, bounded by the parser
     virtual ~Expr() = default;
     virtual Value eval(Runtime &rt) const = 0;
     // The variable a ByRef argument binds to; nullptr when the expression is not a variable.

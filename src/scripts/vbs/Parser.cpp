@@ -9,6 +9,18 @@ namespace {
 
 // Nesting deeper than any real script needs; beyond it the parser would only use up the stack.
 constexpr int MaxNesting = 200;
+// Expression trees are evaluated (and freed) recursively: a long chain like 1 + 1 + ... + 1
+// gets as deep as it is long, so its height is bounded too.
+constexpr int MaxExpressionHeight = 1000;
+
+int heightOf(const ExprList &list)
+{
+    int h = 0;
+    for (const ExprPtr &e : list)
+        if (e)
+            h = std::max(h, e->height);
+    return h;
+}
 
 const QSet<QString> &reservedWords()
 {
@@ -172,6 +184,15 @@ private:
         n->line = where.line;
         n->column = where.column;
         return n;
+    }
+
+    template<typename E>
+    E grown(E e, int childHeight)
+    {
+        e->height = childHeight + 1;
+        if (e->height > MaxExpressionHeight)
+            throw CompileError{28, QStringLiteral("Out of stack space"), e->line, e->column};
+        return e;
     }
 
     // --- Names ---
@@ -714,8 +735,9 @@ private:
                                        start.line, start.column};
                 if (args.size() == 1 && args[0]) {
                     auto paren = node<ParenExpr>(start);
+                    const int h = args[0]->height;
                     paren->inner = std::move(args[0]);
-                    args[0] = std::move(paren);
+                    args[0] = grown(std::move(paren), h);
                 }
             }
             target = applyArguments(std::move(target), std::move(args));
@@ -765,17 +787,20 @@ private:
             n->called = true;
             call->name.reset(static_cast<NameExpr *>(target.release()));
             call->args = std::move(args);
-            return call;
+            const int h = heightOf(call->args);
+            return grown(std::move(call), h);
         }
         if (auto *m = dynamic_cast<MemberExpr *>(target.get()); m && m->args.empty() && !m->hasArgs) {
             m->args = std::move(args);
             m->hasArgs = true;
-            return target;
+            const int h = std::max(m->height - 1, heightOf(m->args));
+            return grown(std::move(target), h);
         }
         auto index = node<IndexExpr>(*target);
         index->base = std::move(target);
         index->args = std::move(args);
-        return index;
+        const int h = std::max(index->base->height, heightOf(index->args));
+        return grown(std::move(index), h);
     }
 
     template<typename N>
@@ -799,7 +824,8 @@ private:
         m->base = std::move(base);
         m->member = cur().text;
         advance();
-        return m;
+        const int h = m->base->height;
+        return grown(std::move(m), h);
     }
 
     ExprList argumentList()
@@ -829,7 +855,8 @@ private:
         b->op = op;
         b->lhs = std::move(lhs);
         b->rhs = std::move(rhs);
-        return b;
+        const int h = std::max(b->lhs->height, b->rhs->height);
+        return grown(std::move(b), h);
     }
 
     ExprPtr expression()
@@ -896,7 +923,8 @@ private:
             advance();
             u->op = UnaryExpr::Op::Not;
             u->operand = logicalNot();
-            return u;
+            const int h = u->operand->height;
+            return grown(std::move(u), h);
         }
         return comparison();
     }
@@ -992,7 +1020,8 @@ private:
             u->op = isOp("-") ? UnaryExpr::Op::Negate : UnaryExpr::Op::Plus;
             advance();
             u->operand = unary();
-            return u;
+            const int h = u->operand->height;
+            return grown(std::move(u), h);
         }
         return exponent();
     }
@@ -1010,7 +1039,8 @@ private:
                 u->op = isOp("-") ? UnaryExpr::Op::Negate : UnaryExpr::Op::Plus;
                 advance();
                 u->operand = postfix();
-                rhs = std::move(u);
+                const int h = u->operand->height;
+                rhs = grown(std::move(u), h);
             } else {
                 rhs = postfix();
             }
@@ -1054,7 +1084,8 @@ private:
                 auto p = node<ParenExpr>(t);
                 p->inner = expression();
                 expectOp(")", 1006, "Expected ')'");
-                return p;
+                const int h = p->inner->height;
+                return grown(std::move(p), h);
             }
             break;
         case TokenKind::Identifier:

@@ -225,6 +225,11 @@ Flow Runtime::execBlock(const Block &block)
             if (f.stopped || !frame->resumeNext)
                 throw;
             m_err->set(f.error.number, f.error.description);
+        } catch (const std::bad_alloc &) {
+            throw locate(7, errorText(7), *s);
+        } catch (const std::exception &e) {
+            // A host member that failed some other way: the script stops with the reason.
+            throw locate(51, QStringLiteral("%1: %2").arg(errorText(51), QString::fromLocal8Bit(e.what())), *s);
         }
     }
     return Flow::Normal;
