@@ -191,6 +191,7 @@ private slots:
         row("double overflow", "x = 1E+308\nx = x * 10", 6, 2, false);
         row("string beyond a double", "x = CDbl(\"1E400\")", 6, 1, false);
         row("subscript", "Dim a(2)\na(3) = 1", 9, 2, false);
+        row("element of an array without dimensions", "Dim a()\nx = a()", 9, 2, false);
         row("fixed array", "Dim a(2)\nReDim a(5)", 10, 2, false);
         row("invalid use of null", "x = CLng(Null)", 94, 1, false);
         row("object required", "Set x = 5", 424, 1, false);

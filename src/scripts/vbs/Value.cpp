@@ -389,7 +389,7 @@ int Value::upperBound(int dim) const
 namespace {
 size_t flatIndex(const ArrayData &a, const std::vector<int> &indexes)
 {
-    if (indexes.size() != a.upper.size())
+    if (indexes.empty() || indexes.size() != a.upper.size())
         raise(9);
     size_t flat = 0;
     size_t stride = 1;
