@@ -141,6 +141,8 @@ private slots:
         row("resume next continues", "On Error Resume Next\nx = 1\nx = \"a\" + 1\nEcho x", "1");
         row("err raise", "On Error Resume Next\nErr.Raise 1234, \"mine\", \"bad thing\"\nEcho Err.Number, Err.Source, Err.Description",
             "1234 mine bad thing");
+        row("err raise from vbObjectError", "On Error Resume Next\nErr.Raise vbObjectError + 7\nEcho Err.Number - vbObjectError",
+            "7");
         row("err alone is its number", "On Error Resume Next\nx = 1 / 0\nIf Err Then Echo \"failed\", Err", "failed 11");
         row("error in callee resumes in caller",
             "Sub Bad\n Echo \"in\"\n x = 1 / 0\n Echo \"not here\"\nEnd Sub\nOn Error Resume Next\nBad\nEcho \"after\", Err.Number",
