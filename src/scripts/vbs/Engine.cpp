@@ -4,6 +4,7 @@
 #include "Runtime.h"
 #include "ScriptException.h"
 
+#include <atomic>
 #include <exception>
 
 namespace korvo::vbs {
@@ -12,7 +13,8 @@ class Engine::Impl
 {
 public:
     Runtime rt;
-    bool running = false;
+    // Read by other threads (isRunning) while a script runs.
+    std::atomic<bool> running{false};
 
     // Runs body as one entry from the host: refuses to start while already running, turns
     // every way a script can fail into a ScriptError.
