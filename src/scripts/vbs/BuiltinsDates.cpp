@@ -103,7 +103,8 @@ Value timeValue(BuiltinContext &, const QList<Value> &args)
 Value dateAdd(BuiltinContext &, const QList<Value> &args)
 {
     const dates::Interval interval = intervalOf(args[0]);
-    const double number = std::trunc(args[1].toDouble());
+    // A number with a fraction is rounded to a whole one, as a Long would be.
+    const double number = std::nearbyint(args[1].toDouble());
     if (args[2].isNull())
         return Value::null();
     const double serial = dateArgument(args[2]);
