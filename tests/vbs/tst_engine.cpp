@@ -44,6 +44,8 @@ private slots:
         row("division", "Echo 7 / 2, 1 / 3, 10 / 4", "3.5 0.333333333333333 2.5");
         row("printing doubles", "Echo 1E+21, -1.5E-07, 123456789012345, 1234567890123456, 0.1 + 0.2",
             "1E+21 -1.5E-07 123456789012345 1.23456789012346E+15 0.3");
+        row("printing small doubles", "Echo 0.0001, 1 / 65536, 100 * 1.1, 1E+15, 1E+14",
+            "0.0001 1.52587890625E-05 110 1E+15 100000000000000");
         row("banker's rounding", "Echo CInt(2.5), CInt(3.5), CLng(-2.5), CInt(\"4.5\")", "2 4 -2 4");
         row("concat precedence", "Echo 1 + 2 & 3 + 4", "37");
         row("comparison precedence", "Echo Not 1 = 2, 1 + 1 = 2 And 3 > 2", "True True");

@@ -46,6 +46,7 @@ double roundEven(double d)
     return std::nearbyint(d);
 }
 
+// As printf's %G: fixed notation unless the exponent is below -4 or needs more digits than shown.
 QString formatSignificant(double d, int digits)
 {
     if (d == 0)
@@ -70,7 +71,7 @@ QString formatSignificant(double d, int digits)
         digitsOnly.chop(1);
     const QString point = QLocale().decimalPoint();
     QString out;
-    if (exponent >= digits || exponent < -6) {
+    if (exponent >= digits || exponent < -4) {
         out = digitsOnly.left(1);
         if (digitsOnly.size() > 1)
             out += point + digitsOnly.mid(1);
