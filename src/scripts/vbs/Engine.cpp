@@ -16,17 +16,19 @@ public:
     // Read by other threads (isRunning) while a script runs.
     std::atomic<bool> running{false};
 
-    // Runs body as one entry from the host: refuses to start while already running, turns
-    // every way a script can fail into a ScriptError.
+    // Runs body as one entry from the host (the callers refuse to start while already running)
+    // and turns every way a script can fail into a ScriptError.
+    static ScriptError busy()
+    {
+        ScriptError e;
+        e.number = 5;
+        e.description = QStringLiteral("The script engine is already running a script");
+        return e;
+    }
+
     template<typename Body>
     std::optional<ScriptError> guarded(Body &&body)
     {
-        if (running) {
-            ScriptError e;
-            e.number = 5;
-            e.description = QStringLiteral("The script engine is already running a script");
-            return e;
-        }
         running = true;
         rt.startRun();
         struct Done
@@ -89,7 +91,7 @@ void Engine::addObject(const QString &name, std::shared_ptr<HostObject> object, 
 std::optional<ScriptError> Engine::addCode(const QString &code)
 {
     if (d->running)
-        return d->guarded([] {});
+        return Impl::busy();
     Unit unit;
     try {
         unit = parseProgram(code);
@@ -124,8 +126,10 @@ bool Engine::hasProcedure(const QString &name) const
 
 std::optional<ScriptError> Engine::run(const QString &procedure, const QList<Value> &args)
 {
+    if (d->running)
+        return Impl::busy();
     const Procedure *p = d->rt.procedure(procedure.toLower());
-    if (!p && !d->running) {
+    if (!p) {
         ScriptError e;
         e.number = 35;
         e.description = QStringLiteral("Sub or Function not defined: '%1'").arg(procedure);
@@ -142,7 +146,7 @@ Engine::Evaluation Engine::eval(const QString &expression)
 {
     Evaluation result;
     if (d->running) {
-        result.error = d->guarded([] {});
+        result.error = Impl::busy();
         return result;
     }
     ExprPtr e;
