@@ -154,7 +154,12 @@ private slots:
             "inner 11\nouter");
         row("runtime error texts", "On Error Resume Next\nx = CInt(\"z\")\nEcho Err.Number, Err.Description\n"
             "Dim a(1) : a(5) = 1\nEcho Err.Number, Err.Description", "13 Type mismatch\n9 Subscript out of range");
-        row("goto 0", "On Error Resume Next\nOn Error GoTo 0\nEcho Err.Number", "0");
+        row("goto 0 ends resuming", "On Error Resume Next\nx = 1 / 0\nOn Error GoTo 0\nEcho Err.Number\nx = 1 / 0\nEcho \"not here\"",
+            "error 11 line 5");
+        row("resume next clears err", "On Error Resume Next\nx = 1 / 0\nOn Error Resume Next\nEcho Err.Number", "0");
+        row("exit sub clears err", "Sub S\n On Error Resume Next\n x = 1 / 0\n Exit Sub\nEnd Sub\nOn Error Resume Next\nS\nEcho Err.Number",
+            "0");
+        row("end sub keeps err", "Sub S\n On Error Resume Next\n x = 1 / 0\nEnd Sub\nS\nEcho Err.Number", "11");
 
         // Host objects.
         row("member with object name", "Echo Site1.Meter_GetValue(2)", "3");

@@ -277,7 +277,7 @@ struct WithStmt : Stmt
 struct ExitStmt : Stmt
 {
     Flow flow = Flow::ExitProcedure;
-    Flow exec(Runtime &) const override { return flow; }
+    Flow exec(Runtime &rt) const override;
 };
 
 struct OnErrorStmt : Stmt

@@ -234,10 +234,19 @@ Flow WithStmt::exec(Runtime &rt) const
     return rt.execBlock(body);
 }
 
+Flow ExitStmt::exec(Runtime &rt) const
+{
+    // Leaving a procedure early clears Err, as On Error Resume Next does.
+    if (flow == Flow::ExitProcedure)
+        rt.err().clear();
+    return flow;
+}
+
 Flow OnErrorStmt::exec(Runtime &rt) const
 {
     rt.frame->resumeNext = resumeNext;
-    rt.err().clear();
+    if (resumeNext)
+        rt.err().clear();
     return Flow::Normal;
 }
 
