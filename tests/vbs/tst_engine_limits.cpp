@@ -2,6 +2,7 @@
 #include "TestRegistry.h"
 
 #include <QTest>
+#include <QThread>
 
 using korvo::vbs::Engine;
 using korvo::vbs::ScriptError;
@@ -106,6 +107,25 @@ private slots:
         // The engine is usable afterwards.
         QCOMPARE(host.run(QStringLiteral("Echo R2(3)\nFunction R2(n)\n If n > 0 Then R2 = R2(n - 1) + 1 Else R2 = 0\nEnd Function")),
                  QStringLiteral("3"));
+    }
+
+    // A thread's stack may be much smaller than the main thread's; the limit follows it.
+    void deepRecursionOnASmallStack()
+    {
+        std::optional<ScriptError> recursion;
+        std::optional<ScriptError> nesting;
+        std::unique_ptr<QThread> thread(QThread::create([&] {
+            Engine engine;
+            recursion = engine.addCode(QStringLiteral("Function R(n)\n R = R(n + 1) + 1\nEnd Function\nx = R(1)"));
+            nesting = engine.addCode(QStringLiteral("x = ") + QString(150, QLatin1Char('(')) + QStringLiteral("1")
+                                     + QString(150, QLatin1Char(')')));
+        }));
+        thread->setStackSize(1024 * 1024);
+        thread->start();
+        QVERIFY(thread->wait(60000));
+        QVERIFY(recursion);
+        QCOMPARE(recursion->number, 28);
+        QVERIFY(!nesting || nesting->number == 28);
     }
 
     void deepNestingIsASyntaxError_data()

@@ -1,5 +1,7 @@
 #include "Parser.h"
 
+#include "StackGuard.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -106,7 +108,7 @@ private:
         Parser &p;
         explicit Nest(Parser &parser) : p(parser)
         {
-            if (++p.depth > MaxNesting)
+            if (++p.depth > MaxNesting || stackNearlyFull(64 * 1024))
                 p.fail(28, QStringLiteral("Out of stack space"));
         }
         ~Nest() { --p.depth; }
