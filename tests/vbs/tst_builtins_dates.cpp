@@ -315,7 +315,19 @@ private slots:
         QCOMPARE(call("FormatDateTime", {d, I(1)}), QStringLiteral("String:Donnerstag, 4. Juli 2024"));
     }
 
-    void nowDateTimeAndTimerAgreeWithTheClock()
+    void nowDateTimeAndTimerReadTheProgramsClock()
+    {
+        korvo::vbs::BuiltinContext context;
+        context.clock = [] { return QDateTime(QDate(2024, 7, 4), QTime(15, 45, 30, 250)); };
+        QCOMPARE(call(context, "Now", {}), QStringLiteral("Date:2024-07-04 15:45:30"));
+        QCOMPARE(call(context, "Date", {}), QStringLiteral("Date:2024-07-04 00:00:00"));
+        QCOMPARE(call(context, "Time", {}), QStringLiteral("Date:1899-12-30 15:45:30"));
+        QCOMPARE(call(context, "Timer", {}), QStringLiteral("Single:56730.25"));
+        context.clock = [] { return QDateTime(QDate(1899, 12, 29), QTime(6, 0)); };
+        QCOMPARE(call(context, "Now", {}), QStringLiteral("Date:1899-12-29 06:00:00"));
+    }
+
+    void withoutAClockTheSystemTimeIsRead()
     {
         const QDateTime before = QDateTime::currentDateTime();
         korvo::vbs::BuiltinContext context;
