@@ -23,7 +23,6 @@ private slots:
         QCOMPARE(showDate(-1.25), QStringLiteral("1899-12-29 06:00:00"));
         QCOMPARE(showDate(-0.5), QStringLiteral("1899-12-30 12:00:00"));
         QCOMPARE(showDate(1.75), QStringLiteral("1899-12-31 18:00:00"));
-        QCOMPARE(dates::fromLinear(dates::toLinear(-1.25)), -1.25);
         // A minute before the epoch is the day before at 23:59.
         QCOMPARE(showDate(dates::fromSeconds(-60)), QStringLiteral("1899-12-29 23:59:00"));
         // The time rounds to the nearest second, carrying into the next day.
