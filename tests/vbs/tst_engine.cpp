@@ -172,6 +172,7 @@ private slots:
         row("with", "With Site1\n .Meter_SetLabel(2) = \"W\"\n Echo .Meter_SetLabel(2), .Name\nEnd With", "W Pumps");
         row("nested with", "With Site1\n With Out\n  .Echo \"in\"\n End With\n Echo .Name\nEnd With", "in\nPumps");
         row("with in a sub", "Sub S\n With Site1 : Echo .Name : End With\nEnd Sub\nS", "Pumps");
+        row("builtin arguments left out", "Echo InStr(\"abc\", \"c\", ), Left(\"abc\", 2)", "3 ab");
         row("out echo joins", "Out.Echo \"a\", 1, True", "a 1 True");
     }
 

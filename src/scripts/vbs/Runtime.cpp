@@ -202,10 +202,17 @@ Value Runtime::enter(const Procedure &procedure, Frame &callee)
 
 Value Runtime::callBuiltin(const Builtin &builtin, const ExprList &args, const QString &spelled)
 {
-    const auto count = int(args.size());
-    if (count < builtin.minArgs || (builtin.maxArgs >= 0 && count > builtin.maxArgs))
+    // Arguments left out at the end are not passed at all.
+    size_t count = args.size();
+    while (count > 0 && !args[count - 1])
+        --count;
+    if (int(count) < builtin.minArgs || (builtin.maxArgs >= 0 && int(count) > builtin.maxArgs))
         wrongArguments(spelled);
-    return builtin.fn(builtinContext, evalArgs(args));
+    QList<Value> values;
+    values.reserve(qsizetype(count));
+    for (size_t i = 0; i < count; ++i)
+        values.push_back(args[i] ? args[i]->eval(*this) : Value::missing());
+    return builtin.fn(builtinContext, values);
 }
 
 Flow Runtime::execBlock(const Block &block)
