@@ -159,7 +159,7 @@ Value Value::object(std::shared_ptr<HostObject> object)
 {
     Value v;
     v.m_type = Type::Object;
-    v.m_obj = std::move(object);
+    v.m_ref = std::move(object);
     return v;
 }
 
@@ -168,7 +168,7 @@ Value Value::nothing()
     return object(nullptr);
 }
 
-bool Value::isNothing() const { return m_type == Type::Object && !m_obj; }
+bool Value::isNothing() const { return m_type == Type::Object && !m_ref; }
 
 int Value::varType() const
 {
@@ -329,7 +329,7 @@ std::shared_ptr<HostObject> Value::toObject() const
 {
     if (m_type != Type::Object)
         raise(424);
-    return m_obj;
+    return std::static_pointer_cast<HostObject>(m_ref);
 }
 
 // --- Arrays ------------------------------------------------------------------------------------
@@ -338,9 +338,10 @@ Value Value::array(const std::vector<Value> &elements)
 {
     Value v;
     v.m_type = Type::Array;
-    v.m_arr = std::make_shared<ArrayData>();
-    v.m_arr->upper = {int(elements.size()) - 1};
-    v.m_arr->items = elements;
+    auto data = std::make_shared<ArrayData>();
+    data->upper = {int(elements.size()) - 1};
+    data->items = elements;
+    v.m_ref = std::move(data);
     return v;
 }
 
@@ -353,8 +354,8 @@ Value Value::array(const std::vector<int> &upperBounds)
 {
     Value v;
     v.m_type = Type::Array;
-    v.m_arr = std::make_shared<ArrayData>();
-    v.m_arr->upper = upperBounds;
+    auto data = std::make_shared<ArrayData>();
+    data->upper = upperBounds;
     double count = upperBounds.empty() ? 0 : 1;
     for (int u : upperBounds) {
         if (u < -1)
@@ -364,13 +365,14 @@ Value Value::array(const std::vector<int> &upperBounds)
     // A size no script needs; refusing it keeps a typo from eating the program's memory.
     if (count > 4.0 * 1024 * 1024)
         throw ScriptException(7, QStringLiteral("Out of memory"));
-    v.m_arr->items.resize(size_t(count));
+    data->items.resize(size_t(count));
+    v.m_ref = std::move(data);
     return v;
 }
 
 int Value::dimensions() const
 {
-    return m_type == Type::Array ? int(m_arr->upper.size()) : 0;
+    return m_type == Type::Array ? int(arrayData().upper.size()) : 0;
 }
 
 int Value::lowerBound(int dim) const
@@ -384,7 +386,7 @@ int Value::upperBound(int dim) const
 {
     if (dim < 0 || dim >= dimensions())
         raise(9);
-    return m_arr->upper[size_t(dim)];
+    return arrayData().upper[size_t(dim)];
 }
 
 namespace {
@@ -408,7 +410,7 @@ Value Value::element(const std::vector<int> &indexes) const
 {
     if (m_type != Type::Array)
         raise(13);
-    return m_arr->items[flatIndex(*m_arr, indexes)];
+    return arrayData().items[flatIndex(arrayData(), indexes)];
 }
 
 void Value::setElement(const std::vector<int> &indexes, const Value &value)
@@ -420,34 +422,34 @@ Value &Value::elementRef(const std::vector<int> &indexes)
 {
     if (m_type != Type::Array)
         raise(13);
-    const size_t flat = flatIndex(*m_arr, indexes);
+    const size_t flat = flatIndex(arrayData(), indexes);
     detachArray();
-    return m_arr->items[flat];
+    return arrayData().items[flat];
 }
 
 const std::vector<Value> &Value::elements() const
 {
     static const std::vector<Value> none;
-    return m_type == Type::Array ? m_arr->items : none;
+    return m_type == Type::Array ? arrayData().items : none;
 }
 
 bool Value::isFixedArray() const
 {
-    return m_type == Type::Array && m_arr->fixed;
+    return m_type == Type::Array && arrayData().fixed;
 }
 
 void Value::setFixedArray(bool fixed)
 {
-    if (m_type != Type::Array || m_arr->fixed == fixed)
+    if (m_type != Type::Array || arrayData().fixed == fixed)
         return;
     detachArray();
-    m_arr->fixed = fixed;
+    arrayData().fixed = fixed;
 }
 
 void Value::detachArray()
 {
-    if (m_arr.use_count() > 1)
-        m_arr = std::make_shared<ArrayData>(*m_arr);
+    if (m_ref.use_count() > 1)
+        m_ref = std::make_shared<ArrayData>(arrayData());
 }
 
 void Value::redimPreserve(const std::vector<int> &upperBounds)
@@ -456,14 +458,14 @@ void Value::redimPreserve(const std::vector<int> &upperBounds)
         *this = array(upperBounds);
         return;
     }
-    if (upperBounds.size() != m_arr->upper.size())
+    if (upperBounds.size() != arrayData().upper.size())
         raise(9);
     for (size_t i = 0; i + 1 < upperBounds.size(); ++i)
-        if (upperBounds[i] != m_arr->upper[i])
+        if (upperBounds[i] != arrayData().upper[i])
             raise(9);
     Value grown = array(upperBounds);
-    const size_t keep = std::min(grown.m_arr->items.size(), m_arr->items.size());
-    std::copy(m_arr->items.begin(), m_arr->items.begin() + qsizetype(keep), grown.m_arr->items.begin());
+    const size_t keep = std::min(grown.arrayData().items.size(), arrayData().items.size());
+    std::copy(arrayData().items.begin(), arrayData().items.begin() + qsizetype(keep), grown.arrayData().items.begin());
     *this = grown;
 }
 

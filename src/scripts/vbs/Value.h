@@ -134,9 +134,11 @@ private:
         qint64 cy;
     } m_n{};
     QString m_s;
-    std::shared_ptr<HostObject> m_obj;
-    std::shared_ptr<ArrayData> m_arr;
+    // The object (HostObject) or the array (ArrayData), as m_type says: one pointer keeps
+    // every value small to copy.
+    std::shared_ptr<void> m_ref;
 
+    ArrayData &arrayData() const { return *static_cast<ArrayData *>(m_ref.get()); }
     void detachArray();
 };
 
