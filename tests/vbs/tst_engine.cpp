@@ -1,6 +1,7 @@
 #include "ScriptHost.h"
 #include "TestRegistry.h"
 
+#include <QLocale>
 #include <QTest>
 
 using korvo::vbs::Engine;
@@ -13,6 +14,10 @@ class EngineTest : public QObject
     Q_OBJECT
 
 private slots:
+    // The expected texts are written with the decimal point of the United States.
+    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void cleanup() { QLocale::setDefault(QLocale::system()); }
+
     void conformance_data()
     {
         QTest::addColumn<QString>("code");
@@ -304,6 +309,13 @@ private slots:
         QCOMPARE(host.run(QStringLiteral("Meter_SetLabel(1) = \"x\"")), QString());
         QCOMPARE(host.site->labels.value(1), QStringLiteral("x"));
         QVERIFY(other->labels.isEmpty());
+    }
+
+    void clockIsTheHosts()
+    {
+        ScriptHost host;
+        host.engine.setClock([] { return QDateTime(QDate(2024, 7, 4), QTime(15, 45)); });
+        QCOMPARE(host.run(QStringLiteral("Echo Year(Now), Hour(Now), Minute(Time)")), QStringLiteral("2024 15 45"));
     }
 
     void resetForgetsEverything()

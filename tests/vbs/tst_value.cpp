@@ -2,6 +2,7 @@
 #include "TestRegistry.h"
 #include "Value.h"
 
+#include <QLocale>
 #include <QTest>
 
 using korvo::vbs::ScriptException;
@@ -27,6 +28,10 @@ class ValueTest : public QObject
     Q_OBJECT
 
 private slots:
+    // The expected texts are written with the decimal point of the United States.
+    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void cleanup() { QLocale::setDefault(QLocale::system()); }
+
     void arraysCopyOnWrite()
     {
         Value a = Value::array(std::vector<Value>{Value::integer(1), Value::string(QStringLiteral("x"))});

@@ -180,6 +180,11 @@ void Engine::setPrompts(ScriptPrompts *prompts)
     d->rt.builtinContext.prompts = prompts;
 }
 
+void Engine::setClock(std::function<QDateTime()> now)
+{
+    d->rt.builtinContext.clock = std::move(now);
+}
+
 void Engine::interrupt()
 {
     d->rt.interrupt();
