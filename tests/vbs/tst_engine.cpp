@@ -123,6 +123,11 @@ private slots:
         row("byval array is a copy", "Sub S(ByVal a)\n a(0) = 9\nEnd Sub\nx = Array(1) : S x : Echo x(0)", "1");
         row("byref array shares", "Sub S(a)\n a(0) = 9\nEnd Sub\nx = Array(1) : S x : Echo x(0)", "9");
         row("array returned by a function", "Function F\n F = Array(4, 5)\nEnd Function\nEcho F()(1), UBound(F)", "5 1");
+        row("appending to itself", "s = \"a\"\nFor i = 1 To 3 : s = s & i & \",\" : Next\nt = s\ns = s & \"!\"\nEcho s, t", "a1,2,3,! a1,2,3,");
+        row("appending when a part changes the text",
+            "Function F\n s = \"changed\"\n F = \"!\"\nEnd Function\ns = \"a\"\ns = s & F()\nEcho s", "a!");
+        row("appending null and numbers", "s = \"x\" : s = s & Null & 1.5 : Echo s", "x1.5");
+        row("appending to a number", "s = 1 : s = s & 2 : Echo s, TypeName(s)", "12 String");
         row("const", "Const Pi = 3.14, Name = \"x\" : Echo Pi, Name", "3.14 x");
         row("sub", "Sub Greet(n)\n Echo \"hi \" & n\nEnd Sub\nGreet \"bob\"\nCall Greet(\"amy\")", "hi bob\nhi amy");
         row("function", "Function Sq(x)\n Sq = x * x\nEnd Function\nEcho Sq(4) + 1", "17");
@@ -211,6 +216,7 @@ private slots:
         row("invalid use of null", "x = CLng(Null)", 94, 1, false);
         row("object required", "Set x = 5", 424, 1, false);
         row("assigning a const", "Const Limit = 5\nLimit = 6", 501, 2, false);
+        row("appending to a const", "Const C = \"a\"\nC = C & \"b\"", 501, 2, false);
         row("assigning a local const", "Sub S\n Const K = 1\n K = 2\nEnd Sub\nS", 501, 3, false);
         row("with needs an object", "With 5\nEnd With", 424, 1, false);
         row("unknown member", "Site1.Nope 1", 438, 1, false);

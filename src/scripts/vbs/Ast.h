@@ -172,7 +172,12 @@ struct AssignStmt : Stmt
     ExprPtr target;
     ExprPtr value;
     bool isSet = false;
+    // For s = s & a & b: a and b, which are appended to s in place instead of copying s.
+    std::vector<const Expr *> appended;
     Flow exec(Runtime &rt) const override;
+
+private:
+    bool appendInPlace(Runtime &rt) const;
 };
 
 struct DimStmt : Stmt

@@ -47,8 +47,38 @@ Flow CallStmt::exec(Runtime &rt) const
     return Flow::Normal;
 }
 
+bool AssignStmt::appendInPlace(Runtime &rt) const
+{
+    const auto &name = static_cast<const NameExpr &>(*target);
+    if (name.localConstant || (name.localSlot < 0 && name.resolve(rt).readOnly))
+        return false;
+    Value *v = name.variable(rt);
+    if (!v || v->type() != Value::Type::String)
+        return false;
+    // The parts run first; one of them may change the variable, and then the text it had
+    // before is the one to append to.
+    Value before = *v;
+    QString tail;
+    for (const Expr *part : appended) {
+        const Value p = part->eval(rt);
+        if (!p.isNull())
+            tail += p.toString();
+    }
+    const bool unchanged = v->type() == Value::Type::String && v->stringRef().constData() == before.stringRef().constData()
+        && v->stringRef().size() == before.stringRef().size();
+    if (!unchanged) {
+        target->assign(rt, ops::concat(before, Value::string(tail)));
+        return true;
+    }
+    before = Value(); // the variable's text is shared no more and grows where it is
+    v->appendString(tail);
+    return true;
+}
+
 Flow AssignStmt::exec(Runtime &rt) const
 {
+    if (!appended.empty() && appendInPlace(rt))
+        return Flow::Normal;
     Value v = value->eval(rt);
     if (isSet) {
         if (!v.isObject())

@@ -22,13 +22,9 @@ using T = Value::Type;
     throw ScriptException(6, QStringLiteral("Overflow"));
 }
 
-// Joining past this length stops the script instead of exhausting the program's memory
-// (a doubling loop reaches it in a few dozen steps).
-constexpr qsizetype MaxStringLength = 64 * 1024 * 1024;
-
 Value joined(const QString &x, const QString &y)
 {
-    if (x.size() + y.size() > MaxStringLength)
+    if (x.size() + y.size() > Value::MaxStringLength)
         throw ScriptException(14, QStringLiteral("Out of string space"));
     return Value::string(x + y);
 }

@@ -748,6 +748,7 @@ private:
             auto s = node<AssignStmt>(start);
             s->target = std::move(target);
             s->value = expression();
+            s->appended = appendedToItself(*s->target, *s->value);
             return s;
         }
         if (!atStatementEnd()) {
@@ -765,6 +766,25 @@ private:
         auto s = node<CallStmt>(start);
         s->call = std::move(target);
         return s;
+    }
+
+    // The parts of value that follow the target itself in a chain of &, in order; empty unless
+    // the assignment has the form s = s & a & b.
+    static std::vector<const Expr *> appendedToItself(const Expr &target, const Expr &value)
+    {
+        const auto *name = dynamic_cast<const NameExpr *>(&target);
+        std::vector<const Expr *> parts;
+        const Expr *e = &value;
+        while (const auto *b = dynamic_cast<const BinaryExpr *>(e)) {
+            if (b->op != BinaryExpr::Op::Concat)
+                break;
+            parts.insert(parts.begin(), b->rhs.get());
+            e = b->lhs.get();
+        }
+        const auto *first = dynamic_cast<const NameExpr *>(e);
+        if (!name || !first || first->lower != name->lower)
+            parts.clear();
+        return parts;
     }
 
     size_t matchingParen(size_t open) const

@@ -190,6 +190,13 @@ qint64 Value::currencyValue() const { return m_n.cy; }
 double Value::dateValue() const { return m_n.d; }
 const QString &Value::stringRef() const { return m_s; }
 
+void Value::appendString(const QString &text)
+{
+    if (m_s.size() + text.size() > MaxStringLength)
+        throw ScriptException(14, QStringLiteral("Out of string space"));
+    m_s.append(text);
+}
+
 double Value::toDouble() const
 {
     switch (m_type) {

@@ -74,6 +74,12 @@ public:
     double dateValue() const;
     // For String values only: the text without conversion.
     const QString &stringRef() const;
+    // Joining texts past this length stops the script instead of exhausting the program's memory
+    // (a doubling loop reaches it in a few dozen steps).
+    static constexpr qsizetype MaxStringLength = 64 * 1024 * 1024;
+    // For String values only: appends text where the string is (a script building a long text
+    // one piece at a time then takes linear time). Throws 14 beyond the longest string.
+    void appendString(const QString &text);
 
     // More conversions by the language's rules (as CByte, CSng, CCur).
     quint8 toByte() const;
