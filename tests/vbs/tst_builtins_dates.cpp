@@ -17,6 +17,10 @@ class BuiltinDatesTest : public QObject
     Q_OBJECT
 
 private slots:
+    // Numbers print with the program's decimal separator; these cases are written with a point.
+    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void cleanup() { QLocale::setDefault(QLocale::system()); }
+
     void serialsBeforeTheEpochCountTheTimeForward()
     {
         // -1.25 is the day before the epoch's day before, at 06:00, not at 18:00.
