@@ -128,6 +128,7 @@ private slots:
             "Function F\n s = \"changed\"\n F = \"!\"\nEnd Function\ns = \"a\"\ns = s & F()\nEcho s", "a!");
         row("appending null and numbers", "s = \"x\" : s = s & Null & 1.5 : Echo s", "x1.5");
         row("appending to a number", "s = 1 : s = s & 2 : Echo s, TypeName(s)", "12 String");
+        row("const used above its line", "Main\nSub Main\n Echo Max, -Min\nEnd Sub\nConst Max = 10, Min = -2", "10 2");
         row("const", "Const Pi = 3.14, Name = \"x\" : Echo Pi, Name", "3.14 x");
         row("sub", "Sub Greet(n)\n Echo \"hi \" & n\nEnd Sub\nGreet \"bob\"\nCall Greet(\"amy\")", "hi bob\nhi amy");
         row("function", "Function Sq(x)\n Sq = x * x\nEnd Function\nEcho Sq(4) + 1", "17");

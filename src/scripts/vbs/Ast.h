@@ -295,6 +295,9 @@ struct ConstStmt : Stmt
 {
     std::vector<std::pair<ExprPtr, ExprPtr>> items; // name, value
     Flow exec(Runtime &rt) const override;
+    // Gives the constants whose values are literals their values before any code runs, so
+    // that a procedure called above the Const line sees them too.
+    void defineLiterals(Runtime &rt) const;
 };
 
 // --- Procedures -------------------------------------------------------------------------------

@@ -110,6 +110,9 @@ std::optional<ScriptError> Engine::addCode(const QString &code)
         Frame top;
         top.sourceLines = unit.sourceLines.get();
         d->rt.frame = &top;
+        for (const StmtPtr &s : unit.topLevel)
+            if (const auto *c = dynamic_cast<const ConstStmt *>(s.get()))
+                c->defineLiterals(d->rt);
         d->rt.execBlock(unit.topLevel);
     });
 }

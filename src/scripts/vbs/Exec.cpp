@@ -145,6 +145,13 @@ Flow ConstStmt::exec(Runtime &rt) const
     return Flow::Normal;
 }
 
+void ConstStmt::defineLiterals(Runtime &rt) const
+{
+    for (const auto &[target, value] : items)
+        if (value->isLiteral())
+            *variableOf(rt, *target) = value->eval(rt);
+}
+
 Flow IfStmt::exec(Runtime &rt) const
 {
     for (const Branch &b : branches)
