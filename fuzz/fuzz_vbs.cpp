@@ -29,7 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
 
     const QDate today(2024, 7, 4);
-    for (const QLocale &locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
+    // Month-first, day-first, and dotted times.
+    for (const QLocale &locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany),
+                                  QLocale(QLocale::Danish, QLocale::Denmark)}) {
         const std::optional<double> serial = korvo::vbs::dates::parseDateTime(text, locale, today);
         if (serial && !(*serial > -657435.0 && *serial < 2958466.0))
             std::abort();

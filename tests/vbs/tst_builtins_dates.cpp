@@ -1,3 +1,4 @@
+#include "DateFormatting.h"
 #include "DateIntervals.h"
 #include "DateParsing.h"
 #include "DateSerial.h"
@@ -16,13 +17,16 @@ class BuiltinDatesTest : public QObject
     Q_OBJECT
 
 private slots:
+    // Numbers print with the program's decimal separator; these cases are written with a point.
+    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void cleanup() { QLocale::setDefault(QLocale::system()); }
+
     void serialsBeforeTheEpochCountTheTimeForward()
     {
         // -1.25 is the day before the epoch's day before, at 06:00, not at 18:00.
         QCOMPARE(showDate(-1.25), QStringLiteral("1899-12-29 06:00:00"));
         QCOMPARE(showDate(-0.5), QStringLiteral("1899-12-30 12:00:00"));
         QCOMPARE(showDate(1.75), QStringLiteral("1899-12-31 18:00:00"));
-        QCOMPARE(dates::fromLinear(dates::toLinear(-1.25)), -1.25);
         // A minute before the epoch is the day before at 23:59.
         QCOMPARE(showDate(dates::fromSeconds(-60)), QStringLiteral("1899-12-29 23:59:00"));
         // The time rounds to the nearest second, carrying into the next day.
@@ -72,7 +76,8 @@ private slots:
             {"DateAdd", {S("n"), I(-1), Dt(1899, 12, 30)}, "Date:1899-12-29 23:59:00"},
             {"DateAdd", {S("n"), I(90), Dt(1899, 12, 29, 23, 0)}, "Date:1899-12-30 00:30:00"},
             {"DateAdd", {S("s"), L(86401), Dt(2024, 2, 28)}, "Date:2024-02-29 00:00:01"},
-            {"DateAdd", {S("d"), D(1.9), Dt(2024, 1, 1)}, "Date:2024-01-02 00:00:00"},
+            {"DateAdd", {S("d"), D(1.9), Dt(2024, 1, 1)}, "Date:2024-01-03 00:00:00"},
+            {"DateAdd", {S("d"), D(2.5), Dt(2024, 1, 1)}, "Date:2024-01-03 00:00:00"},
             {"DateAdd", {S("d"), I(1), S("2024-07-04")}, "Date:2024-07-05 00:00:00"},
             {"DateAdd", {S("x"), I(1), Dt(2024, 1, 1)}, "error 5"},
             {"DateAdd", {S("yyyy"), L(8000), Dt(2024, 1, 1)}, "error 5"},
@@ -232,6 +237,36 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
     }
 
+    void printedDatesReadBackInTheirLocale()
+    {
+        // CStr of a date and CDate of that text give the same moment, whatever the locale:
+        // dotted times, AM/PM before the time or in two words, right-to-left marks, other digits.
+        const QString names[] = {QStringLiteral("en_US"), QStringLiteral("en_GB"), QStringLiteral("de_DE"),
+                                 QStringLiteral("fr_FR"), QStringLiteral("da_DK"), QStringLiteral("fi_FI"),
+                                 QStringLiteral("ru_RU"), QStringLiteral("bg_BG"), QStringLiteral("sq_AL"),
+                                 QStringLiteral("ja_JP"), QStringLiteral("zh_HK"), QStringLiteral("ko_KR"),
+                                 QStringLiteral("ar_EG"), QStringLiteral("hi_IN")};
+        const double moments[] = {45477.65636574074, 45477.0, 0.25, -1.25, 2958465.5, -657434.0, 36526.999988};
+        QStringList wrong;
+        for (const QString &name : names) {
+            const QLocale locale(name);
+            for (const double moment : moments) {
+                for (const auto format : {dates::NamedFormat::GeneralDate, dates::NamedFormat::ShortDate,
+                                          dates::NamedFormat::LongTime}) {
+                    const QString text = dates::formatDate(moment, format, locale);
+                    const std::optional<double> read = dates::parseDateTime(text, locale, QDate(2026, 3, 15));
+                    const double day = std::trunc(moment);
+                    const double expected = format == dates::NamedFormat::ShortDate ? day
+                        : format == dates::NamedFormat::LongTime                    ? std::fabs(moment - day)
+                                                                                    : moment;
+                    if (!read || showDate(*read) != showDate(expected))
+                        wrong << QStringLiteral("%1: \"%2\" read as %3").arg(name, text, read ? showDate(*read) : QStringLiteral("nothing"));
+                }
+            }
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+    }
+
     void dateValueTimeValueAndIsDate()
     {
         LocaleScope us(QLocale::English, QLocale::UnitedStates);
@@ -283,7 +318,19 @@ private slots:
         QCOMPARE(call("FormatDateTime", {d, I(1)}), QStringLiteral("String:Donnerstag, 4. Juli 2024"));
     }
 
-    void nowDateTimeAndTimerAgreeWithTheClock()
+    void nowDateTimeAndTimerReadTheProgramsClock()
+    {
+        korvo::vbs::BuiltinContext context;
+        context.clock = [] { return QDateTime(QDate(2024, 7, 4), QTime(15, 45, 30, 250)); };
+        QCOMPARE(call(context, "Now", {}), QStringLiteral("Date:2024-07-04 15:45:30"));
+        QCOMPARE(call(context, "Date", {}), QStringLiteral("Date:2024-07-04 00:00:00"));
+        QCOMPARE(call(context, "Time", {}), QStringLiteral("Date:1899-12-30 15:45:30"));
+        QCOMPARE(call(context, "Timer", {}), QStringLiteral("Single:56730.25"));
+        context.clock = [] { return QDateTime(QDate(1899, 12, 29), QTime(6, 0)); };
+        QCOMPARE(call(context, "Now", {}), QStringLiteral("Date:1899-12-29 06:00:00"));
+    }
+
+    void withoutAClockTheSystemTimeIsRead()
     {
         const QDateTime before = QDateTime::currentDateTime();
         korvo::vbs::BuiltinContext context;

@@ -11,6 +11,10 @@ class BuiltinNumbersTest : public QObject
     Q_OBJECT
 
 private slots:
+    // Numbers print with the program's decimal separator; these cases are written with a point.
+    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void cleanup() { QLocale::setDefault(QLocale::system()); }
+
     void integerPartsAndSigns()
     {
         checkCases({

@@ -1,6 +1,7 @@
 #include "ScriptHost.h"
 #include "TestRegistry.h"
 
+#include <QLocale>
 #include <QTest>
 
 using korvo::vbs::Engine;
@@ -13,6 +14,10 @@ class EngineTest : public QObject
     Q_OBJECT
 
 private slots:
+    // The expected texts are written with the decimal point of the United States.
+    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void cleanup() { QLocale::setDefault(QLocale::system()); }
+
     void conformance_data()
     {
         QTest::addColumn<QString>("code");
@@ -44,6 +49,8 @@ private slots:
         row("division", "Echo 7 / 2, 1 / 3, 10 / 4", "3.5 0.333333333333333 2.5");
         row("printing doubles", "Echo 1E+21, -1.5E-07, 123456789012345, 1234567890123456, 0.1 + 0.2",
             "1E+21 -1.5E-07 123456789012345 1.23456789012346E+15 0.3");
+        row("printing small doubles", "Echo 0.0001, 1 / 65536, 100 * 1.1, 1E+15, 1E+14",
+            "0.0001 1.52587890625E-05 110 1E+15 100000000000000");
         row("banker's rounding", "Echo CInt(2.5), CInt(3.5), CLng(-2.5), CInt(\"4.5\")", "2 4 -2 4");
         row("concat precedence", "Echo 1 + 2 & 3 + 4", "37");
         row("comparison precedence", "Echo Not 1 = 2, 1 + 1 = 2 And 3 > 2", "True True");
@@ -51,6 +58,16 @@ private slots:
         row("string escapes", "Echo \"say \"\"hi\"\"\"", "say \"hi\"");
         row("date literal", "d = #7/4/2024# : Echo Year(d), Month(d), Day(d), VarType(d)", "2024 7 4 7");
         row("date time literal", "d = #12-16-2008 15:45# : Echo Hour(d), Minute(d), Day(d)", "15 45 16");
+        row("literal types", "Echo VarType(32767), VarType(32768), VarType(2147483648), VarType(1.5), VarType(\"a\")",
+            "2 3 5 5 8");
+        row("negating the smallest integer", "x = -32768 : y = -x : Echo y, VarType(y)", "32768 3");
+        row("single and currency", "Echo CSng(1) / 3, CCur(1.5) + 1, VarType(CCur(1.5) + 1), CCur(0.12346)",
+            "0.3333333 2.5 6 0.1235");
+        row("null comparisons", "Echo IsNull(Null = Null), IsNull(1 < Null), IsNull(Not Null), IsNull(Null Eqv True)",
+            "True True True True");
+        row("null imp", "Echo False Imp Null, IsNull(True Imp Null), Null Imp True", "True True True");
+        row("number below string", "a = \"abc\" : b = 5 : Echo b < a, a > b", "True True");
+        row("empty against string and number", "Echo x = \"\", x < \"a\", x < 1, x = False", "True True True True");
         row("date arithmetic", "Echo #7/5/2024# - #7/4/2024#, Day(#7/4/2024# + 1)", "1 5");
 
         // Statements.
@@ -84,6 +101,34 @@ private slots:
         row("redim clears", "ReDim a(1) : a(1) = 5 : ReDim a(2) : Echo IsEmpty(a(1))", "True");
         row("array copy on assignment", "a = Array(1, 2) : b = a : b(0) = 9 : Echo a(0), b(0)", "1 9");
         row("erase", "Dim f(2) : f(1) = 4 : Erase f : Echo UBound(f), IsEmpty(f(1))", "2 True");
+        row("private const", "Private Const Max = 3 : Public Total : Total = Max * 2 : Echo Total", "6");
+        row("option explicit with dims", "Option Explicit\nDim a : a = 1\nSub S\n Dim b : b = a + 1 : Echo b\nEnd Sub\nS", "2");
+        row("redim declares", "Option Explicit\nReDim a(2) : a(2) = 1 : Echo UBound(a)\nSub S\n ReDim b(1) : Echo UBound(b)\nEnd Sub\nS",
+            "2\n1");
+        row("redim preserve two dimensions",
+            "ReDim m(1, 1) : m(1, 1) = 4 : ReDim Preserve m(1, 3) : m(1, 3) = 5 : Echo UBound(m, 2), m(1, 1), m(1, 3)",
+            "3 4 5");
+        row("erase dynamic", "ReDim a(3)\nErase a\nOn Error Resume Next\nx = UBound(a)\nEcho IsArray(a), Err.Number", "True 9");
+        row("exit do from a for inside", "Do\n For i = 1 To 5\n  If i = 2 Then Exit Do\n Next\n Echo \"not here\"\nLoop\nEcho i", "2");
+        row("exit for from a select inside", "For i = 1 To 5\n Select Case i\n Case 3 : Exit For\n End Select\nNext\nEcho i", "3");
+        row("do until before", "i = 10\nDo Until i > 5\n i = i + 1\nLoop\nEcho i", "10");
+        row("do while after runs once", "i = 10\nDo\n i = i + 1\nLoop While i < 5\nEcho i", "11");
+        row("select on strings", "s = \"b\"\nSelect Case s\nCase \"a\" : Echo 1\nCase \"b\", \"c\" : Echo 2\nEnd Select", "2");
+        row("for counter changed in the body", "For i = 1 To 10\n i = i + 4\n Echo i\nNext", "5\n10");
+        row("nested procedures calls", "Function A(x)\n A = B(x) + 1\nEnd Function\nFunction B(y)\n B = y * 10\nEnd Function\nEcho A(2)",
+            "21");
+        row("function result dropped", "Function F\n Echo \"called\"\n F = 1\nEnd Function\nF\nCall F()", "called\ncalled");
+        row("byref reaches a global", "Sub Z(v)\n v = 0\nEnd Sub\ng = 5 : Z g : Echo g", "0");
+        row("byref through two calls", "Sub A(x)\n B x\nEnd Sub\nSub B(y)\n y = y * 2\nEnd Sub\nv = 4 : A v : Echo v", "8");
+        row("byval array is a copy", "Sub S(ByVal a)\n a(0) = 9\nEnd Sub\nx = Array(1) : S x : Echo x(0)", "1");
+        row("byref array shares", "Sub S(a)\n a(0) = 9\nEnd Sub\nx = Array(1) : S x : Echo x(0)", "9");
+        row("array returned by a function", "Function F\n F = Array(4, 5)\nEnd Function\nEcho F()(1), UBound(F)", "5 1");
+        row("appending to itself", "s = \"a\"\nFor i = 1 To 3 : s = s & i & \",\" : Next\nt = s\ns = s & \"!\"\nEcho s, t", "a1,2,3,! a1,2,3,");
+        row("appending when a part changes the text",
+            "Function F\n s = \"changed\"\n F = \"!\"\nEnd Function\ns = \"a\"\ns = s & F()\nEcho s", "a!");
+        row("appending null and numbers", "s = \"x\" : s = s & Null & 1.5 : Echo s", "x1.5");
+        row("appending to a number", "s = 1 : s = s & 2 : Echo s, TypeName(s)", "12 String");
+        row("const used above its line", "Main\nSub Main\n Echo Max, -Min\nEnd Sub\nConst Max = 10, Min = -2", "10 2");
         row("const", "Const Pi = 3.14, Name = \"x\" : Echo Pi, Name", "3.14 x");
         row("sub", "Sub Greet(n)\n Echo \"hi \" & n\nEnd Sub\nGreet \"bob\"\nCall Greet(\"amy\")", "hi bob\nhi amy");
         row("function", "Function Sq(x)\n Sq = x * x\nEnd Function\nEcho Sq(4) + 1", "17");
@@ -109,11 +154,23 @@ private slots:
         row("resume next continues", "On Error Resume Next\nx = 1\nx = \"a\" + 1\nEcho x", "1");
         row("err raise", "On Error Resume Next\nErr.Raise 1234, \"mine\", \"bad thing\"\nEcho Err.Number, Err.Source, Err.Description",
             "1234 mine bad thing");
+        row("err raise from vbObjectError", "On Error Resume Next\nErr.Raise vbObjectError + 7\nEcho Err.Number - vbObjectError",
+            "7");
         row("err alone is its number", "On Error Resume Next\nx = 1 / 0\nIf Err Then Echo \"failed\", Err", "failed 11");
         row("error in callee resumes in caller",
             "Sub Bad\n Echo \"in\"\n x = 1 / 0\n Echo \"not here\"\nEnd Sub\nOn Error Resume Next\nBad\nEcho \"after\", Err.Number",
             "in\nafter 11");
-        row("goto 0", "On Error Resume Next\nOn Error GoTo 0\nEcho Err.Number", "0");
+        row("on error is per procedure",
+            "Sub Inner\n On Error Resume Next\n x = 1 / 0\n Echo \"inner\", Err.Number\nEnd Sub\nInner\nEcho \"outer\"",
+            "inner 11\nouter");
+        row("runtime error texts", "On Error Resume Next\nx = CInt(\"z\")\nEcho Err.Number, Err.Description\n"
+            "Dim a(1) : a(5) = 1\nEcho Err.Number, Err.Description", "13 Type mismatch\n9 Subscript out of range");
+        row("goto 0 ends resuming", "On Error Resume Next\nx = 1 / 0\nOn Error GoTo 0\nEcho Err.Number\nx = 1 / 0\nEcho \"not here\"",
+            "error 11 line 5");
+        row("resume next clears err", "On Error Resume Next\nx = 1 / 0\nOn Error Resume Next\nEcho Err.Number", "0");
+        row("exit sub clears err", "Sub S\n On Error Resume Next\n x = 1 / 0\n Exit Sub\nEnd Sub\nOn Error Resume Next\nS\nEcho Err.Number",
+            "0");
+        row("end sub keeps err", "Sub S\n On Error Resume Next\n x = 1 / 0\nEnd Sub\nS\nEcho Err.Number", "11");
 
         // Host objects.
         row("member with object name", "Echo Site1.Meter_GetValue(2)", "3");
@@ -123,6 +180,10 @@ private slots:
         row("parameterised property without name", "Meter_SetLabel(4) = \"Tank\" : Echo Meter_SetLabel(4)", "Tank");
         row("object variable", "Set s = Site1 : Echo s.Name, TypeName(s), s Is Site1", "Pumps Site True");
         row("nothing", "Set s = Nothing : Echo s Is Nothing, IsObject(s)", "True True");
+        row("with", "With Site1\n .Meter_SetLabel(2) = \"W\"\n Echo .Meter_SetLabel(2), .Name\nEnd With", "W Pumps");
+        row("nested with", "With Site1\n With Out\n  .Echo \"in\"\n End With\n Echo .Name\nEnd With", "in\nPumps");
+        row("with in a sub", "Sub S\n With Site1 : Echo .Name : End With\nEnd Sub\nS", "Pumps");
+        row("builtin arguments left out", "Echo InStr(\"abc\", \"c\", ), Left(\"abc\", 2)", "3 ab");
         row("out echo joins", "Out.Echo \"a\", 1, True", "a 1 True");
     }
 
@@ -148,10 +209,17 @@ private slots:
         row("zero by zero overflows", "x = 0 / 0", 6, 1, false);
         row("integer division by zero", "x = 5 \\ 0", 11, 1, false);
         row("overflow", "x = CInt(40000)", 6, 1, false);
+        row("double overflow", "x = 1E+308\nx = x * 10", 6, 2, false);
+        row("string beyond a double", "x = CDbl(\"1E400\")", 6, 1, false);
         row("subscript", "Dim a(2)\na(3) = 1", 9, 2, false);
+        row("element of an array without dimensions", "Dim a()\nx = a()", 9, 2, false);
         row("fixed array", "Dim a(2)\nReDim a(5)", 10, 2, false);
         row("invalid use of null", "x = CLng(Null)", 94, 1, false);
         row("object required", "Set x = 5", 424, 1, false);
+        row("assigning a const", "Const Limit = 5\nLimit = 6", 501, 2, false);
+        row("appending to a const", "Const C = \"a\"\nC = C & \"b\"", 501, 2, false);
+        row("assigning a local const", "Sub S\n Const K = 1\n K = 2\nEnd Sub\nS", 501, 3, false);
+        row("with needs an object", "With 5\nEnd With", 424, 1, false);
         row("unknown member", "Site1.Nope 1", 438, 1, false);
         row("wrong argument count", "Sub S(a)\nEnd Sub\nS 1, 2", 450, 3, false);
         row("builtin argument count", "x = Len()", 450, 1, false);
@@ -248,6 +316,13 @@ private slots:
         QCOMPARE(host.run(QStringLiteral("Meter_SetLabel(1) = \"x\"")), QString());
         QCOMPARE(host.site->labels.value(1), QStringLiteral("x"));
         QVERIFY(other->labels.isEmpty());
+    }
+
+    void clockIsTheHosts()
+    {
+        ScriptHost host;
+        host.engine.setClock([] { return QDateTime(QDate(2024, 7, 4), QTime(15, 45)); });
+        QCOMPARE(host.run(QStringLiteral("Echo Year(Now), Hour(Now), Minute(Time)")), QStringLiteral("2024 15 45"));
     }
 
     void resetForgetsEverything()

@@ -2,6 +2,7 @@
 #include "TestRegistry.h"
 
 #include <QTest>
+#include <QThread>
 
 using korvo::vbs::Engine;
 using korvo::vbs::ScriptError;
@@ -108,14 +109,43 @@ private slots:
                  QStringLiteral("3"));
     }
 
+    // A thread's stack may be much smaller than the main thread's; the limit follows it.
+    void deepRecursionOnASmallStack()
+    {
+        std::optional<ScriptError> recursion;
+        std::optional<ScriptError> nesting;
+        std::unique_ptr<QThread> thread(QThread::create([&] {
+            Engine engine;
+            recursion = engine.addCode(QStringLiteral("Function R(n)\n R = R(n + 1) + 1\nEnd Function\nx = R(1)"));
+            nesting = engine.addCode(QStringLiteral("x = ") + QString(150, QLatin1Char('(')) + QStringLiteral("1")
+                                     + QString(150, QLatin1Char(')')));
+        }));
+        thread->setStackSize(1024 * 1024);
+        thread->start();
+        QVERIFY(thread->wait(60000));
+        QVERIFY(recursion);
+        QCOMPARE(recursion->number, 28);
+        QVERIFY(!nesting || nesting->number == 28);
+    }
+
     void deepNestingIsASyntaxError_data()
     {
         QTest::addColumn<QString>("code");
         QTest::newRow("parentheses") << QStringLiteral("x = ") + QString(20000, QLatin1Char('(')) + QStringLiteral("1");
         QTest::newRow("unary minus") << QStringLiteral("x = ") + QString(20000, QLatin1Char('-')) + QStringLiteral("1");
         QTest::newRow("not") << QStringLiteral("x = ") + QStringLiteral("Not ").repeated(20000) + QStringLiteral("1");
+        QTest::newRow("long sum") << QStringLiteral("x = ") + QStringLiteral("1 + ").repeated(20000) + QStringLiteral("1");
+        QTest::newRow("member chain") << QStringLiteral("x = a") + QStringLiteral(".b").repeated(20000);
+        QTest::newRow("index chain") << QStringLiteral("x = f") + QStringLiteral("(1)").repeated(20000);
         QTest::newRow("ifs") << QStringLiteral("If 1 Then\n").repeated(20000);
         QTest::newRow("single-line ifs") << QStringLiteral("If 1 Then ").repeated(20000) + QStringLiteral("x = 1");
+    }
+
+    void longButReasonableExpressionsRun()
+    {
+        ScriptHost host;
+        QCOMPARE(host.run(QStringLiteral("Echo ") + QStringLiteral("1 + ").repeated(900) + QStringLiteral("1")),
+                 QStringLiteral("901"));
     }
 
     void deepNestingIsASyntaxError()

@@ -23,6 +23,7 @@ struct Resolution
     enum class Kind : quint8 { None, Variable, Procedure, Object, Member, Builtin, Constant, Err };
     Kind kind = Kind::None;
     Value *variable = nullptr;
+    bool readOnly = false; // a Const
     const Procedure *procedure = nullptr;
     std::shared_ptr<HostObject> object;
     const Builtin *builtin = nullptr;
@@ -37,14 +38,17 @@ struct Node
 
 struct Expr : Node
 {
+    int height = 1; // levels of nodes below and including this one, bounded by the parser
     virtual ~Expr() = default;
     virtual Value eval(Runtime &rt) const = 0;
     // The variable a ByRef argument binds to; nullptr when the expression is not a variable.
     virtual Value *variable(Runtime &) const { return nullptr; }
     // True for an array element, which a ByRef argument changes by writing back after the call.
     virtual bool isElement(Runtime &) const { return false; }
-    // target = value (Set when isSet).
-    virtual void assign(Runtime &rt, const Value &value) const;
+    // target = value.
+    virtual void assign(Runtime &rt, Value value) const;
+    // The value without copying it, where reading it has no effect (a variable); else nullptr.
+    virtual const Value *peek(Runtime &) const { return nullptr; }
     virtual bool isLiteral() const { return false; }
 };
 using ExprPtr = std::unique_ptr<Expr>;
@@ -54,6 +58,7 @@ struct LiteralExpr : Expr
 {
     Value value;
     Value eval(Runtime &) const override { return value; }
+    const Value *peek(Runtime &) const override { return &value; }
     bool isLiteral() const override { return true; }
 };
 
@@ -67,12 +72,14 @@ struct NameExpr : Expr
     bool explicitOnly = false; // Option Explicit
     bool memberBase = false;   // Err before ".Number" is the object, alone it is its number
     bool called = false;       // the name of a CallExpr: a Function's own name then recurses
+    bool localConstant = false;
     mutable Resolution cache;
     mutable quint64 cacheGeneration = 0;
 
     Value eval(Runtime &rt) const override;
     Value *variable(Runtime &rt) const override;
-    void assign(Runtime &rt, const Value &value) const override;
+    void assign(Runtime &rt, Value value) const override;
+    const Value *peek(Runtime &rt) const override;
     const Resolution &resolve(Runtime &rt) const;
     [[noreturn]] void undefined() const;
 };
@@ -84,7 +91,7 @@ struct CallExpr : Expr
     ExprList args;
     Value eval(Runtime &rt) const override;
     bool isElement(Runtime &rt) const override;
-    void assign(Runtime &rt, const Value &value) const override;
+    void assign(Runtime &rt, Value value) const override;
 };
 
 // base.member or base.member(args): a host object's property or method.
@@ -95,7 +102,7 @@ struct MemberExpr : Expr
     ExprList args;
     bool hasArgs = false;
     Value eval(Runtime &rt) const override;
-    void assign(Runtime &rt, const Value &value) const override;
+    void assign(Runtime &rt, Value value) const override;
     std::shared_ptr<HostObject> object(Runtime &rt) const;
 };
 
@@ -112,6 +119,13 @@ struct ParenExpr : Expr
 {
     ExprPtr inner;
     Value eval(Runtime &rt) const override { return inner->eval(rt); }
+};
+
+// The object of the enclosing With block, which ".Member" refers to.
+struct WithObjectExpr : Expr
+{
+    int level = 0; // the With block's nesting level within its procedure
+    Value eval(Runtime &rt) const override;
 };
 
 struct UnaryExpr : Expr
@@ -158,7 +172,12 @@ struct AssignStmt : Stmt
     ExprPtr target;
     ExprPtr value;
     bool isSet = false;
+    // For s = s & a & b: a and b, which are appended to s in place instead of copying s.
+    std::vector<const Expr *> appended;
     Flow exec(Runtime &rt) const override;
+
+private:
+    bool appendInPlace(Runtime &rt) const;
 };
 
 struct DimStmt : Stmt
@@ -252,10 +271,18 @@ struct DoStmt : Stmt
     Flow exec(Runtime &rt) const override;
 };
 
+struct WithStmt : Stmt
+{
+    ExprPtr object;
+    int level = 0;
+    Block body;
+    Flow exec(Runtime &rt) const override;
+};
+
 struct ExitStmt : Stmt
 {
     Flow flow = Flow::ExitProcedure;
-    Flow exec(Runtime &) const override { return flow; }
+    Flow exec(Runtime &rt) const override;
 };
 
 struct OnErrorStmt : Stmt
@@ -268,6 +295,9 @@ struct ConstStmt : Stmt
 {
     std::vector<std::pair<ExprPtr, ExprPtr>> items; // name, value
     Flow exec(Runtime &rt) const override;
+    // Gives the constants whose values are literals their values before any code runs, so
+    // that a procedure called above the Const line sees them too.
+    void defineLiterals(Runtime &rt) const;
 };
 
 // --- Procedures -------------------------------------------------------------------------------

@@ -2,9 +2,11 @@
 
 #include "Value.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace korvo::vbs {
@@ -17,6 +19,8 @@ class ScriptPrompts;
 struct BuiltinContext
 {
     ScriptPrompts *prompts = nullptr;
+    // What Date, Time, Now and Timer read: the program's clock, or the system's when empty.
+    std::function<QDateTime()> clock;
     // The generator's 24-bit state; the last number Rnd gave is this over 2^24.
     quint32 rndSeed = 0x50000;
 };

@@ -22,32 +22,42 @@ dates::Interval intervalOf(const Value &v)
     return *interval;
 }
 
+QDateTime currentDateTime(const BuiltinContext &context)
+{
+    return context.clock ? context.clock() : QDateTime::currentDateTime();
+}
+
+double daySerialOf(const QDate &day)
+{
+    return *dates::daySerial(day.year(), day.month(), day.day());
+}
+
+// The time of day in whole seconds, as the language's clock reads it.
 double timeOfDay(const QTime &time)
 {
     return time.msecsSinceStartOfDay() / 1000 / 86400.0;
 }
 
-Value date(BuiltinContext &, const QList<Value> &)
+Value date(BuiltinContext &context, const QList<Value> &)
 {
-    const QDate today = QDate::currentDate();
-    return Value::dateSerial(*dates::daySerial(today.year(), today.month(), today.day()));
+    return Value::dateSerial(daySerialOf(currentDateTime(context).date()));
 }
 
-Value time(BuiltinContext &, const QList<Value> &)
+Value time(BuiltinContext &context, const QList<Value> &)
 {
-    return Value::dateSerial(timeOfDay(QTime::currentTime()));
+    return Value::dateSerial(timeOfDay(currentDateTime(context).time()));
 }
 
-Value now(BuiltinContext &, const QList<Value> &)
+Value now(BuiltinContext &context, const QList<Value> &)
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDate today = now.date();
-    return Value::dateSerial(*dates::daySerial(today.year(), today.month(), today.day()) + timeOfDay(now.time()));
+    const QDateTime now = currentDateTime(context);
+    const qint64 seconds = qint64(daySerialOf(now.date())) * 86400 + now.time().msecsSinceStartOfDay() / 1000;
+    return Value::dateSerial(dates::fromSeconds(seconds));
 }
 
-Value timer(BuiltinContext &, const QList<Value> &)
+Value timer(BuiltinContext &context, const QList<Value> &)
 {
-    return Value::single(float(QTime::currentTime().msecsSinceStartOfDay() / 1000.0));
+    return Value::single(float(currentDateTime(context).time().msecsSinceStartOfDay() / 1000.0));
 }
 
 // Year, Month, Day, Hour, Minute and Second of a date: Null gives Null.
@@ -103,7 +113,8 @@ Value timeValue(BuiltinContext &, const QList<Value> &args)
 Value dateAdd(BuiltinContext &, const QList<Value> &args)
 {
     const dates::Interval interval = intervalOf(args[0]);
-    const double number = std::trunc(args[1].toDouble());
+    // A number with a fraction is rounded to a whole one, as a Long would be.
+    const double number = std::nearbyint(args[1].toDouble());
     if (args[2].isNull())
         return Value::null();
     const double serial = dateArgument(args[2]);

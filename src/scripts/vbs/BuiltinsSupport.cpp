@@ -1,52 +1,38 @@
 #include "BuiltinsSupport.h"
 
 #include "DateSerial.h"
+#include "ErrObject.h"
 #include "ScriptException.h"
 
 #include <QLocale>
 
 namespace korvo::vbs::builtins {
 
-void invalidArgument()
+namespace {
+
+[[noreturn]] void raise(int number)
 {
-    throw ScriptException(5, QStringLiteral("Invalid procedure call or argument"));
+    throw ScriptException(number, errorText(number));
 }
 
-void overflow()
-{
-    throw ScriptException(6, QStringLiteral("Overflow"));
-}
+} // namespace
 
-void outOfRange()
-{
-    throw ScriptException(9, QStringLiteral("Subscript out of range"));
-}
-
-void typeMismatch()
-{
-    throw ScriptException(13, QStringLiteral("Type mismatch"));
-}
-
-void invalidNull()
-{
-    throw ScriptException(94, QStringLiteral("Invalid use of Null"));
-}
+void invalidArgument() { raise(5); }
+void overflow() { raise(6); }
+void outOfRange() { raise(9); }
+void typeMismatch() { raise(13); }
+void invalidNull() { raise(94); }
 
 void checkLength(qint64 length)
 {
     constexpr qint64 MaxLength = 64 * 1024 * 1024;
     if (length > MaxLength)
-        throw ScriptException(7, QStringLiteral("Out of memory"));
+        raise(7);
 }
 
 bool given(const QList<Value> &args, int i)
 {
     return i < args.size() && args[i].type() != Value::Type::Error;
-}
-
-bool isNull(const QList<Value> &args, int i)
-{
-    return i < args.size() && args[i].isNull();
 }
 
 int optionalInt(const QList<Value> &args, int i, int fallback)

@@ -18,7 +18,6 @@ void checkLength(qint64 length);
 
 // Whether optional argument i was passed (not left out at the end or skipped in the middle).
 bool given(const QList<Value> &args, int i);
-bool isNull(const QList<Value> &args, int i);
 // Optional argument i as a Long, or fallback when it was left out.
 int optionalInt(const QList<Value> &args, int i, int fallback);
 bool optionalBool(const QList<Value> &args, int i, bool fallback);

@@ -23,10 +23,14 @@ QString longTimeFormat(const QLocale &locale)
     // The locale's own long form names the time zone; a script's times have none.
     QString format = locale.timeFormat(QLocale::ShortFormat);
     if (!format.contains(QLatin1Char('s'))) {
+        // Seconds follow the minutes with the separator the minutes follow the hours with.
         static const QRegularExpression minutes(QStringLiteral("m+"));
         const QRegularExpressionMatch m = minutes.match(format);
-        if (m.hasMatch())
-            format.insert(m.capturedEnd(), QLatin1String(":ss"));
+        if (m.hasMatch()) {
+            const QChar before = m.capturedStart() > 0 ? format.at(m.capturedStart() - 1) : QLatin1Char(':');
+            const QChar separator = before.isLetter() ? QLatin1Char(':') : before;
+            format.insert(m.capturedEnd(), separator + QLatin1String("ss"));
+        }
     }
     return format;
 }

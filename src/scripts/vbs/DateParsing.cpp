@@ -12,7 +12,7 @@ struct Token
 {
     enum Kind { Number, Month, Meridiem, Colon } kind;
     qint64 value = 0; // the number, the month 1-12, or 1 for PM
-    int digits = 0;
+    int digits = 0;   // of a number; of a meridiem, its length in the text
 };
 
 constexpr int MaxDigits = 9;
@@ -42,12 +42,48 @@ std::optional<Token> readWord(const QString &word, const QLocale &locale)
     return std::nullopt;
 }
 
+// The locale's AM (value 0) or PM (value 1) text at i, when it stands there as a whole word.
+std::optional<Token> meridiemAt(const QString &text, qsizetype i, const QLocale &locale)
+{
+    const QString markers[] = {locale.amText(), locale.pmText()};
+    for (int pm = 0; pm < 2; ++pm) {
+        const QString &marker = markers[pm];
+        if (marker.isEmpty() || !QStringView(text).mid(i).startsWith(marker, Qt::CaseInsensitive))
+            continue;
+        const qsizetype end = i + marker.size();
+        if (end == text.size() || !text.at(end).isLetter())
+            return Token{Token::Meridiem, pm, int(marker.size())};
+    }
+    return std::nullopt;
+}
+
+// Words the locale's own formats put around the numbers ("4.07.2024 г.", "15:45 Uhr").
+QStringList formatLiterals(const QLocale &locale)
+{
+    QStringList literals;
+    const QString formats[] = {locale.dateFormat(QLocale::ShortFormat), locale.dateFormat(QLocale::LongFormat),
+                               locale.timeFormat(QLocale::ShortFormat), locale.timeFormat(QLocale::LongFormat)};
+    for (const QString &format : formats) {
+        const QStringList parts = format.split(QLatin1Char('\''));
+        for (qsizetype i = 1; i < parts.size(); i += 2) {
+            for (const QString &word : parts[i].split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                QString bare = word;
+                bare.remove(QLatin1Char('.'));
+                if (!bare.isEmpty())
+                    literals << bare;
+            }
+        }
+    }
+    return literals;
+}
+
 // A day name ("Thursday, July 4, 2024") or the T between an ISO date and its time says nothing
 // the numbers do not.
 bool isIgnorableWord(const QString &word, const QLocale &locale)
 {
     static const QLocale english(QLocale::English, QLocale::UnitedStates);
-    if (word.compare(QLatin1String("t"), Qt::CaseInsensitive) == 0)
+    if (word.compare(QLatin1String("t"), Qt::CaseInsensitive) == 0
+        || formatLiterals(locale).contains(word, Qt::CaseInsensitive))
         return true;
     for (const QLocale *names : {&locale, &english}) {
         for (int d = 1; d <= 7; ++d) {
@@ -74,6 +110,10 @@ std::optional<QList<Token>> tokenize(const QString &text, const QLocale &locale)
                 ++i;
             }
             tokens.append(t);
+        } else if (const std::optional<Token> meridiem = meridiemAt(text, i, locale)) {
+            // Checked before words: some locales write AM and PM as two words.
+            tokens.append(*meridiem);
+            i += meridiem->digits;
         } else if (c.isLetter()) {
             const qsizetype start = i;
             while (i < text.size() && (text.at(i).isLetter() || text.at(i) == QLatin1Char('.')))
@@ -87,7 +127,7 @@ std::optional<QList<Token>> tokenize(const QString &text, const QLocale &locale)
         } else if (c == QLatin1Char(':')) {
             tokens.append(Token{Token::Colon});
             ++i;
-        } else if (c.isSpace() || c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char('.')
+        } else if (c.category() == QChar::Other_Format || c.isSpace() || c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char('.')
                    || c == QLatin1Char(',')) {
             ++i;
         } else {
@@ -191,9 +231,32 @@ std::optional<double> readTime(const QList<Token> &parts, int meridiem)
     return double(hour * 3600 + minute * 60 + second) / 86400.0;
 }
 
-} // namespace
+// Where the locale writes times with dots ("15.45.10"), the last group of dotted numbers is the
+// time when the text does not read as a date otherwise.
+QString withDottedTime(const QString &text)
+{
+    const auto dotBetweenDigits = [&text](qsizetype i) {
+        return text.at(i) == QLatin1Char('.') && text.at(i - 1).isDigit() && text.at(i + 1).isDigit();
+    };
+    qsizetype dot = text.size() - 2;
+    while (dot > 0 && !dotBetweenDigits(dot))
+        --dot;
+    if (dot <= 0)
+        return text;
+    const auto partOfRun = [&text](qsizetype i) { return text.at(i).isDigit() || text.at(i) == QLatin1Char('.'); };
+    qsizetype from = dot;
+    while (from > 0 && partOfRun(from - 1))
+        --from;
+    // The last such dot: only digits can follow it within the run.
+    qsizetype to = dot + 1;
+    while (to + 1 < text.size() && text.at(to + 1).isDigit())
+        ++to;
+    QString run = text.mid(from, to - from + 1);
+    run.replace(QLatin1Char('.'), QLatin1Char(':'));
+    return text.left(from) + run + text.mid(to + 1);
+}
 
-std::optional<double> parseDateTime(const QString &text, const QLocale &locale, const QDate &today)
+std::optional<double> parseOnce(const QString &text, const QLocale &locale, const QDate &today)
 {
     const std::optional<QList<Token>> tokens = tokenize(text, locale);
     if (!tokens || tokens->isEmpty())
@@ -206,8 +269,12 @@ std::optional<double> parseDateTime(const QString &text, const QLocale &locale, 
     const QList<Token> &t = *tokens;
     for (qsizetype i = 0; i < t.size(); ++i) {
         switch (t[i].kind) {
-        case Token::Number:
-            if (i + 1 < t.size() && (t[i + 1].kind == Token::Colon || t[i + 1].kind == Token::Meridiem)) {
+        case Token::Number: {
+            // An hour is followed by a colon, or by AM/PM that does not lead a time of its own
+            // ("3 PM", but not the year in "4/7/2024 PM3:45").
+            const bool hourAlone = i + 1 < t.size() && t[i + 1].kind == Token::Meridiem
+                && !(i + 2 < t.size() && t[i + 2].kind == Token::Number);
+            if ((i + 1 < t.size() && t[i + 1].kind == Token::Colon) || hourAlone) {
                 // A time: hour[:minute[:second]]
                 if (!timeParts.isEmpty())
                     return std::nullopt;
@@ -223,13 +290,15 @@ std::optional<double> parseDateTime(const QString &text, const QLocale &locale, 
                 dateNumbers.append(t[i]);
             }
             break;
+        }
         case Token::Month:
             if (month > 0)
                 return std::nullopt;
             month = int(t[i].value);
             break;
         case Token::Meridiem:
-            if (meridiem >= 0 || timeParts.isEmpty())
+            // Before the time in some locales, after it in most.
+            if (meridiem >= 0)
                 return std::nullopt;
             meridiem = int(t[i].value);
             break;
@@ -245,6 +314,8 @@ std::optional<double> parseDateTime(const QString &text, const QLocale &locale, 
             return std::nullopt;
         serial = *day;
     }
+    if (meridiem >= 0 && timeParts.isEmpty())
+        return std::nullopt;
     if (!timeParts.isEmpty()) {
         const std::optional<double> time = readTime(timeParts, meridiem);
         if (!time)
@@ -252,6 +323,17 @@ std::optional<double> parseDateTime(const QString &text, const QLocale &locale, 
         serial = serial >= 0 ? serial + *time : serial - *time;
     }
     return serial;
+}
+
+} // namespace
+
+std::optional<double> parseDateTime(const QString &text, const QLocale &locale, const QDate &today)
+{
+    if (const std::optional<double> serial = parseOnce(text, locale, today))
+        return serial;
+    if (locale.timeFormat(QLocale::ShortFormat).contains(QLatin1String("H.mm"), Qt::CaseInsensitive))
+        return parseOnce(withDottedTime(text), locale, today);
+    return std::nullopt;
 }
 
 } // namespace korvo::vbs::dates

@@ -38,6 +38,13 @@ void civilFromDays(qint64 z, int &year, int &month, int &day)
     year = int(yoe + era * 400 + (month <= 2 ? 1 : 0));
 }
 
+// Days on a continuous scale: the fraction always adds to the whole part.
+double toLinear(double serial)
+{
+    const double whole = std::trunc(serial);
+    return whole + std::fabs(serial - whole);
+}
+
 } // namespace
 
 bool inRange(double serial)
@@ -65,19 +72,6 @@ std::optional<double> daySerial(qint64 year, qint64 month, qint64 day)
     if (serial < qint64(MinSerial) || serial > qint64(MaxSerial))
         return std::nullopt;
     return double(serial);
-}
-
-double toLinear(double serial)
-{
-    const double whole = std::trunc(serial);
-    return whole + std::fabs(serial - whole);
-}
-
-double fromLinear(double linear)
-{
-    const double whole = std::floor(linear);
-    const double fraction = linear - whole;
-    return whole >= 0 ? whole + fraction : whole - fraction;
 }
 
 qint64 toSeconds(double serial)

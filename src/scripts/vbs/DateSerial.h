@@ -9,7 +9,7 @@ namespace korvo::vbs::dates {
 // A script's dates are serial numbers: whole days since 30 December 1899 plus the time of day as
 // a fraction. Before that day the whole part counts back but the fraction still counts forward
 // from midnight, so -1.25 is 29 December 1899 06:00. Arithmetic on moments therefore goes
-// through the "linear" form, where the fraction always adds.
+// through seconds on a continuous scale.
 
 constexpr double MinSerial = -657434.0;                        // 1 January 100
 constexpr double MaxSerial = 2958465.0 + 86399.0 / 86400.0;    // 31 December 9999 23:59:59
@@ -33,9 +33,6 @@ std::optional<double> daySerial(qint64 year, qint64 month, qint64 day);
 // The years 0 to 99 as a two-digit year is read: 0-29 are 2000-2029, 30-99 are 1930-1999.
 qint64 expandTwoDigitYear(qint64 year);
 
-// A moment on a continuous scale, and back.
-double toLinear(double serial);
-double fromLinear(double linear);
 // Seconds since 30 December 1899 00:00, the serial's time rounded to the nearest second.
 qint64 toSeconds(double serial);
 double fromSeconds(qint64 seconds);

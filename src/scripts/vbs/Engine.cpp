@@ -4,6 +4,7 @@
 #include "Runtime.h"
 #include "ScriptException.h"
 
+#include <atomic>
 #include <exception>
 
 namespace korvo::vbs {
@@ -12,19 +13,22 @@ class Engine::Impl
 {
 public:
     Runtime rt;
-    bool running = false;
+    // Read by other threads (isRunning) while a script runs.
+    std::atomic<bool> running{false};
 
-    // Runs body as one entry from the host: refuses to start while already running, turns
-    // every way a script can fail into a ScriptError.
+    // Runs body as one entry from the host (the callers refuse to start while already running)
+    // and turns every way a script can fail into a ScriptError.
+    static ScriptError busy()
+    {
+        ScriptError e;
+        e.number = 5;
+        e.description = QStringLiteral("The script engine is already running a script");
+        return e;
+    }
+
     template<typename Body>
     std::optional<ScriptError> guarded(Body &&body)
     {
-        if (running) {
-            ScriptError e;
-            e.number = 5;
-            e.description = QStringLiteral("The script engine is already running a script");
-            return e;
-        }
         running = true;
         rt.startRun();
         struct Done
@@ -87,7 +91,7 @@ void Engine::addObject(const QString &name, std::shared_ptr<HostObject> object, 
 std::optional<ScriptError> Engine::addCode(const QString &code)
 {
     if (d->running)
-        return d->guarded([] {});
+        return Impl::busy();
     Unit unit;
     try {
         unit = parseProgram(code);
@@ -96,6 +100,8 @@ std::optional<ScriptError> Engine::addCode(const QString &code)
     }
     for (const QString &g : unit.globals)
         d->rt.global(g);
+    for (const QString &c : unit.constants)
+        d->rt.makeConstant(c);
     for (auto &p : unit.procedures)
         d->rt.addProcedure(std::move(p));
     // The top-level code stays alive for as long as the procedures may refer to its nodes'
@@ -104,6 +110,9 @@ std::optional<ScriptError> Engine::addCode(const QString &code)
         Frame top;
         top.sourceLines = unit.sourceLines.get();
         d->rt.frame = &top;
+        for (const StmtPtr &s : unit.topLevel)
+            if (const auto *c = dynamic_cast<const ConstStmt *>(s.get()))
+                c->defineLiterals(d->rt);
         d->rt.execBlock(unit.topLevel);
     });
 }
@@ -120,8 +129,10 @@ bool Engine::hasProcedure(const QString &name) const
 
 std::optional<ScriptError> Engine::run(const QString &procedure, const QList<Value> &args)
 {
+    if (d->running)
+        return Impl::busy();
     const Procedure *p = d->rt.procedure(procedure.toLower());
-    if (!p && !d->running) {
+    if (!p) {
         ScriptError e;
         e.number = 35;
         e.description = QStringLiteral("Sub or Function not defined: '%1'").arg(procedure);
@@ -138,7 +149,7 @@ Engine::Evaluation Engine::eval(const QString &expression)
 {
     Evaluation result;
     if (d->running) {
-        result.error = d->guarded([] {});
+        result.error = Impl::busy();
         return result;
     }
     ExprPtr e;
@@ -170,6 +181,11 @@ void Engine::setLimits(std::chrono::milliseconds time, qint64 steps)
 void Engine::setPrompts(ScriptPrompts *prompts)
 {
     d->rt.builtinContext.prompts = prompts;
+}
+
+void Engine::setClock(std::function<QDateTime()> now)
+{
+    d->rt.builtinContext.clock = std::move(now);
 }
 
 void Engine::interrupt()

@@ -3,11 +3,13 @@
 #include "HostObject.h"
 #include "Value.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -78,6 +80,8 @@ public:
     // this many executed statements and expression steps, whichever comes first. Zero: no limit.
     void setLimits(std::chrono::milliseconds time, qint64 steps);
     void setPrompts(ScriptPrompts *prompts);
+    // What Date, Time, Now and Timer read; without it, the system's clock.
+    void setClock(std::function<QDateTime()> now);
     // Stops the running script at its next step with ScriptStoppedError.
     void interrupt();
     bool isRunning() const;

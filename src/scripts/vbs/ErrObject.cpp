@@ -92,7 +92,8 @@ Value ErrObject::call(const QString &member, const QList<Value> &args)
     if (m == QLatin1String("raise")) {
         requireArgs(args, 1, 5, member);
         const int n = args[0].toLong();
-        if (n <= 0 || n > 65535)
+        // Scripts raise their own errors from vbObjectError up, which is a negative number.
+        if (n == 0)
             throw ScriptException(5, errorText(5));
         const bool hasSource = args.size() > 1 && args[1].type() != Value::Type::Error;
         const bool hasText = args.size() > 2 && args[2].type() != Value::Type::Error;

@@ -35,7 +35,7 @@ Value elementOf(Runtime &rt, const Value &array, const ExprList &args, const QSt
 
 } // namespace
 
-void Expr::assign(Runtime &, const Value &) const
+void Expr::assign(Runtime &, Value) const
 {
     raise(501);
 }
@@ -73,6 +73,14 @@ Value *NameExpr::variable(Runtime &rt) const
     }
 }
 
+const Value *NameExpr::peek(Runtime &rt) const
+{
+    if (localSlot >= 0)
+        return rt.frame->refs[size_t(localSlot)];
+    const Resolution &r = resolve(rt);
+    return r.kind == Resolution::Kind::Variable ? r.variable : nullptr;
+}
+
 Value NameExpr::eval(Runtime &rt) const
 {
     if (localSlot >= 0)
@@ -95,13 +103,15 @@ Value NameExpr::eval(Runtime &rt) const
     return *rt.global(lower);
 }
 
-void NameExpr::assign(Runtime &rt, const Value &value) const
+void NameExpr::assign(Runtime &rt, Value value) const
 {
+    if (localConstant || (localSlot < 0 && resolve(rt).readOnly))
+        raise(501, name);
     if (Value *v = variable(rt)) {
         if (v->isFixedArray())
             raise(10);
-        *v = value;
-        v->setFixedArray(false);
+        value.setFixedArray(false);
+        *v = std::move(value);
         return;
     }
     const Resolution &r = resolve(rt);
@@ -146,7 +156,7 @@ bool CallExpr::isElement(Runtime &rt) const
     return false;
 }
 
-void CallExpr::assign(Runtime &rt, const Value &value) const
+void CallExpr::assign(Runtime &rt, Value value) const
 {
     Value *array = nullptr;
     if (name->localSlot >= 0) {
@@ -171,7 +181,8 @@ void CallExpr::assign(Runtime &rt, const Value &value) const
     const std::vector<int> at = indexes(rt, args);
     // Indexes are evaluated before the element is looked up: they may call code that changes
     // the array.
-    array->elementRef(at) = value;
+    value.setFixedArray(false);
+    array->elementRef(at) = std::move(value);
 }
 
 std::shared_ptr<HostObject> MemberExpr::object(Runtime &rt) const
@@ -190,7 +201,7 @@ Value MemberExpr::eval(Runtime &rt) const
     return o->call(member, rt.evalArgs(args));
 }
 
-void MemberExpr::assign(Runtime &rt, const Value &value) const
+void MemberExpr::assign(Runtime &rt, Value value) const
 {
     const std::shared_ptr<HostObject> o = object(rt);
     o->assign(member, rt.evalArgs(args), value);
@@ -199,6 +210,11 @@ void MemberExpr::assign(Runtime &rt, const Value &value) const
 Value IndexExpr::eval(Runtime &rt) const
 {
     return elementOf(rt, base->eval(rt), args, QString());
+}
+
+Value WithObjectExpr::eval(Runtime &rt) const
+{
+    return rt.frame->withObjects[size_t(level)];
 }
 
 // --- Operators -----------------------------------------------------------------------------------
@@ -216,8 +232,26 @@ Value UnaryExpr::eval(Runtime &rt) const
 
 Value BinaryExpr::eval(Runtime &rt) const
 {
-    const Value a = lhs->eval(rt);
-    const Value b = rhs->eval(rt);
+    // Variables are read in place; the left side is copied first only when the right side may
+    // run code that changes it.
+    Value left, right;
+    const Value *pa;
+    const Value *pb = rhs->peek(rt);
+    if (pb) {
+        pa = lhs->peek(rt);
+        if (!pa) {
+            left = lhs->eval(rt);
+            pa = &left;
+            pb = rhs->peek(rt);
+        }
+    } else {
+        left = lhs->eval(rt);
+        pa = &left;
+        right = rhs->eval(rt);
+        pb = &right;
+    }
+    const Value &a = *pa;
+    const Value &b = *pb;
     switch (op) {
     case Op::Add: return ops::add(a, b);
     case Op::Sub: return ops::subtract(a, b);

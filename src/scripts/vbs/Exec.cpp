@@ -47,9 +47,39 @@ Flow CallStmt::exec(Runtime &rt) const
     return Flow::Normal;
 }
 
+bool AssignStmt::appendInPlace(Runtime &rt) const
+{
+    const auto &name = static_cast<const NameExpr &>(*target);
+    if (name.localConstant || (name.localSlot < 0 && name.resolve(rt).readOnly))
+        return false;
+    Value *v = name.variable(rt);
+    if (!v || v->type() != Value::Type::String)
+        return false;
+    // The parts run first; one of them may change the variable, and then the text it had
+    // before is the one to append to.
+    Value before = *v;
+    QString tail;
+    for (const Expr *part : appended) {
+        const Value p = part->eval(rt);
+        if (!p.isNull())
+            tail += p.toString();
+    }
+    const bool unchanged = v->type() == Value::Type::String && v->stringRef().constData() == before.stringRef().constData()
+        && v->stringRef().size() == before.stringRef().size();
+    if (!unchanged) {
+        target->assign(rt, ops::concat(before, Value::string(tail)));
+        return true;
+    }
+    before = Value(); // the variable's text is shared no more and grows where it is
+    v->appendString(tail);
+    return true;
+}
+
 Flow AssignStmt::exec(Runtime &rt) const
 {
-    const Value v = value->eval(rt);
+    if (!appended.empty() && appendInPlace(rt))
+        return Flow::Normal;
+    Value v = value->eval(rt);
     if (isSet) {
         if (!v.isObject())
             raise(424);
@@ -57,7 +87,7 @@ Flow AssignStmt::exec(Runtime &rt) const
         // An object has no default value to give a plain assignment.
         raise(v.isNothing() ? 91 : 438);
     }
-    target->assign(rt, v);
+    target->assign(rt, std::move(v));
     return Flow::Normal;
 }
 
@@ -113,6 +143,13 @@ Flow ConstStmt::exec(Runtime &rt) const
     for (const auto &[target, value] : items)
         *variableOf(rt, *target) = value->eval(rt);
     return Flow::Normal;
+}
+
+void ConstStmt::defineLiterals(Runtime &rt) const
+{
+    for (const auto &[target, value] : items)
+        if (value->isLiteral())
+            *variableOf(rt, *target) = value->eval(rt);
 }
 
 Flow IfStmt::exec(Runtime &rt) const
@@ -217,10 +254,36 @@ Flow DoStmt::exec(Runtime &rt) const
     return Flow::Normal;
 }
 
+Flow WithStmt::exec(Runtime &rt) const
+{
+    const Value o = object->eval(rt);
+    if (!o.isObject())
+        raise(424);
+    std::vector<Value> &objects = rt.frame->withObjects;
+    objects.resize(size_t(level) + 1);
+    objects[size_t(level)] = o;
+    struct Release
+    {
+        std::vector<Value> &objects;
+        size_t level;
+        ~Release() { objects.resize(level); }
+    } release{objects, size_t(level)};
+    return rt.execBlock(body);
+}
+
+Flow ExitStmt::exec(Runtime &rt) const
+{
+    // Leaving a procedure early clears Err, as On Error Resume Next does.
+    if (flow == Flow::ExitProcedure)
+        rt.err().clear();
+    return flow;
+}
+
 Flow OnErrorStmt::exec(Runtime &rt) const
 {
     rt.frame->resumeNext = resumeNext;
-    rt.err().clear();
+    if (resumeNext)
+        rt.err().clear();
     return Flow::Normal;
 }
 

@@ -21,6 +21,53 @@ bool isDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
+// Reads a date literal's text (month/day/year, year-month-day, with or without a time), the same
+// in every locale, as the language reads #...#.
+bool parseDateLiteral(const QString &text, double &days)
+{
+    const QString t = text.simplified().toUpper();
+    if (t.isEmpty())
+        return false;
+    const QLocale c = QLocale::c();
+    static const char *const dateFormats[] = {"M/d/yyyy", "M-d-yyyy", "yyyy-M-d", "yyyy/M/d", "M/d/yy", "M-d-yy"};
+    static const char *const timeFormats[] = {"H:mm:ss", "H:mm", "h:mm:ss AP", "h:mm AP", "h AP", "h:mm:ssAP", "h:mmAP"};
+    auto readTime = [&](const QString &part, QTime &time) {
+        for (const char *f : timeFormats) {
+            time = c.toTime(part, QLatin1String(f));
+            if (time.isValid())
+                return true;
+        }
+        return false;
+    };
+    auto readDate = [&](const QString &part, QDate &date) {
+        for (const char *f : dateFormats) {
+            date = c.toDate(part, QLatin1String(f));
+            if (date.isValid()) {
+                if (QLatin1String(f).endsWith(QLatin1String("/yy")) || QLatin1String(f).endsWith(QLatin1String("-yy")))
+                    if (date.year() < 1930)
+                        date = date.addYears(100);
+                return true;
+            }
+        }
+        return false;
+    };
+    QDate date(1899, 12, 30);
+    QTime time(0, 0);
+    const qsizetype space = t.indexOf(QLatin1Char(' '));
+    const QString first = space < 0 ? t : t.left(space);
+    const QString rest = space < 0 ? QString() : t.mid(space + 1);
+    if (readDate(first, date)) {
+        if (!rest.isEmpty() && !readTime(rest, time))
+            return false;
+    } else {
+        date = QDate(1899, 12, 30);
+        if (!readTime(t, time))
+            return false;
+    }
+    days = Value::toSerial(QDateTime(date, time));
+    return true;
+}
+
 class Lexer
 {
 public:
@@ -309,51 +356,6 @@ private:
 std::vector<Token> tokenize(const QString &code)
 {
     return Lexer(code).run();
-}
-
-bool parseDateLiteral(const QString &text, double &days)
-{
-    const QString t = text.simplified().toUpper();
-    if (t.isEmpty())
-        return false;
-    const QLocale c = QLocale::c();
-    static const char *const dateFormats[] = {"M/d/yyyy", "M-d-yyyy", "yyyy-M-d", "yyyy/M/d", "M/d/yy", "M-d-yy"};
-    static const char *const timeFormats[] = {"H:mm:ss", "H:mm", "h:mm:ss AP", "h:mm AP", "h AP", "h:mm:ssAP", "h:mmAP"};
-    auto readTime = [&](const QString &part, QTime &time) {
-        for (const char *f : timeFormats) {
-            time = c.toTime(part, QLatin1String(f));
-            if (time.isValid())
-                return true;
-        }
-        return false;
-    };
-    auto readDate = [&](const QString &part, QDate &date) {
-        for (const char *f : dateFormats) {
-            date = c.toDate(part, QLatin1String(f));
-            if (date.isValid()) {
-                if (QLatin1String(f).endsWith(QLatin1String("/yy")) || QLatin1String(f).endsWith(QLatin1String("-yy")))
-                    if (date.year() < 1930)
-                        date = date.addYears(100);
-                return true;
-            }
-        }
-        return false;
-    };
-    QDate date(1899, 12, 30);
-    QTime time(0, 0);
-    const qsizetype space = t.indexOf(QLatin1Char(' '));
-    const QString first = space < 0 ? t : t.left(space);
-    const QString rest = space < 0 ? QString() : t.mid(space + 1);
-    if (readDate(first, date)) {
-        if (!rest.isEmpty() && !readTime(rest, time))
-            return false;
-    } else {
-        date = QDate(1899, 12, 30);
-        if (!readTime(t, time))
-            return false;
-    }
-    days = Value::toSerial(QDateTime(date, time));
-    return true;
 }
 
 } // namespace korvo::vbs

@@ -36,8 +36,4 @@ struct Token
 // CompileError for a character or literal it cannot read.
 std::vector<Token> tokenize(const QString &code);
 
-// Reads a date literal's text (month/day/year, year-month-day, with or without a time), the same
-// in every locale, as the language reads #...#.
-bool parseDateLiteral(const QString &text, double &days);
-
 } // namespace korvo::vbs

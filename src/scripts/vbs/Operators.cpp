@@ -22,6 +22,13 @@ using T = Value::Type;
     throw ScriptException(6, QStringLiteral("Overflow"));
 }
 
+Value joined(const QString &x, const QString &y)
+{
+    if (x.size() + y.size() > Value::MaxStringLength)
+        throw ScriptException(14, QStringLiteral("Out of string space"));
+    return Value::string(x + y);
+}
+
 [[noreturn]] void divisionByZero()
 {
     throw ScriptException(11, QStringLiteral("Division by zero"));
@@ -90,14 +97,37 @@ Value realResult(Kind kind, double r)
         if (!(r >= -657434.0 && r < 2958466.0))
             overflow();
         return Value::dateSerial(r);
-    default: return Value::real(r);
+    default:
+        if (!std::isfinite(r))
+            overflow();
+        return Value::real(r);
     }
 }
 
 enum class Arith { Add, Sub, Mul };
 
+bool isIntegerOrLong(T t)
+{
+    return t == T::Integer || t == T::Long;
+}
+
 Value arithmetic(Arith op, const Value &a, const Value &b)
 {
+    // The common cases first: counters and sums.
+    const T ta = a.type();
+    const T tb = b.type();
+    if ((isIntegerOrLong(ta) || ta == T::Double) && (isIntegerOrLong(tb) || tb == T::Double)) {
+        if (ta == T::Double || tb == T::Double) {
+            const double x = a.number(), y = b.number();
+            const double r = op == Arith::Add ? x + y : op == Arith::Sub ? x - y : x * y;
+            if (!std::isfinite(r))
+                overflow();
+            return Value::real(r);
+        }
+        const auto x = qint64(a.number()), y = qint64(b.number());
+        return integerResult(ta == T::Long || tb == T::Long ? Kind::Long : Kind::Integer,
+                             op == Arith::Add ? x + y : op == Arith::Sub ? x - y : x * y);
+    }
     if (a.isNull() || b.isNull())
         return Value::null();
     const Operand x = operand(a);
@@ -128,10 +158,8 @@ bool isSmallInteger(const Value &v)
 
 Value add(const Value &a, const Value &b)
 {
-    if (a.type() == T::Integer && b.type() == T::Integer)
-        return integerResult(Kind::Integer, qint64(a.number()) + qint64(b.number()));
     if (a.type() == T::String && b.type() == T::String)
-        return Value::string(a.stringRef() + b.stringRef());
+        return joined(a.stringRef(), b.stringRef());
     // Empty joins a string as an empty string.
     if (a.type() == T::String && b.isEmpty())
         return a;
@@ -233,9 +261,7 @@ Value concat(const Value &a, const Value &b)
 {
     if (a.isNull() && b.isNull())
         return a;
-    const QString x = a.isNull() ? QString() : a.toString();
-    const QString y = b.isNull() ? QString() : b.toString();
-    return Value::string(x + y);
+    return joined(a.isNull() ? QString() : a.toString(), b.isNull() ? QString() : b.toString());
 }
 
 namespace {
@@ -244,14 +270,14 @@ bool isNumberLike(const Value &v)
     return v.isNumeric() || v.type() == T::Date || v.isEmpty();
 }
 
-int sign(double d)
-{
-    return d < 0 ? -1 : d > 0 ? 1 : 0;
-}
 } // namespace
 
 std::optional<int> compare(const Value &a, const Value &b, bool aLiteral, bool bLiteral)
 {
+    if ((isIntegerOrLong(a.type()) || a.type() == T::Double) && (isIntegerOrLong(b.type()) || b.type() == T::Double)) {
+        const double x = a.number(), y = b.number();
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
     if (a.isNull() || b.isNull())
         return std::nullopt;
     if (a.type() == T::String && b.type() == T::String) {
@@ -262,8 +288,10 @@ std::optional<int> compare(const Value &a, const Value &b, bool aLiteral, bool b
         return a.stringRef().isEmpty() ? 0 : 1;
     if (b.type() == T::String && a.isEmpty())
         return b.stringRef().isEmpty() ? 0 : -1;
-    if (isNumberLike(a) && isNumberLike(b))
-        return sign(a.number() - b.number()) == 0 ? 0 : (a.number() < b.number() ? -1 : 1);
+    if (isNumberLike(a) && isNumberLike(b)) {
+        const double x = a.number(), y = b.number();
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
     const bool aString = a.type() == T::String;
     const bool bString = b.type() == T::String;
     if ((aString && isNumberLike(b)) || (bString && isNumberLike(a))) {

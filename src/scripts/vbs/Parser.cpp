@@ -1,5 +1,7 @@
 #include "Parser.h"
 
+#include "StackGuard.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -9,6 +11,18 @@ namespace {
 
 // Nesting deeper than any real script needs; beyond it the parser would only use up the stack.
 constexpr int MaxNesting = 200;
+// Expression trees are evaluated (and freed) recursively: a long chain like 1 + 1 + ... + 1
+// gets as deep as it is long, so its height is bounded too.
+constexpr int MaxExpressionHeight = 1000;
+
+int heightOf(const ExprList &list)
+{
+    int h = 0;
+    for (const ExprPtr &e : list)
+        if (e)
+            h = std::max(h, e->height);
+    return h;
+}
 
 const QSet<QString> &reservedWords()
 {
@@ -36,6 +50,7 @@ struct ProcedureScope
     Procedure *procedure = nullptr;
     QHash<QString, int> slotOf;
     QSet<QString> declared;
+    QSet<QString> constants;
     std::vector<NameExpr *> names;
     int nextSlot = 1;
 
@@ -83,6 +98,7 @@ private:
     int singleLineIf = 0;
     int forDepth = 0;
     int doDepth = 0;
+    int withDepth = 0;
     ProcedureScope *scope = nullptr;
     Unit *unit = nullptr;
     QSet<QString> topLevelDeclared;
@@ -92,7 +108,7 @@ private:
         Parser &p;
         explicit Nest(Parser &parser) : p(parser)
         {
-            if (++p.depth > MaxNesting)
+            if (++p.depth > MaxNesting || stackNearlyFull(64 * 1024))
                 p.fail(28, QStringLiteral("Out of stack space"));
         }
         ~Nest() { --p.depth; }
@@ -172,6 +188,15 @@ private:
         return n;
     }
 
+    template<typename E>
+    E grown(E e, int childHeight)
+    {
+        e->height = childHeight + 1;
+        if (e->height > MaxExpressionHeight)
+            throw CompileError{28, QStringLiteral("Out of stack space"), e->line, e->column};
+        return e;
+    }
+
     // --- Names ---
     std::unique_ptr<NameExpr> name(const Token &t)
     {
@@ -236,9 +261,7 @@ private:
 
     void expectEnd(const char *what, int number, const char *text)
     {
-        if (!isKeyword("end"))
-            fail(number == 1012 ? 1014 : number, number == 1012 ? QStringLiteral("Expected 'End'") : QString::fromLatin1(text));
-        advance();
+        expectKeyword("end", 1014, "Expected 'End'");
         expectKeyword(what, number, text);
     }
 
@@ -246,6 +269,8 @@ private:
     {
         Nest nest(*this);
         const Token start = cur();
+        if (isOp(".") && withDepth > 0)
+            return assignmentOrCall();
         if (start.kind != TokenKind::Identifier)
             fail(1024, QStringLiteral("Expected statement"));
         const QString &kw = start.lower;
@@ -253,7 +278,7 @@ private:
             return dim();
         if (kw == QLatin1String("public") || kw == QLatin1String("private")) {
             advance();
-            if (isKeyword("sub") || isKeyword("function"))
+            if (isKeyword("sub") || isKeyword("function") || isKeyword("const"))
                 return statement();
             return dimList(start);
         }
@@ -271,6 +296,8 @@ private:
             return whileStatement();
         if (kw == QLatin1String("select"))
             return selectStatement();
+        if (kw == QLatin1String("with"))
+            return withStatement();
         if (kw == QLatin1String("set") || kw == QLatin1String("let")) {
             advance();
             auto s = node<AssignStmt>(start);
@@ -349,7 +376,11 @@ private:
         s->preserve = acceptKeyword("preserve");
         do {
             ReDimStmt::Item item;
-            item.target = name(identifier());
+            const Token t = identifier();
+            // ReDim declares the array when nothing did before.
+            if (scope ? !scope->declared.contains(t.lower) : !topLevelDeclared.contains(t.lower))
+                declare(t);
+            item.target = name(t);
             expectOp("(", 1005, "Expected '('");
             do
                 item.bounds.push_back(expression());
@@ -367,6 +398,10 @@ private:
         do {
             const Token t = identifier();
             declare(t);
+            if (scope)
+                scope->constants.insert(t.lower);
+            else
+                unit->constants << t.lower;
             expectOp("=", 1011, "Expected '='");
             s->items.emplace_back(name(t), expression());
         } while (acceptOp(","));
@@ -450,11 +485,12 @@ private:
         if (!atStatementEnd())
             fail(1025, QStringLiteral("Expected end of statement"));
         scope = &ps;
-        const int savedFor = forDepth, savedDo = doDepth;
-        forDepth = doDepth = 0;
+        const int savedFor = forDepth, savedDo = doDepth, savedWith = withDepth;
+        forDepth = doDepth = withDepth = 0;
         proc->body = block();
         forDepth = savedFor;
         doDepth = savedDo;
+        withDepth = savedWith;
         scope = nullptr;
         if (isFunction)
             expectEnd("function", 1015, "Expected 'Function'");
@@ -465,8 +501,10 @@ private:
             // A Function's own name with arguments calls it again.
             if (n->called && slot == 0)
                 continue;
-            if (ps.declared.contains(n->lower))
+            if (ps.declared.contains(n->lower)) {
                 n->localSlot = slot;
+                n->localConstant = ps.constants.contains(n->lower);
+            }
             else
                 n->implicitSlot = slot;
         }
@@ -593,6 +631,25 @@ private:
         return s;
     }
 
+    StmtPtr withStatement()
+    {
+        auto s = node<WithStmt>(cur());
+        advance();
+        s->object = expression();
+        s->level = withDepth++;
+        s->body = block();
+        --withDepth;
+        expectEnd("with", 1029, "Expected 'With'");
+        return s;
+    }
+
+    ExprPtr withObject()
+    {
+        auto w = node<WithObjectExpr>(cur());
+        w->level = withDepth - 1;
+        return w;
+    }
+
     StmtPtr whileStatement()
     {
         auto s = node<DoStmt>(cur());
@@ -659,9 +716,9 @@ private:
     StmtPtr assignmentOrCall()
     {
         const Token start = cur();
-        ExprPtr target = name(identifier());
+        ExprPtr target = isOp(".") ? member(withObject()) : name(identifier());
         for (;;) {
-            if (isOp(".") ) {
+            if (isOp(".") && !cur().spaceBefore) {
                 target = member(std::move(target));
                 continue;
             }
@@ -680,8 +737,9 @@ private:
                                        start.line, start.column};
                 if (args.size() == 1 && args[0]) {
                     auto paren = node<ParenExpr>(start);
+                    const int h = args[0]->height;
                     paren->inner = std::move(args[0]);
-                    args[0] = std::move(paren);
+                    args[0] = grown(std::move(paren), h);
                 }
             }
             target = applyArguments(std::move(target), std::move(args));
@@ -690,6 +748,7 @@ private:
             auto s = node<AssignStmt>(start);
             s->target = std::move(target);
             s->value = expression();
+            s->appended = appendedToItself(*s->target, *s->value);
             return s;
         }
         if (!atStatementEnd()) {
@@ -707,6 +766,25 @@ private:
         auto s = node<CallStmt>(start);
         s->call = std::move(target);
         return s;
+    }
+
+    // The parts of value that follow the target itself in a chain of &, in order; empty unless
+    // the assignment has the form s = s & a & b.
+    static std::vector<const Expr *> appendedToItself(const Expr &target, const Expr &value)
+    {
+        const auto *name = dynamic_cast<const NameExpr *>(&target);
+        std::vector<const Expr *> parts;
+        const Expr *e = &value;
+        while (const auto *b = dynamic_cast<const BinaryExpr *>(e)) {
+            if (b->op != BinaryExpr::Op::Concat)
+                break;
+            parts.insert(parts.begin(), b->rhs.get());
+            e = b->lhs.get();
+        }
+        const auto *first = dynamic_cast<const NameExpr *>(e);
+        if (!name || !first || first->lower != name->lower)
+            parts.clear();
+        return parts;
     }
 
     size_t matchingParen(size_t open) const
@@ -731,17 +809,20 @@ private:
             n->called = true;
             call->name.reset(static_cast<NameExpr *>(target.release()));
             call->args = std::move(args);
-            return call;
+            const int h = heightOf(call->args);
+            return grown(std::move(call), h);
         }
         if (auto *m = dynamic_cast<MemberExpr *>(target.get()); m && m->args.empty() && !m->hasArgs) {
             m->args = std::move(args);
             m->hasArgs = true;
-            return target;
+            const int h = std::max(m->height - 1, heightOf(m->args));
+            return grown(std::move(target), h);
         }
         auto index = node<IndexExpr>(*target);
         index->base = std::move(target);
         index->args = std::move(args);
-        return index;
+        const int h = std::max(index->base->height, heightOf(index->args));
+        return grown(std::move(index), h);
     }
 
     template<typename N>
@@ -765,7 +846,8 @@ private:
         m->base = std::move(base);
         m->member = cur().text;
         advance();
-        return m;
+        const int h = m->base->height;
+        return grown(std::move(m), h);
     }
 
     ExprList argumentList()
@@ -795,7 +877,8 @@ private:
         b->op = op;
         b->lhs = std::move(lhs);
         b->rhs = std::move(rhs);
-        return b;
+        const int h = std::max(b->lhs->height, b->rhs->height);
+        return grown(std::move(b), h);
     }
 
     ExprPtr expression()
@@ -862,7 +945,8 @@ private:
             advance();
             u->op = UnaryExpr::Op::Not;
             u->operand = logicalNot();
-            return u;
+            const int h = u->operand->height;
+            return grown(std::move(u), h);
         }
         return comparison();
     }
@@ -958,7 +1042,8 @@ private:
             u->op = isOp("-") ? UnaryExpr::Op::Negate : UnaryExpr::Op::Plus;
             advance();
             u->operand = unary();
-            return u;
+            const int h = u->operand->height;
+            return grown(std::move(u), h);
         }
         return exponent();
     }
@@ -976,7 +1061,8 @@ private:
                 u->op = isOp("-") ? UnaryExpr::Op::Negate : UnaryExpr::Op::Plus;
                 advance();
                 u->operand = postfix();
-                rhs = std::move(u);
+                const int h = u->operand->height;
+                rhs = grown(std::move(u), h);
             } else {
                 rhs = postfix();
             }
@@ -1012,13 +1098,16 @@ private:
         switch (t.kind) {
         case TokenKind::Literal: return literal(t, t.value);
         case TokenKind::Operator:
+            if (t.text == QLatin1String(".") && withDepth > 0)
+                return member(withObject());
             if (t.text == QLatin1String("(")) {
                 Nest nest(*this);
                 advance();
                 auto p = node<ParenExpr>(t);
                 p->inner = expression();
                 expectOp(")", 1006, "Expected ')'");
-                return p;
+                const int h = p->inner->height;
+                return grown(std::move(p), h);
             }
             break;
         case TokenKind::Identifier:

@@ -11,7 +11,8 @@ struct Unit
 {
     std::vector<std::shared_ptr<Procedure>> procedures;
     Block topLevel;
-    QStringList globals; // lower case
+    QStringList globals;   // lower case
+    QStringList constants; // the globals that are Consts
     std::shared_ptr<const QStringList> sourceLines;
 };
 

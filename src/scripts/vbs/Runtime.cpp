@@ -27,6 +27,7 @@ void Runtime::clear()
 {
     m_globals.clear();
     m_globalIndex.clear();
+    m_constants.clear();
     m_procedures.clear();
     m_procedureNames.clear();
     m_replaced.clear();
@@ -42,6 +43,7 @@ Resolution Runtime::resolve(const QString &lower)
     if (auto it = m_globalIndex.constFind(lower); it != m_globalIndex.constEnd()) {
         r.kind = Resolution::Kind::Variable;
         r.variable = *it;
+        r.readOnly = m_constants.contains(lower);
     } else if (auto p = m_procedures.constFind(lower); p != m_procedures.constEnd()) {
         r.kind = Resolution::Kind::Procedure;
         r.procedure = p->get();
@@ -72,6 +74,13 @@ Value *Runtime::global(const QString &lower)
     m_globalIndex.insert(lower, &m_globals.back());
     ++m_generation;
     return &m_globals.back();
+}
+
+void Runtime::makeConstant(const QString &lower)
+{
+    global(lower);
+    m_constants.insert(lower);
+    ++m_generation;
 }
 
 void Runtime::addProcedure(std::shared_ptr<Procedure> procedure)
@@ -193,10 +202,17 @@ Value Runtime::enter(const Procedure &procedure, Frame &callee)
 
 Value Runtime::callBuiltin(const Builtin &builtin, const ExprList &args, const QString &spelled)
 {
-    const auto count = int(args.size());
-    if (count < builtin.minArgs || (builtin.maxArgs >= 0 && count > builtin.maxArgs))
+    // Arguments left out at the end are not passed at all.
+    size_t count = args.size();
+    while (count > 0 && !args[count - 1])
+        --count;
+    if (int(count) < builtin.minArgs || (builtin.maxArgs >= 0 && int(count) > builtin.maxArgs))
         wrongArguments(spelled);
-    return builtin.fn(builtinContext, evalArgs(args));
+    QList<Value> values;
+    values.reserve(qsizetype(count));
+    for (size_t i = 0; i < count; ++i)
+        values.push_back(args[i] ? args[i]->eval(*this) : Value::missing());
+    return builtin.fn(builtinContext, values);
 }
 
 Flow Runtime::execBlock(const Block &block)
@@ -216,6 +232,11 @@ Flow Runtime::execBlock(const Block &block)
             if (f.stopped || !frame->resumeNext)
                 throw;
             m_err->set(f.error.number, f.error.description);
+        } catch (const std::bad_alloc &) {
+            throw locate(7, errorText(7), *s);
+        } catch (const std::exception &e) {
+            // A host member that failed some other way: the script stops with the reason.
+            throw locate(51, QStringLiteral("%1: %2").arg(errorText(51), QString::fromLocal8Bit(e.what())), *s);
         }
     }
     return Flow::Normal;

@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSet>
 
 #include <atomic>
 #include <deque>
@@ -29,6 +30,7 @@ struct Frame
     std::vector<Value *> refs;
     bool resumeNext = false;
     const QStringList *sourceLines = nullptr;
+    std::vector<Value> withObjects; // by nesting level
 };
 
 // The state code runs against: global names, the current call, the limits.
@@ -41,6 +43,7 @@ public:
     void clear();
     Resolution resolve(const QString &lower);
     Value *global(const QString &lower); // creates it when missing
+    void makeConstant(const QString &lower);
     void addProcedure(std::shared_ptr<Procedure> procedure);
     const Procedure *procedure(const QString &lower) const;
     QStringList procedureNames() const;
@@ -56,7 +59,7 @@ public:
     Flow execBlock(const Block &block);
     void tick()
     {
-        if (++m_steps >= m_nextCheck)
+        if (++m_steps >= m_nextCheck || m_interrupted.load(std::memory_order_relaxed))
             checkLimits();
     }
 
@@ -74,6 +77,7 @@ public:
 private:
     std::deque<Value> m_globals;
     QHash<QString, Value *> m_globalIndex;
+    QSet<QString> m_constants;
     QHash<QString, std::shared_ptr<Procedure>> m_procedures;
     QStringList m_procedureNames;
     std::vector<std::shared_ptr<Procedure>> m_replaced; // still referenced by compiled code

@@ -46,6 +46,7 @@ double roundEven(double d)
     return std::nearbyint(d);
 }
 
+// As printf's %G: fixed notation unless the exponent is below -4 or needs more digits than shown.
 QString formatSignificant(double d, int digits)
 {
     if (d == 0)
@@ -70,7 +71,7 @@ QString formatSignificant(double d, int digits)
         digitsOnly.chop(1);
     const QString point = QLocale().decimalPoint();
     QString out;
-    if (exponent >= digits || exponent < -6) {
+    if (exponent >= digits || exponent < -4) {
         out = digitsOnly.left(1);
         if (digitsOnly.size() > 1)
             out += point + digitsOnly.mid(1);
@@ -102,14 +103,6 @@ Value Value::null()
     return v;
 }
 
-Value Value::boolean(bool b)
-{
-    Value v;
-    v.m_type = Type::Boolean;
-    v.m_n.b = b;
-    return v;
-}
-
 Value Value::byte(quint8 b)
 {
     Value v;
@@ -118,35 +111,11 @@ Value Value::byte(quint8 b)
     return v;
 }
 
-Value Value::integer(qint16 i)
-{
-    Value v;
-    v.m_type = Type::Integer;
-    v.m_n.i = i;
-    return v;
-}
-
-Value Value::longValue(qint32 l)
-{
-    Value v;
-    v.m_type = Type::Long;
-    v.m_n.l = l;
-    return v;
-}
-
 Value Value::single(float f)
 {
     Value v;
     v.m_type = Type::Single;
     v.m_n.f = f;
-    return v;
-}
-
-Value Value::real(double d)
-{
-    Value v;
-    v.m_type = Type::Double;
-    v.m_n.d = d;
     return v;
 }
 
@@ -190,7 +159,7 @@ Value Value::object(std::shared_ptr<HostObject> object)
 {
     Value v;
     v.m_type = Type::Object;
-    v.m_obj = std::move(object);
+    v.m_ref = std::move(object);
     return v;
 }
 
@@ -199,12 +168,7 @@ Value Value::nothing()
     return object(nullptr);
 }
 
-Value::Type Value::type() const { return m_type; }
-bool Value::isEmpty() const { return m_type == Type::Empty; }
-bool Value::isNull() const { return m_type == Type::Null; }
-bool Value::isObject() const { return m_type == Type::Object; }
-bool Value::isArray() const { return m_type == Type::Array; }
-bool Value::isNothing() const { return m_type == Type::Object && !m_obj; }
+bool Value::isNothing() const { return m_type == Type::Object && !m_ref; }
 
 int Value::varType() const
 {
@@ -222,23 +186,16 @@ bool Value::isNumeric() const
     }
 }
 
-double Value::number() const
-{
-    switch (m_type) {
-    case Type::Boolean: return m_n.b ? -1.0 : 0.0;
-    case Type::Byte: return m_n.by;
-    case Type::Integer: return m_n.i;
-    case Type::Long: return m_n.l;
-    case Type::Single: return m_n.f;
-    case Type::Double: case Type::Date: return m_n.d;
-    case Type::Currency: return double(m_n.cy) / 10000.0;
-    default: return 0;
-    }
-}
-
 qint64 Value::currencyValue() const { return m_n.cy; }
 double Value::dateValue() const { return m_n.d; }
 const QString &Value::stringRef() const { return m_s; }
+
+void Value::appendString(const QString &text)
+{
+    if (m_s.size() + text.size() > MaxStringLength)
+        throw ScriptException(14, QStringLiteral("Out of string space"));
+    m_s.append(text);
+}
 
 double Value::toDouble() const
 {
@@ -249,6 +206,8 @@ double Value::toDouble() const
         double d;
         if (!parseNumber(m_s, d))
             raise(13);
+        if (!std::isfinite(d))
+            raise(6);
         return d;
     }
     case Type::Object: case Type::Array: case Type::Error: raise(13);
@@ -377,7 +336,7 @@ std::shared_ptr<HostObject> Value::toObject() const
 {
     if (m_type != Type::Object)
         raise(424);
-    return m_obj;
+    return std::static_pointer_cast<HostObject>(m_ref);
 }
 
 // --- Arrays ------------------------------------------------------------------------------------
@@ -386,9 +345,10 @@ Value Value::array(const std::vector<Value> &elements)
 {
     Value v;
     v.m_type = Type::Array;
-    v.m_arr = std::make_shared<ArrayData>();
-    v.m_arr->upper = {int(elements.size()) - 1};
-    v.m_arr->items = elements;
+    auto data = std::make_shared<ArrayData>();
+    data->upper = {int(elements.size()) - 1};
+    data->items = elements;
+    v.m_ref = std::move(data);
     return v;
 }
 
@@ -401,8 +361,8 @@ Value Value::array(const std::vector<int> &upperBounds)
 {
     Value v;
     v.m_type = Type::Array;
-    v.m_arr = std::make_shared<ArrayData>();
-    v.m_arr->upper = upperBounds;
+    auto data = std::make_shared<ArrayData>();
+    data->upper = upperBounds;
     double count = upperBounds.empty() ? 0 : 1;
     for (int u : upperBounds) {
         if (u < -1)
@@ -410,15 +370,16 @@ Value Value::array(const std::vector<int> &upperBounds)
         count *= double(u) + 1;
     }
     // A size no script needs; refusing it keeps a typo from eating the program's memory.
-    if (count > 64.0 * 1024 * 1024)
+    if (count > 4.0 * 1024 * 1024)
         throw ScriptException(7, QStringLiteral("Out of memory"));
-    v.m_arr->items.resize(size_t(count));
+    data->items.resize(size_t(count));
+    v.m_ref = std::move(data);
     return v;
 }
 
 int Value::dimensions() const
 {
-    return m_type == Type::Array ? int(m_arr->upper.size()) : 0;
+    return m_type == Type::Array ? int(arrayData().upper.size()) : 0;
 }
 
 int Value::lowerBound(int dim) const
@@ -432,13 +393,13 @@ int Value::upperBound(int dim) const
 {
     if (dim < 0 || dim >= dimensions())
         raise(9);
-    return m_arr->upper[size_t(dim)];
+    return arrayData().upper[size_t(dim)];
 }
 
 namespace {
 size_t flatIndex(const ArrayData &a, const std::vector<int> &indexes)
 {
-    if (indexes.size() != a.upper.size())
+    if (indexes.empty() || indexes.size() != a.upper.size())
         raise(9);
     size_t flat = 0;
     size_t stride = 1;
@@ -456,7 +417,7 @@ Value Value::element(const std::vector<int> &indexes) const
 {
     if (m_type != Type::Array)
         raise(13);
-    return m_arr->items[flatIndex(*m_arr, indexes)];
+    return arrayData().items[flatIndex(arrayData(), indexes)];
 }
 
 void Value::setElement(const std::vector<int> &indexes, const Value &value)
@@ -468,34 +429,34 @@ Value &Value::elementRef(const std::vector<int> &indexes)
 {
     if (m_type != Type::Array)
         raise(13);
-    const size_t flat = flatIndex(*m_arr, indexes);
+    const size_t flat = flatIndex(arrayData(), indexes);
     detachArray();
-    return m_arr->items[flat];
+    return arrayData().items[flat];
 }
 
 const std::vector<Value> &Value::elements() const
 {
     static const std::vector<Value> none;
-    return m_type == Type::Array ? m_arr->items : none;
+    return m_type == Type::Array ? arrayData().items : none;
 }
 
 bool Value::isFixedArray() const
 {
-    return m_type == Type::Array && m_arr->fixed;
+    return m_type == Type::Array && arrayData().fixed;
 }
 
 void Value::setFixedArray(bool fixed)
 {
-    if (m_type != Type::Array || m_arr->fixed == fixed)
+    if (m_type != Type::Array || arrayData().fixed == fixed)
         return;
     detachArray();
-    m_arr->fixed = fixed;
+    arrayData().fixed = fixed;
 }
 
 void Value::detachArray()
 {
-    if (m_arr.use_count() > 1)
-        m_arr = std::make_shared<ArrayData>(*m_arr);
+    if (m_ref.use_count() > 1)
+        m_ref = std::make_shared<ArrayData>(arrayData());
 }
 
 void Value::redimPreserve(const std::vector<int> &upperBounds)
@@ -504,14 +465,14 @@ void Value::redimPreserve(const std::vector<int> &upperBounds)
         *this = array(upperBounds);
         return;
     }
-    if (upperBounds.size() != m_arr->upper.size())
+    if (upperBounds.size() != arrayData().upper.size())
         raise(9);
     for (size_t i = 0; i + 1 < upperBounds.size(); ++i)
-        if (upperBounds[i] != m_arr->upper[i])
+        if (upperBounds[i] != arrayData().upper[i])
             raise(9);
     Value grown = array(upperBounds);
-    const size_t keep = std::min(grown.m_arr->items.size(), m_arr->items.size());
-    std::copy(m_arr->items.begin(), m_arr->items.begin() + qsizetype(keep), grown.m_arr->items.begin());
+    const size_t keep = std::min(grown.arrayData().items.size(), arrayData().items.size());
+    std::copy(arrayData().items.begin(), arrayData().items.begin() + qsizetype(keep), grown.arrayData().items.begin());
     *this = grown;
 }
 
@@ -600,7 +561,14 @@ bool Value::parseNumber(const QString &text, double &result)
         return false;
     bool ok = false;
     result = ascii.toDouble(&ok);
-    return ok || std::isinf(result);
+    if (!ok) {
+        // The text is a number by its form, so only its size failed: beyond a Double's range
+        // it is infinite (an overflow for the caller), below it zero.
+        const qsizetype e = ascii.indexOf('e');
+        const bool tiny = e >= 0 && e + 1 < ascii.size() && ascii[e + 1] == '-';
+        result = tiny ? 0.0 : (ascii.startsWith('-') ? -HUGE_VAL : HUGE_VAL);
+    }
+    return true;
 }
 
 bool Value::parseDate(const QString &text, double &days)

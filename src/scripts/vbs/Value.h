@@ -74,6 +74,12 @@ public:
     double dateValue() const;
     // For String values only: the text without conversion.
     const QString &stringRef() const;
+    // Joining texts past this length stops the script instead of exhausting the program's memory
+    // (a doubling loop reaches it in a few dozen steps).
+    static constexpr qsizetype MaxStringLength = 64 * 1024 * 1024;
+    // For String values only: appends text where the string is (a script building a long text
+    // one piece at a time then takes linear time). Throws 14 beyond the longest string.
+    void appendString(const QString &text);
 
     // More conversions by the language's rules (as CByte, CSng, CCur).
     quint8 toByte() const;
@@ -134,10 +140,84 @@ private:
         qint64 cy;
     } m_n{};
     QString m_s;
-    std::shared_ptr<HostObject> m_obj;
-    std::shared_ptr<ArrayData> m_arr;
+    // The object (HostObject) or the array (ArrayData), as m_type says: one pointer keeps
+    // every value small to copy.
+    std::shared_ptr<void> m_ref;
 
+    ArrayData &arrayData() const { return *static_cast<ArrayData *>(m_ref.get()); }
     void detachArray();
 };
+
+// The accessors every operator and statement uses, inline for the interpreter's inner loop.
+inline Value::Type Value::type() const
+{
+    return m_type;
+}
+
+inline bool Value::isEmpty() const
+{
+    return m_type == Type::Empty;
+}
+
+inline bool Value::isNull() const
+{
+    return m_type == Type::Null;
+}
+
+inline bool Value::isObject() const
+{
+    return m_type == Type::Object;
+}
+
+inline bool Value::isArray() const
+{
+    return m_type == Type::Array;
+}
+
+inline double Value::number() const
+{
+    switch (m_type) {
+    case Type::Boolean: return m_n.b ? -1.0 : 0.0;
+    case Type::Byte: return m_n.by;
+    case Type::Integer: return m_n.i;
+    case Type::Long: return m_n.l;
+    case Type::Single: return m_n.f;
+    case Type::Double: case Type::Date: return m_n.d;
+    case Type::Currency: return double(m_n.cy) / 10000.0;
+    default: return 0;
+    }
+}
+
+inline Value Value::real(double d)
+{
+    Value v;
+    v.m_type = Type::Double;
+    v.m_n.d = d;
+    return v;
+}
+
+inline Value Value::longValue(qint32 l)
+{
+    Value v;
+    v.m_type = Type::Long;
+    v.m_n.l = l;
+    return v;
+}
+
+inline Value Value::integer(qint16 i)
+{
+    Value v;
+    v.m_type = Type::Integer;
+    v.m_n.i = i;
+    return v;
+}
+
+inline Value Value::boolean(bool b)
+{
+    Value v;
+    v.m_type = Type::Boolean;
+    v.m_n.b = b;
+    return v;
+}
 
 } // namespace korvo::vbs
