@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <optional>
+
 namespace korvo::vbs {
 
 namespace {
@@ -682,7 +684,7 @@ private:
                 if (acceptKeyword("is")) {
                     test.kind = SelectStmt::Test::Kind::Is;
                     test.comparison = comparisonOperator();
-                    test.a = concatenation();
+                    test.a = binaryLevel(ConcatenationLevel);
                 } else {
                     test.a = expression();
                     if (acceptKeyword("to")) {
@@ -881,60 +883,68 @@ private:
         return grown(std::move(b), h);
     }
 
+    // The binary operators by level, lowest precedence first. Not stands between And and the
+    // comparisons; the operands of the last level are the unary expressions.
+    struct Spelling
+    {
+        const char *text;
+        bool keyword;
+        Op op;
+    };
+    static constexpr int NotLevel = 5;
+    static constexpr int ConcatenationLevel = 6;
+    static const std::vector<std::vector<Spelling>> &binaryLevels()
+    {
+        static const std::vector<std::vector<Spelling>> levels = {
+            {{"imp", true, Op::Imp}},
+            {{"eqv", true, Op::Eqv}},
+            {{"xor", true, Op::Xor}},
+            {{"or", true, Op::Or}},
+            {{"and", true, Op::And}},
+            {{"=", false, Op::Eq}, {"<>", false, Op::Ne}, {"<", false, Op::Lt}, {">", false, Op::Gt},
+             {"<=", false, Op::Le}, {">=", false, Op::Ge}, {"is", true, Op::Is}},
+            {{"&", false, Op::Concat}},
+            {{"+", false, Op::Add}, {"-", false, Op::Sub}},
+            {{"mod", true, Op::Mod}},
+            {{"\\", false, Op::IntDiv}},
+            {{"*", false, Op::Mul}, {"/", false, Op::Div}},
+        };
+        return levels;
+    }
+
+    std::optional<Op> operatorOf(int level) const
+    {
+        for (const Spelling &s : binaryLevels()[size_t(level)])
+            if (s.keyword ? isKeyword(s.text) : isOp(s.text))
+                return s.op;
+        return std::nullopt;
+    }
+
+    ExprPtr operandOf(int level)
+    {
+        const int next = level + 1;
+        if (next == NotLevel)
+            return logicalNot();
+        if (next == int(binaryLevels().size()))
+            return unary();
+        return binaryLevel(next);
+    }
+
+    ExprPtr binaryLevel(int level)
+    {
+        ExprPtr e = operandOf(level);
+        while (const std::optional<Op> op = operatorOf(level)) {
+            const Token t = cur();
+            advance();
+            e = binary(*op, std::move(e), operandOf(level), t);
+        }
+        return e;
+    }
+
     ExprPtr expression()
     {
         Nest nest(*this);
-        ExprPtr e = eqv();
-        while (isKeyword("imp")) {
-            const Token t = cur();
-            advance();
-            e = binary(Op::Imp, std::move(e), eqv(), t);
-        }
-        return e;
-    }
-
-    ExprPtr eqv()
-    {
-        ExprPtr e = logicalXor();
-        while (isKeyword("eqv")) {
-            const Token t = cur();
-            advance();
-            e = binary(Op::Eqv, std::move(e), logicalXor(), t);
-        }
-        return e;
-    }
-
-    ExprPtr logicalXor()
-    {
-        ExprPtr e = logicalOr();
-        while (isKeyword("xor")) {
-            const Token t = cur();
-            advance();
-            e = binary(Op::Xor, std::move(e), logicalOr(), t);
-        }
-        return e;
-    }
-
-    ExprPtr logicalOr()
-    {
-        ExprPtr e = logicalAnd();
-        while (isKeyword("or")) {
-            const Token t = cur();
-            advance();
-            e = binary(Op::Or, std::move(e), logicalAnd(), t);
-        }
-        return e;
-    }
-
-    ExprPtr logicalAnd()
-    {
-        ExprPtr e = logicalNot();
-        while (isKeyword("and")) {
-            const Token t = cur();
-            advance();
-            e = binary(Op::And, std::move(e), logicalNot(), t);
-        }
-        return e;
+        return binaryLevel(0);
     }
 
     ExprPtr logicalNot()
@@ -948,89 +958,7 @@ private:
             const int h = u->operand->height;
             return grown(std::move(u), h);
         }
-        return comparison();
-    }
-
-    ExprPtr comparison()
-    {
-        ExprPtr e = concatenation();
-        for (;;) {
-            const Token t = cur();
-            Op op;
-            if (isOp("="))
-                op = Op::Eq;
-            else if (isOp("<>"))
-                op = Op::Ne;
-            else if (isOp("<"))
-                op = Op::Lt;
-            else if (isOp(">"))
-                op = Op::Gt;
-            else if (isOp("<="))
-                op = Op::Le;
-            else if (isOp(">="))
-                op = Op::Ge;
-            else if (isKeyword("is"))
-                op = Op::Is;
-            else
-                return e;
-            advance();
-            e = binary(op, std::move(e), concatenation(), t);
-        }
-    }
-
-    ExprPtr concatenation()
-    {
-        ExprPtr e = additive();
-        while (isOp("&")) {
-            const Token t = cur();
-            advance();
-            e = binary(Op::Concat, std::move(e), additive(), t);
-        }
-        return e;
-    }
-
-    ExprPtr additive()
-    {
-        ExprPtr e = modulo();
-        while (isOp("+") || isOp("-")) {
-            const Token t = cur();
-            advance();
-            e = binary(t.text == QLatin1String("+") ? Op::Add : Op::Sub, std::move(e), modulo(), t);
-        }
-        return e;
-    }
-
-    ExprPtr modulo()
-    {
-        ExprPtr e = integerDivision();
-        while (isKeyword("mod")) {
-            const Token t = cur();
-            advance();
-            e = binary(Op::Mod, std::move(e), integerDivision(), t);
-        }
-        return e;
-    }
-
-    ExprPtr integerDivision()
-    {
-        ExprPtr e = multiplicative();
-        while (isOp("\\")) {
-            const Token t = cur();
-            advance();
-            e = binary(Op::IntDiv, std::move(e), multiplicative(), t);
-        }
-        return e;
-    }
-
-    ExprPtr multiplicative()
-    {
-        ExprPtr e = unary();
-        while (isOp("*") || isOp("/")) {
-            const Token t = cur();
-            advance();
-            e = binary(t.text == QLatin1String("*") ? Op::Mul : Op::Div, std::move(e), unary(), t);
-        }
-        return e;
+        return binaryLevel(NotLevel);
     }
 
     // Unary minus binds less tightly than ^: -2 ^ 2 is -4.
