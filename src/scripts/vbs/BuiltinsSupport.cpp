@@ -25,8 +25,7 @@ void invalidNull() { raise(94); }
 
 void checkLength(qint64 length)
 {
-    constexpr qint64 MaxLength = 64 * 1024 * 1024;
-    if (length > MaxLength)
+    if (length > Value::MaxStringLength)
         raise(7);
 }
 
