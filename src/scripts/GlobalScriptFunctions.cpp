@@ -1,5 +1,6 @@
 #include "GlobalScriptFunctions.h"
 
+#include "HostMemberErrors.h"
 #include "Program.h"
 #include "modWait.h"
 #include "vbs/ScriptException.h"
@@ -12,14 +13,11 @@ Value GlobalScriptFunctions::call(const QString &member, const QList<Value> &arg
     const bool pause = member.compare(QLatin1String("Pause"), Qt::CaseInsensitive) == 0;
     const bool print = member.compare(QLatin1String("PrintMessage"), Qt::CaseInsensitive) == 0;
     if (!pause && !print)
-        throw ScriptException(438, QStringLiteral("Object doesn't support this property or method: '") + member
-                                       + QLatin1Char('\''));
+        throw HostMemberErrors::unsupported(member);
     if (m_readOnly)
-        throw ScriptException(70, QStringLiteral("Permission denied: ") + member
-                                      + QStringLiteral(" is not allowed in a virtual meter formula"));
+        throw HostMemberErrors::notInFormula(member);
     if (args.size() != 1)
-        throw ScriptException(450, QStringLiteral("Wrong number of arguments or invalid property assignment: '")
-                                       + member + QLatin1Char('\''));
+        throw HostMemberErrors::invalidAssignment(member);
     if (print) {
         m_program.PrintMsg(QStringLiteral("Script"), args.at(0).toString());
         return {};
@@ -33,6 +31,5 @@ Value GlobalScriptFunctions::call(const QString &member, const QList<Value> &arg
 
 void GlobalScriptFunctions::assign(const QString &member, const QList<Value> &, const Value &)
 {
-    throw ScriptException(450, QStringLiteral("Wrong number of arguments or invalid property assignment: '") + member
-                                   + QLatin1Char('\''));
+    throw HostMemberErrors::invalidAssignment(member);
 }

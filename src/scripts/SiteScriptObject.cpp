@@ -1,5 +1,6 @@
 #include "SiteScriptObject.h"
 
+#include "HostMemberErrors.h"
 #include "SMTPMailer.h"
 #include "Site.h"
 #include "SiteMailSettings.h"
@@ -227,12 +228,6 @@ const std::vector<Self::Member> &memberTable()
     return table;
 }
 
-ScriptException unsupported(const QString &name)
-{
-    return ScriptException(438, QStringLiteral("Object doesn't support this property or method: '") + name
-                                    + QLatin1Char('\''));
-}
-
 } // namespace
 
 SiteScriptObject::SiteScriptObject(Site &site, std::unique_ptr<ScriptInstruments> instruments, Access access,
@@ -256,7 +251,7 @@ const SiteScriptObject::Member &SiteScriptObject::find(const QString &name) cons
     for (const Member &m : memberTable())
         if (name.compare(QLatin1String(m.name), Qt::CaseInsensitive) == 0)
             return m;
-    throw unsupported(name);
+    throw HostMemberErrors::unsupported(name);
 }
 
 Site &SiteScriptObject::site() const
@@ -278,15 +273,14 @@ int SiteScriptObject::channel(const Args &args) const
 void SiteScriptObject::checkAllowed(const Member &member) const
 {
     if (m_access == Access::ReadOnly)
-        throw ScriptException(70, QStringLiteral("Permission denied: ") + QString::fromLatin1(member.name)
-                                      + QStringLiteral(" is not allowed in a virtual meter formula"));
+        throw HostMemberErrors::notInFormula(QString::fromLatin1(member.name));
 }
 
 Value SiteScriptObject::call(const QString &name, const Args &args)
 {
     const Member &member = find(name);
     if (!member.get)
-        throw unsupported(name);
+        throw HostMemberErrors::unsupported(name);
     if (member.acts)
         checkAllowed(member);
     return member.get(*this, args);
@@ -296,8 +290,7 @@ void SiteScriptObject::assign(const QString &name, const Args &args, const Value
 {
     const Member &member = find(name);
     if (!member.set)
-        throw ScriptException(450, QStringLiteral("Wrong number of arguments or invalid property assignment: '")
-                                       + name + QLatin1Char('\''));
+        throw HostMemberErrors::invalidAssignment(name);
     checkAllowed(member);
     member.set(*this, args, value);
 }

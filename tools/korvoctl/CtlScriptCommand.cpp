@@ -1,6 +1,7 @@
 #include "CtlScriptCommand.h"
 
 #include "GlobalScriptFunctions.h"
+#include "HostMemberErrors.h"
 #include "KorvoCommands.h"
 #include "KorvoCtl.h"
 #include "Program.h"
@@ -9,23 +10,19 @@
 #include "ScriptRunner.h"
 #include "Site.h"
 #include "SiteQueueDrain.h"
+#include "SiteReadingsWait.h"
 #include "SiteScriptObject.h"
-#include "modWait.h"
 #include "vbs/Engine.h"
-#include "vbs/ScriptException.h"
 
-#include <QTimer>
 
 using korvo::vbs::Engine;
 using korvo::vbs::ScriptError;
-using korvo::vbs::ScriptException;
 using korvo::vbs::Value;
 
 namespace {
 
 // A runaway script ends here rather than never.
 constexpr std::chrono::milliseconds TimeLimit{120000};
-constexpr int WebReadingsDeadlineMs = 30000;
 
 // WScript as the common command-line host has it: Echo prints its arguments on one line.
 class ConsoleHost : public korvo::vbs::HostObject
@@ -38,8 +35,7 @@ public:
     Value call(const QString &member, const QList<Value> &args) override
     {
         if (member.compare(QLatin1String("Echo"), Qt::CaseInsensitive) != 0)
-            throw ScriptException(438, QStringLiteral("Object doesn't support this property or method: 'WScript.")
-                                           + member + QLatin1Char('\''));
+            throw HostMemberErrors::unsupported(QStringLiteral("WScript.") + member);
         QStringList texts;
         for (const Value &v : args)
             texts << v.toString();
@@ -49,8 +45,7 @@ public:
     }
     void assign(const QString &member, const QList<Value> &, const Value &) override
     {
-        throw ScriptException(450, QStringLiteral("Wrong number of arguments or invalid property assignment: '")
-                                       + member + QLatin1Char('\''));
+        throw HostMemberErrors::invalidAssignment(member);
     }
 
 private:
@@ -81,18 +76,7 @@ bool CtlScriptCommand::connectSite()
             m_site->readMeters(m_site->accessLevel(), quint8(g));
         return true;
     }
-    bool arrived = false;
-    modWait::Loop loop;
-    QObject context;
-    QObject::connect(m_site, &Site::channelsUpdated, &context, [&](int) {
-        if (m_site->lastPollHeldReadings()) {
-            arrived = true;
-            loop.quit();
-        }
-    });
-    QTimer::singleShot(WebReadingsDeadlineMs, &context, [&loop] { loop.quit(); });
-    loop.exec();
-    return arrived;
+    return awaitWebReadings(*m_site, -1);
 }
 
 int CtlScriptCommand::run()

@@ -11,6 +11,7 @@
 #include "Program.h"
 #include "Site.h"
 #include "SiteQueueDrain.h"
+#include "SiteReadingsWait.h"
 #include "UnitMemoryMap.h"
 #include "modWait.h"
 
@@ -111,7 +112,7 @@ int CtlSiteCommands::poll()
         return KorvoCtl::ExitRefused;
     }
     if (overWebServer()) {
-        if (!awaitReadings(int(*group))) {
+        if (!awaitWebReadings(m_site, int(*group))) {
             m_out << "no readings from the web server\n";
             return KorvoCtl::ExitRefused;
         }
@@ -184,24 +185,6 @@ bool CtlSiteCommands::overWebServer() const
     return m_site.connectionType() == Site::ConnWebServer;
 }
 
-bool CtlSiteCommands::awaitReadings(int group)
-{
-    // The web server's page holds the group an earlier request asked for, and the first pages
-    // after connecting hold labels: the site's own polling brings the readings in turn.
-    bool arrived = false;
-    modWait::Loop loop;
-    QObject context;
-    QObject::connect(&m_site, &Site::channelsUpdated, &context, [&](int updated) {
-        if (updated == group && m_site.lastPollHeldReadings()) {
-            arrived = true;
-            loop.quit();
-        }
-    });
-    QTimer::singleShot(WebReadingsDeadlineMs, &context, [&loop] { loop.quit(); });
-    loop.exec();
-    return arrived;
-}
-
 int CtlSiteCommands::relay()
 {
     const QStringList &a = m_args.args;
@@ -249,7 +232,7 @@ int CtlSiteCommands::latch()
     }
     // The web server has a click and no direction: as the operator does on the panel, click
     // the button only when the relay shows the other state.
-    if (!awaitReadings(c / 8)) {
+    if (!awaitWebReadings(m_site, c / 8)) {
         m_out << "no readings from the web server\n";
         return KorvoCtl::ExitRefused;
     }

@@ -55,10 +55,6 @@ private:
     };
 
     bool overWebServer() const;
-    // Lets the site's own polling run until a poll brings readings of `group`; false when none
-    // came in time.
-    bool awaitReadings(int group);
-    static constexpr int WebReadingsDeadlineMs = 30000;
 
     void printGroup(int group);
 
