@@ -220,8 +220,12 @@ bool CommandExecutor::handleRecord(const QueuedCommand &r)
         break;
     case Q::X10: {
         const QString context = QStringLiteral("X10 operation of unit %1").arg(r.data.size() > 1 ? quint8(r.data[1]) : 0);
-        m_site.validateResponse(m_site.cmdKorvo(level, KorvoCmd::X10Operation, r.data), context);
+        const quint8 code = m_site.validateResponse(m_site.cmdKorvo(level, KorvoCmd::X10Operation, r.data), context);
         modWait::Wait(100);
+        bool isUnit = false;
+        const int unit = r.tag.toInt(&isUnit);
+        if (isUnit)
+            emit m_site.x10Answered(unit, code);
         break;
     }
     case Q::ResetModules:

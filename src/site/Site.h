@@ -47,6 +47,8 @@ public:
     // again this many times before the user decides whether to go on.
     static constexpr int SEEPROMReadShortAnswerRetries = 16;
     static constexpr int SEEPROMReadChecksumAttempts = 4;
+    // A voice page's command is tried this often before the page is given up.
+    static constexpr int VoicePageAttempts = 4;
     static constexpr int SEEPROMWriteAttempts = 4;
     static constexpr int SEEPROMWritePauseMs = 50;
 
@@ -121,6 +123,11 @@ public:
         return m_exchange.SEEPROMWrite(level, length, address, data);
     }
     quint8 IsResponding() { return m_exchange.IsResponding(); }
+    bool vChipRecord(int level, int length, int page, const QByteArray &data)
+    {
+        return m_exchange.vChipRecord(level, length, page, data);
+    }
+    bool vChipPlay(int level, int page) { return m_exchange.vChipPlay(level, page); }
     bool IsBusy() const { return m_exchange.isBusy(); }
     bool ReadyForShutDown() const override { return !m_exchange.isBusy(); }
     void shutDownSite() override;
@@ -282,6 +289,8 @@ signals:
     void memoryWritten(int kind, int address, bool written, const QString &tag);
     // A relay record's request was answered with this result code.
     void relayAnswered(int channel, quint8 code);
+    // An X10 record (its tag the control's index, 0 to 15) was sent and answered with this code.
+    void x10Answered(int unit, quint8 code);
     // The unit's relay restrictions for the Controller level, for the relay controls to apply.
     void hardwareRelayRestrictions(const QByteArray &restrictions, quint8 flag);
     // The web server's relay restrictions for the Controller level ("lrest", "rrest").

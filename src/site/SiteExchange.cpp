@@ -12,6 +12,7 @@
 #include "LinkError.h"
 #include "LinkPacket.h"
 #include "Program.h"
+#include "SerialSettings.h"
 #include "Site.h"
 #include "WebPages.h"
 #include "modWait.h"
@@ -19,6 +20,8 @@
 
 #include <QElapsedTimer>
 #include <QStringList>
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -328,6 +331,62 @@ quint8 SiteExchange::IsResponding()
     if (m_busy)
         return KorvoCmd::Result::NoAnswer;
     return validateResponse(cmdKorvo(m_site.accessLevel(), KorvoCmd::Ping, QByteArray()), QString());
+}
+
+bool SiteExchange::vChipRecord(int requestLevel, int length, int page, const QByteArray &data)
+{
+    if (length < 1 || data.size() < length) {
+        ErrorTrap::report(m_program, LinkError::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+        return false;
+    }
+    const QByteArray params{char(length >> 8), char(length & 0xFF), char(page >> 8), char(page & 0xFF)};
+    for (int attempt = 0; attempt < Site::VoicePageAttempts; ++attempt) {
+        if (attempt > 0)
+            modWait::Wait(100);
+        if (validateResponse(cmdKorvo(requestLevel, KorvoCmd::WriteVoiceData, params), QString()) != KorvoCmd::Result::Success)
+            continue;
+        if (m_busy || m_site.stopped() || !m_serial->isConnected())
+            return false;
+        // The page's bytes follow the accepted command at once; nothing else may use the line
+        // until the unit has confirmed them.
+        m_busy = true;
+        QByteArray answer;
+        try {
+            m_serial->DirectOutput(data.left(length));
+            answer = answerAfterRawBytes(length);
+        } catch (const LinkError &e) {
+            ErrorTrap::report(m_program, e.number(), e.description());
+        }
+        m_busy = false;
+        if (m_site.stopped())
+            return false;
+        traceReceived(answer, false);
+        // An accepted command is never repeated: the unit has taken the page's bytes already.
+        return answer.endsWith('y');
+    }
+    return false;
+}
+
+QByteArray SiteExchange::answerAfterRawBytes(qsizetype sentBytes)
+{
+    // The answer comes only once the line has carried every byte: at 1200 baud a page takes
+    // several seconds, far longer than the time-out of an ordinary answer.
+    const qint32 baud = SerialSettings::parse(m_serial->Settings()).value_or(SerialSettings{}).baudRate;
+    const qint64 lineMs = sentBytes * 10 * 1000 / std::max<qint32>(baud, 1);
+    const qint16 timeout = m_serial->Timeout();
+    m_serial->setTimeout(qint16(std::min<qint64>(timeout + lineMs, std::numeric_limits<qint16>::max())));
+    QByteArray answer;
+    const bool valid = m_serial->GetResponse(answer);
+    m_serial->setTimeout(timeout);
+    return valid ? answer : QByteArray();
+}
+
+bool SiteExchange::vChipPlay(int requestLevel, int page)
+{
+    const QByteArray params{char(0x00), char(0x03), char(0x68), char(page >> 8), char(page & 0xFF)};
+    return validateResponse(cmdKorvo(requestLevel, KorvoCmd::PlayAudio, params),
+                            QStringLiteral("Play Audio from address ") + QString::number(page))
+        == KorvoCmd::Result::Success;
 }
 
 bool SiteExchange::webRelayControl(int channel, bool raise, bool closing)

@@ -44,6 +44,11 @@ public:
     QByteArray SEEPROMRead(int level, quint8 length, const QByteArray &address);
     QString SEEPROMWrite(int level, quint8 length, const QByteArray &address, const QByteArray &data);
     quint8 IsResponding();
+    // One page of sound data into the unit's voice memory: command 202, then the page's bytes
+    // raw on the line; true when the unit confirmed the page ("y").
+    bool vChipRecord(int level, int length, int page, const QByteArray &data);
+    // The unit plays the sound that starts at a voice-memory page (command 200).
+    bool vChipPlay(int level, int page);
     bool webRelayControl(int channel, bool raise, bool closing);
 
     bool isBusy() const { return m_busy; }
@@ -57,6 +62,8 @@ public:
     static int addressValue(const QByteArray &address);
 
 private:
+    // The unit's answer to raw bytes just sent, waited for as long as the line needs to carry them.
+    QByteArray answerAfterRawBytes(qsizetype sentBytes);
     QByteArray exchangeOverSerial(const QByteArray &body, bool secretAnswer);
     // A memory read or write of the unit's access-code records.
     bool carriesAccessCodes(quint8 command, const QByteArray &params) const;

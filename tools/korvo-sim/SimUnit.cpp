@@ -610,13 +610,16 @@ QByteArray SimUnit::x10(const Request &r, Answer &)
         return status(Status::InvalidCommand);
     const int house = r.param(0);
     const int unit = r.param(1);
-    const int onOff = r.param(2);
-    if (onOff > 1)
+    static const char *const functions[] = {"on", "off", "dim", "bright"};
+    const int function = r.param(2);
+    if (function > 3)
         return status(Status::InvalidData);
-    note(QStringLiteral("X10 %1%2 %3")
-             .arg(house >= 'A' && house <= 'P' ? QString(QChar(house)) : QString::number(house))
-             .arg(unit)
-             .arg(onOff == 0 ? QStringLiteral("on") : QStringLiteral("off")));
+    const QString operation = QStringLiteral("%1%2 %3")
+                                  .arg(house >= 'A' && house <= 'P' ? QString(QChar(house)) : QString::number(house))
+                                  .arg(unit + 1)
+                                  .arg(QLatin1String(functions[function]));
+    m_x10.append(operation);
+    note(QStringLiteral("X10 ") + operation);
     return ok();
 }
 
@@ -758,6 +761,7 @@ QByteArray SimUnit::playAudio(const Request &r, Answer &)
     const int page = r.param(3) * 256 + r.param(4);
     if (page >= VoicePages)
         return status(Status::InvalidData);
+    m_played.append(page);
     note(QStringLiteral("playing sound page %1").arg(page));
     return ok();
 }

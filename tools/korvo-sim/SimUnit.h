@@ -50,6 +50,9 @@ public:
     void storeVoicePage(int page, const QByteArray &data);
     QByteArray voicePage(int page) const { return m_voice.value(page); }
     const QHash<int, QByteArray> &voicePages() const { return m_voice; }
+    // The pages the unit was asked to play from, and the X10 operations it sent ("A5 off"), in order.
+    const QList<int> &playedPages() const { return m_played; }
+    const QStringList &x10Operations() const { return m_x10; }
 
     // A complete flash from the loader: the image is kept and names the new firmware version in
     // its last two bytes (major, minor); an image that leaves them erased counts as the next
@@ -188,6 +191,8 @@ private:
     FaultPlan m_faults;
     QList<MemoryWrite> m_writeLog;
     QHash<int, QByteArray> m_voice;
+    QList<int> m_played;
+    QStringList m_x10;
     QString m_stateFile;
     QByteArray m_flash;
     QMap<int, quint8> m_fuses;

@@ -55,6 +55,14 @@ QJsonArray flashBlocks(const QByteArray &flash)
     return out;
 }
 
+QVariantList toVariants(const QList<int> &numbers)
+{
+    QVariantList list;
+    for (int n : numbers)
+        list.append(n);
+    return list;
+}
+
 } // namespace
 
 QJsonObject toJson(SimUnit &unit, const UnitLine &line)
@@ -105,6 +113,8 @@ QJsonObject toJson(SimUnit &unit, const UnitLine &line)
         {QStringLiteral("voicePages"), voice},
         {QStringLiteral("flash"), flashBlocks(unit.flash())},
         {QStringLiteral("fuses"), fuses},
+        {QStringLiteral("played"), QJsonArray::fromVariantList(toVariants(unit.playedPages()))},
+        {QStringLiteral("x10"), QJsonArray::fromStringList(unit.x10Operations())},
     };
 }
 
