@@ -339,7 +339,8 @@ bool SiteExchange::vChipRecord(int requestLevel, int length, int page, const QBy
         ErrorTrap::report(m_program, LinkError::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
         return false;
     }
-    const QByteArray params{char(length >> 8), char(length & 0xFF), char(page >> 8), char(page & 0xFF)};
+    QByteArray params;
+    params.append(char(length >> 8)).append(char(length & 0xFF)).append(char(page >> 8)).append(char(page & 0xFF));
     for (int attempt = 0; attempt < Site::VoicePageAttempts; ++attempt) {
         if (attempt > 0)
             modWait::Wait(100);
@@ -383,7 +384,8 @@ QByteArray SiteExchange::answerAfterRawBytes(qsizetype sentBytes)
 
 bool SiteExchange::vChipPlay(int requestLevel, int page)
 {
-    const QByteArray params{char(0x00), char(0x03), char(0x68), char(page >> 8), char(page & 0xFF)};
+    QByteArray params("\x00\x03\x68", 3);
+    params.append(char(page >> 8)).append(char(page & 0xFF));
     return validateResponse(cmdKorvo(requestLevel, KorvoCmd::PlayAudio, params),
                             QStringLiteral("Play Audio from address ") + QString::number(page))
         == KorvoCmd::Result::Success;
