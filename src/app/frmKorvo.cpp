@@ -125,6 +125,7 @@ void frmKorvo::buildCommands()
         {SiteCommand::MasterPhoneList, [this] { openMasterPhoneList(selectedSite()); }},
         {SiteCommand::MasterEmailList, [this] { openMasterEmailList(selectedSite()); }},
         {SiteCommand::EventScheduler, [this] { openEventScheduler(selectedSite()); }},
+        {SiteCommand::X10Control, [this] { openX10(selectedSite()); }},
         {SiteCommand::Scripting,
          [this] {
              if (m_scripts)
@@ -307,6 +308,19 @@ void frmKorvo::openEventScheduler(int siteIndex)
     events->show();
 }
 
+void frmKorvo::openX10(int siteIndex)
+{
+    if (siteIndex < 0 || siteIndex >= siteCount())
+        return;
+    if (m_x10 && &m_x10->site() != &site(siteIndex))
+        retireToolWindow(m_x10);
+    if (!m_x10)
+        m_x10 = new frmX10(m_program, site(siteIndex), this);
+    m_x10->show();
+    m_x10->raise();
+    m_x10->activateWindow();
+}
+
 // The access-code and calibration windows stay open beside the editor; a closed one may still
 // have an exchange waiting further up the stack, so it is freed only when no wait is left.
 template <typename Window>
@@ -333,6 +347,8 @@ void frmKorvo::closeToolWindowsOf(const Site &leaving)
         retireToolWindow(m_emailList);
     if (m_events && &m_events->site() == &leaving)
         retireToolWindow(m_events);
+    if (m_x10 && &m_x10->site() == &leaving)
+        retireToolWindow(m_x10);
 }
 
 void frmKorvo::openConfiguration(int siteIndex, int mainTab, int subTab, int channel)

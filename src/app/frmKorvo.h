@@ -8,6 +8,7 @@
 #include "SiteCommand.h"
 #include "SiteDirectory.h"
 #include "frmEvents.h"
+#include "frmX10.h"
 
 #include <QMap>
 #include <QPointer>
@@ -98,7 +99,10 @@ public:
     // "Event Scheduler" for a site; the window open for another site is closed first unless a
     // transfer of it runs, which it then shows instead.
     void openEventScheduler(int siteIndex);
+    // "X10 Controller" for a site; one such window at a time.
+    void openX10(int siteIndex);
     frmEvents *eventScheduler() const { return m_events; }
+    frmX10 *x10Window() const { return m_x10; }
     // Closes every site's meter windows (the end of the program).
     void closeMeterWindows();
     QTabBar &siteTabs() const { return *m_siteTab; }
@@ -179,6 +183,7 @@ private:
     ScriptWindows *m_scripts = nullptr;
     VirtualMeterWindows *m_virtualMeters = nullptr;
     QPointer<frmEvents> m_events;
+    QPointer<frmX10> m_x10;
     bool m_siteChanging = false;
     bool m_offlineChecked = false;
     bool m_webLinkShown = false;

@@ -13,7 +13,7 @@ const QSet<QString> knownCommands = {
     QStringLiteral("reboot"), QStringLiteral("baud"),    QStringLiteral("dump-config"), QStringLiteral("export"),
     QStringLiteral("import"), QStringLiteral("config"), QStringLiteral("site-file"), QStringLiteral("users"),
     QStringLiteral("codes"),  QStringLiteral("calibrate"), QStringLiteral("mail"), QStringLiteral("alarms"),
-    QStringLiteral("events"), QStringLiteral("script"),
+    QStringLiteral("events"), QStringLiteral("script"), QStringLiteral("x10"),
 };
 
 // Commands that only exchange frames on the line; the others connect the site first.
@@ -57,7 +57,8 @@ QString CtlArguments::usage()
         "                codes set computer|telephone INDEX CODE|- [--level L] |\n"
         "                calibrate CH --sample V | --scaler V [--mode direct|linear|power|logarithmic|indirect] |\n"
         "                alarms [ack CH|all] |\n"
-        "                events download FILE | events upload FILE [--changes] | events show\n"
+        "                events download FILE | events upload FILE [--changes] | events show |\n"
+        "                x10 HOUSE UNIT on|off|dim|bright\n"
         "file commands:  site-file decode FILE --key KEY --to FILE | site-file encode FILE --key KEY --to FILE |\n"
         "                users list FILE\n"
         "script command: script run FILE | script eval EXPR  (the site options are optional: with them\n"
@@ -80,6 +81,7 @@ QString CtlArguments::notOverWebServer(const QString &command)
         {QStringLiteral("reboot"), QStringLiteral("the web server cannot reboot the unit")},
         {QStringLiteral("baud"), QStringLiteral("the web link has no serial speed")},
         {QStringLiteral("alarms"), QStringLiteral("the web server does not serve the saved alarm stack")},
+        {QStringLiteral("x10"), QStringLiteral("the web server does not switch X10 units")},
     };
     if (const auto reason = reasons.constFind(command); reason != reasons.constEnd())
         return *reason;

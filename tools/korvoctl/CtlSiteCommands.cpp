@@ -13,6 +13,7 @@
 #include "SiteQueueDrain.h"
 #include "SiteReadingsWait.h"
 #include "UnitMemoryMap.h"
+#include "X10Switch.h"
 #include "modWait.h"
 
 #include <QCoreApplication>
@@ -65,6 +66,8 @@ int CtlSiteCommands::run()
         return reboot();
     if (c == QLatin1String("baud"))
         return baud();
+    if (c == QLatin1String("x10"))
+        return x10();
     if (CtlAlarmCommands::handles(c))
         return CtlAlarmCommands(m_args, m_site, m_line, m_out).run();
     if (CtlConfigCommands::handles(c))
@@ -212,6 +215,26 @@ int CtlSiteCommands::relay()
         button.up();
     }
     return button.result();
+}
+
+int CtlSiteCommands::x10()
+{
+    const QStringList &a = m_args.args;
+    const QString house = a.value(0).toUpper();
+    const auto unit = a.size() == 3 ? CtlArguments::number(a[1]) : std::nullopt;
+    const auto function = X10Switch::functionNamed(a.value(2));
+    if (house.size() != 1 || house < QLatin1String("A") || house > QLatin1String("P") || !unit || *unit < 1
+        || *unit > X10Switch::UnitCount || !function)
+        return m_line.badArguments(QStringLiteral("x10 HOUSE UNIT on|off|dim|bright (HOUSE A to P, UNIT 1 to 16)"));
+    X10Switch units(m_program, m_site);
+    quint8 code = KorvoCmd::Result::NoAnswer;
+    QObject::connect(&units, &X10Switch::unitFree, &units, [&code](int, quint8 answered) { code = answered; });
+    if (!units.switchUnit(quint8(house.at(0).toLatin1()), int(*unit) - 1, *function)) {
+        const bool mayOperate = AccessLevels::isControllerOrAbove(m_site.accessLevel());
+        return m_line.printCode(mayOperate ? KorvoCmd::Result::NoAnswer : KorvoCmd::Result::AccessLevel);
+    }
+    drainSiteQueue(m_site);
+    return m_line.printCode(code);
 }
 
 int CtlSiteCommands::latch()

@@ -24,6 +24,7 @@ private:
     int watch();
     int relay();
     int latch();
+    int x10();
     int clock();
     int special();
     int logDownload(bool errorLog);
