@@ -36,14 +36,20 @@ double lineMs(qint64 bytes, int baud)
     return double(bytes) * 10.0 * 1000.0 / baud;
 }
 
+// Bytes the unit sends for one page: the answer to the command and the page's confirmation.
+qint64 answerBytes()
+{
+    return LinkPacket::encode("k").size() + LinkPacket::encode("ky").size();
+}
+
 // Bytes on the line for one page, both ways.
 qint64 pageBytes(const QueuedCommand &page)
 {
     QByteArray params;
     params.append(char(page.lengthValue() >> 8)).append(char(page.lengthValue() & 0xFF));
     params.append(char(page.addressValue() >> 8)).append(char(page.addressValue() & 0xFF));
-    return LinkPacket::encode(Code + char(KorvoCmd::WriteVoiceData) + params).size() + LinkPacket::encode("k").size()
-           + page.lengthValue() + LinkPacket::encode("ky").size();
+    return LinkPacket::encode(Code + char(KorvoCmd::WriteVoiceData) + params).size() + page.lengthValue()
+           + answerBytes();
 }
 
 } // namespace
@@ -122,6 +128,11 @@ int main(int argc, char **argv)
                 "at %d baud: ratio %.3f\n",
                 word, report.pages, report.bytes, static_cast<long long>(bytes), ms, lineMs(bytes, baud), baud,
                 ms / lineMs(bytes, baud));
+    // The simulator paces what it sends, not what it reads: the page bytes cross the
+    // pseudo-terminal at once, so the time holds little line time of the upload direction.
+    const qint64 answers = qint64(report.pages) * answerBytes();
+    std::printf("the simulator paces only its own %lld answer bytes (line rate %.0f ms): ratio to them %.3f\n",
+                static_cast<long long>(answers), lineMs(answers, baud), ms / lineMs(answers, baud));
     std::printf("converting the 6 s stereo source with sox took %.0f ms beforehand\n", convertMs);
     std::printf("ratio %.3f\n", ms / lineMs(bytes, baud));
     return 0;

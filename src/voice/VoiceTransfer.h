@@ -79,7 +79,6 @@ public:
 
     const std::vector<WordReport> &reports() const { return m_reports; }
     int unconfirmedPages() const { return m_unconfirmed; }
-    const CommandQueue &queue() const { return m_queue; }
 
 signals:
     void wordDone(const VoiceTransfer::WordReport &report);

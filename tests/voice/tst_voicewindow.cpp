@@ -2,6 +2,7 @@
 #include "SiteWithSim.h"
 #include "TestRegistry.h"
 #include "VoiceFixtures.h"
+#include "VoiceWindows.h"
 #include "frmVCRecord.h"
 #include "frmVoiceCtrl.h"
 
@@ -123,6 +124,23 @@ private slots:
         frmVoiceCtrl again(f.program(), *f.site);
         QCOMPARE(again.table().soundsOf(51), (QStringList{sounds.filePath("Alarm tone.wav"), sounds.filePath("1.wav")}));
         QCOMPARE(again.currentFolder(), QDir::cleanPath(sounds.path()));
+    }
+
+    // The sites window's entry: one window per site, brought back by a second open, closed
+    // with its site.
+    void oneWindowPerSite()
+    {
+        TempHome home;
+        Site site(*home.program, 0);
+        VoiceWindows windows(*home.program, {}, nullptr);
+        frmVoiceCtrl &first = windows.open(site);
+        QCOMPARE(&windows.open(site), &first);
+        QCOMPARE(windows.window(site), &first);
+        QVERIFY(first.isVisible());
+        QPointer<frmVoiceCtrl> gone(&first);
+        windows.closeFor(site);
+        QVERIFY(QTest::qWaitFor([&] { return gone.isNull(); }, 1000));
+        QCOMPARE(windows.window(site), nullptr);
     }
 };
 
