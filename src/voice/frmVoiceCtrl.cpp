@@ -61,9 +61,7 @@ frmVoiceCtrl::frmVoiceCtrl(Program &program, Site &site, std::function<void()> d
       m_transfer(program, site, this)
 {
     buildWindow();
-    const QString path = site.record().LastSNDDefinitionsFile;
-    if (!path.isEmpty())
-        loadDefinitions(path, true);
+    loadDefinitions(site.record().LastSNDDefinitionsFile, true);
     if (m_folder.isEmpty())
         showFolder(QDir::homePath());
     refreshTable();

@@ -198,6 +198,32 @@ private slots:
             qputenv("TMPDIR", oldTmp);
     }
 
+    // When the volume cannot be measured the sound is converted at its own level, not scaled
+    // to silence, and the log says so. The real sox measures every sound it can convert, so a
+    // sox in front of it refuses just the measurement.
+    void unmeasurableVolumeKeepsTheSoundsLevel()
+    {
+        QTemporaryDir bin;
+        QFile wrapper(bin.filePath("sox"));
+        QVERIFY(wrapper.open(QIODevice::WriteOnly));
+        wrapper.write("#!/bin/sh\ncase \"$*\" in *\" stat -v\") echo 'sox FAIL stat' >&2; exit 2;; esac\n"
+                      "exec " + SoundConverter::soxProgram().toLocal8Bit() + " \"$@\"\n");
+        wrapper.close();
+        QVERIFY(wrapper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(wavOf(soundPath("level.wav"), ramp(400)));
+        Upload u;
+        QVERIFY(u.connect());
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
+        u.run({word(2, {soundPath("level.wav")})});
+        qputenv("PATH", path);
+        QCOMPARE(joined(voicePages(u.f.sim), 40, 1).left(400), stored(ramp(400)));
+        const auto &rows = u.f.program().messageLog().rows();
+        QVERIFY(std::any_of(rows.begin(), rows.end(), [&](const auto &r) {
+            return r.message.contains(QStringLiteral("could not be measured")) && r.message.contains(soundPath("level.wav"));
+        }));
+    }
+
     // A page whose command the unit never accepts is not passed over: the run says so.
     void unconfirmedPagesAreReported()
     {
