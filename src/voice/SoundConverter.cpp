@@ -25,19 +25,21 @@ SoundConverter::Run SoundConverter::run(const QString &program, const QStringLis
     process.setArguments(arguments);
     process.setStandardInputFile(QProcess::nullDevice());
     Run result;
-    modWait::Loop loop;
-    loop.quitOn(&process, &QProcess::finished);
-    loop.quitOn(&process, &QProcess::errorOccurred);
     QTimer timeout;
     timeout.setSingleShot(true);
     QObject::connect(&timeout, &QTimer::timeout, &process, &QProcess::kill);
     process.start();
-    timeout.start(RunTimeoutMs);
-    if (process.state() != QProcess::NotRunning || process.error() != QProcess::FailedToStart)
+    // A process that started ends with finished, also when the time-out kills it; one that
+    // could not start says so, at once or from the event loop.
+    if (process.error() != QProcess::FailedToStart) {
+        modWait::Loop loop;
+        loop.quitOn(&process, &QProcess::finished);
+        QObject::connect(&process, &QProcess::errorOccurred, &process, [&loop](QProcess::ProcessError e) {
+            if (e == QProcess::FailedToStart)
+                loop.quit();
+        });
+        timeout.start(RunTimeoutMs);
         loop.exec();
-    if (process.state() != QProcess::NotRunning) {
-        process.kill();
-        process.waitForFinished(1000);
     }
     result.finished = process.error() == QProcess::UnknownError && process.exitStatus() == QProcess::NormalExit;
     result.exitCode = process.exitCode();

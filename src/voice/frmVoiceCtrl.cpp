@@ -279,8 +279,10 @@ void frmVoiceCtrl::showFolder(const QString &folder)
     m_folder = QDir::cleanPath(folder);
     const QModelIndex index = m_folders->index(m_folder);
     if (index.isValid()) {
+        for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+            dirTree->expand(up);
         dirTree->setCurrentIndex(index);
-        dirTree->scrollTo(index);
+        dirTree->scrollTo(index, QAbstractItemView::PositionAtCenter);
     }
     fileList->clear();
     const QFileInfoList files = QDir(m_folder).entryInfoList({QStringLiteral("*.wav"), QStringLiteral("*.mp3")},

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
@@ -85,8 +86,16 @@ private slots:
         // "Record entire grid" uploads every row that has sounds and clears the tick.
         std::optional<VoiceTransfer::Outcome> outcome;
         connect(&w.transfer(), &VoiceTransfer::finished, this, [&](VoiceTransfer::Outcome o) { outcome = o; });
-        bool progressSeen = false;
-        connect(&w.transfer(), &VoiceTransfer::wordDone, this, [&] { progressSeen |= w.progressWindow() != nullptr; });
+        // Pictures of the window and its progress as the first word is done, to look at.
+        QPixmap windowShot, progressShot;
+        connect(&w.transfer(), &VoiceTransfer::wordDone, this, [&](const VoiceTransfer::WordReport &r) {
+            if (r.word == 0 && w.progressWindow()) {
+                windowShot = w.grab();
+                progressShot = w.progressWindow()->grab();
+                QCOMPARE(w.progressWindow()->windowTitle(), QStringLiteral("Uploading..."));
+                QCOMPARE(w.progressWindow()->lblName->text(), QStringLiteral("Zero"));
+            }
+        });
         w.transfer().setFixedFactor(1.0);
         w.chkRecordAll->setChecked(true);
         w.mnuRecord->trigger();
@@ -94,7 +103,11 @@ private slots:
         QVERIFY(!w.mnuRecord->isEnabled());
         QVERIFY(QTest::qWaitFor([&] { return outcome.has_value(); }, 60000));
         QVERIFY(*outcome == VoiceTransfer::Outcome::Completed);
-        QVERIFY(progressSeen);
+        QVERIFY(!progressShot.isNull());
+        const QString shot = QCoreApplication::applicationDirPath() + QStringLiteral("/voice-control.png");
+        QVERIFY(windowShot.save(shot));
+        QVERIFY(progressShot.save(QCoreApplication::applicationDirPath() + QStringLiteral("/voice-progress.png")));
+        qInfo("voice window screenshot: %s", qPrintable(shot));
         QVERIFY(w.mnuRecord->isEnabled());
         const auto pages = voicePages(f.sim);
         QCOMPARE(joined(pages, 0, 2).left(700), stored(ramp(700)));
@@ -109,10 +122,6 @@ private slots:
         w.mnuRecord->trigger();
         QVERIFY(QTest::qWaitFor([&] { return w.progressWindow() != nullptr; }, 5000));
         QVERIFY(w.progressWindow()->isVisible());
-        const QString shot = QCoreApplication::applicationDirPath() + QStringLiteral("/voice-control.png");
-        QVERIFY(w.grab().save(shot));
-        QVERIFY(w.progressWindow()->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/voice-progress.png")));
-        qInfo("voice window screenshot: %s", qPrintable(shot));
         QTest::mouseClick(w.progressWindow()->cmdCancel, Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return outcome.has_value(); }, 10000));
         QVERIFY(*outcome == VoiceTransfer::Outcome::Cancelled);
