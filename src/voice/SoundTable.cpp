@@ -88,6 +88,10 @@ QString SoundTable::fileName(const QString &path)
 
 bool SoundTable::isSoundFile(const QString &path)
 {
+    // The definition file separates its entries with these characters; a name holding one
+    // could not be stored.
+    if (path.contains(SoundDefinitions::EntrySeparator) || path.contains(SoundDefinitions::SoundSeparator))
+        return false;
     return path.endsWith(QLatin1String(".wav"), Qt::CaseInsensitive)
            || path.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive);
 }

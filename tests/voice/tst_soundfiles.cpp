@@ -103,6 +103,7 @@ private slots:
         QVERIFY(table.addSoundFile(5, SoundTable::FirstSoundColumn + 1, QStringLiteral("/SND/five.WAV")));
         QVERIFY(table.addSoundFile(79, SoundTable::FirstSoundColumn + 1, QStringLiteral("/snd/pump 1.mp3")));
         QVERIFY(!table.addSoundFile(79, SoundTable::FirstSoundColumn, QStringLiteral("/snd/notes.txt")));
+        QVERIFY(!table.addSoundFile(79, SoundTable::FirstSoundColumn, QStringLiteral("/snd/a\x03" "b.wav")));
         QVERIFY(table.addSoundFile(80, SoundTable::LabelColumn, QStringLiteral("/snd/Tank.wav")));
         QCOMPARE(table.soundColumns(), 3);
         QCOMPARE(table.row(80).label, QStringLiteral("Tank.wav"));
