@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QJsonArray>
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
@@ -127,6 +128,27 @@ private slots:
         QVERIFY(*outcome == VoiceTransfer::Outcome::Cancelled);
         QVERIFY(w.mnuRecord->isEnabled());
         QVERIFY(QTest::qWaitFor([&] { return w.progressWindow() == nullptr; }, 1000));
+
+        // Preview plays one row's sequence only.
+        w.grdSounds->selectRow(0);
+        w.grdSounds->selectionModel()->select(w.grdSounds->model()->index(1, 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        w.mnuPreview->trigger();
+        QCOMPARE(dialogs.lastText(), QStringLiteral("Unable to preview.  Multiple items selected.  Please select only one "
+                                                    "item for preview."));
+
+        // "&Play" has the unit play the selected words in order, marking the row being played.
+        outcome.reset();
+        w.mnuPlay->trigger();
+        QVERIFY(!w.mnuPlay->isEnabled());
+        QVERIFY(QTest::qWaitFor([&] { return !w.grdSounds->item(0, 0)->icon().isNull(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return outcome.has_value(); }, 10000));
+        QVERIFY(w.grdSounds->item(0, 0)->icon().isNull() && w.grdSounds->item(1, 0)->icon().isNull());
+        QVERIFY(w.mnuPlay->isEnabled());
+        const QJsonArray played = f.sim.dump().value(QStringLiteral("played")).toArray();
+        QCOMPARE(played.size(), 2);
+        QCOMPARE(played.at(0).toInt(), 0);
+        QCOMPARE(played.at(1).toInt(), 20);
 
         // The saved file brings the table back in a new window.
         f.record().LastSNDDefinitionsFile = vsf;
