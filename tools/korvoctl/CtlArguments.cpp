@@ -13,7 +13,7 @@ const QSet<QString> knownCommands = {
     QStringLiteral("reboot"), QStringLiteral("baud"),    QStringLiteral("dump-config"), QStringLiteral("export"),
     QStringLiteral("import"), QStringLiteral("config"), QStringLiteral("site-file"), QStringLiteral("users"),
     QStringLiteral("codes"),  QStringLiteral("calibrate"), QStringLiteral("mail"), QStringLiteral("alarms"),
-    QStringLiteral("events"), QStringLiteral("script"), QStringLiteral("x10"),
+    QStringLiteral("events"), QStringLiteral("script"), QStringLiteral("x10"), QStringLiteral("voice"),
 };
 
 // Commands that only exchange frames on the line; the others connect the site first.
@@ -58,7 +58,8 @@ QString CtlArguments::usage()
         "                calibrate CH --sample V | --scaler V [--mode direct|linear|power|logarithmic|indirect] |\n"
         "                alarms [ack CH|all] |\n"
         "                events download FILE | events upload FILE [--changes] | events show |\n"
-        "                x10 HOUSE UNIT on|off|dim|bright\n"
+        "                x10 HOUSE UNIT on|off|dim|bright |\n"
+        "                voice upload WORD FILE... [--factor F] | voice record WORD FILE | voice play WORD\n"
         "file commands:  site-file decode FILE --key KEY --to FILE | site-file encode FILE --key KEY --to FILE |\n"
         "                users list FILE\n"
         "script command: script run FILE | script eval EXPR  (the site options are optional: with them\n"

@@ -4,6 +4,7 @@
 #include "CtlConfigCommands.h"
 #include "CtlConfigureCommands.h"
 #include "CtlEventCommands.h"
+#include "CtlVoiceCommands.h"
 #include "KorvoCommands.h"
 #include "KorvoCtl.h"
 #include "AccessLevels.h"
@@ -74,6 +75,8 @@ int CtlSiteCommands::run()
         return CtlConfigCommands(m_args, m_program, m_site, m_line, m_out).run();
     if (CtlEventCommands::handles(c))
         return CtlEventCommands(m_args, m_program, m_site, m_line, m_out).run();
+    if (CtlVoiceCommands::handles(c))
+        return CtlVoiceCommands(m_args, m_program, m_site, m_line, m_out).run();
     if (CtlConfigureCommands::handles(c))
         return CtlConfigureCommands(m_args, m_program, m_site, m_line, m_out).run();
     return dumpConfig();
