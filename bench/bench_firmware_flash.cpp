@@ -2,9 +2,12 @@
 // every flash block, fuse and closing packet with their acknowledgements, compared with the
 // time those bytes need on a real line at that speed.
 //
-// The simulator paces what it sends, not what it reads: the packets cross the pseudo-terminal
-// at once, so the measured time holds the line time of the replies and the waits between
-// packets; a ratio near 1 means the updater adds little beyond the line.
+// The simulator paces what it sends, not what it reads: the packets cross the pseudo-terminal at
+// once, where a real line would take their line time before the loader could answer. The ratio
+// therefore puts the line time of the bytes sent on top of the measured time (a serial port
+// sends them one after another, and the updater waits for each acknowledgement); the time as
+// measured on the pseudo-terminal is printed beside it. A ratio near 1 means the updater adds
+// little beyond the line.
 //
 // usage: bench_firmware_flash [BAUD] [CODE_BYTES]   (korvo-sim from $KORVO_SIM or the build tree)
 
@@ -102,16 +105,21 @@ int main(int argc, char **argv)
     }
 
     const QByteArray enter = LinkPacket::encode(QByteArray("40617395\0", 9) + char(KorvoCmd::EnterFirmwareLoader));
-    qint64 bytes = enter.size() + LinkPacket::encode("k").size() + 1 + 2; // request, answer, greeting, "OK"
+    qint64 sent = enter.size() + 1;                     // the loader request and the greeting
+    qint64 received = LinkPacket::encode("k").size() + 2; // its answer and "OK"
     int acknowledged = 0;
     for (const LoaderPacket &p : *packets) {
-        bytes += p.bytes.size() + (p.acknowledged() ? 1 : 0);
+        sent += p.bytes.size();
+        received += p.acknowledged() ? 1 : 0;
         acknowledged += p.acknowledged() ? 1 : 0;
     }
-    const double ratio = ms / lineMs(bytes, baud);
-    std::printf("firmware flash: %d code bytes, %zu packets (%d acknowledged), %lld bytes on the line, %.0f ms "
-                "(line rate %.0f ms) at %d baud\n",
-                codeBytes, packets->size(), acknowledged, static_cast<long long>(bytes), ms, lineMs(bytes, baud), baud);
-    std::printf("ratio %.3f\n", ratio);
+    const qint64 bytes = sent + received;
+    const double onLineMs = ms + lineMs(sent, baud);
+    std::printf("firmware flash: %d code bytes, %zu packets (%d acknowledged), %lld bytes on the line (%lld sent), "
+                "%.0f ms on the pseudo-terminal, %.0f ms with the bytes sent at line speed (line rate %.0f ms) at %d "
+                "baud\n",
+                codeBytes, packets->size(), acknowledged, static_cast<long long>(bytes), static_cast<long long>(sent),
+                ms, onLineMs, lineMs(bytes, baud), baud);
+    std::printf("ratio %.3f\n", onLineMs / lineMs(bytes, baud));
     return 0;
 }
