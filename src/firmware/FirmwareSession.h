@@ -47,9 +47,6 @@ public:
     bool DoFWUpload(const std::vector<HexRow> &rows);
     bool SendFirmware(const std::vector<LoaderPacket> &packets);
 
-    // The hardware identity of the last version answer (the main model until one came).
-    int hardwareId() const { return m_hardwareId; }
-
 signals:
     // What the transfer is doing ("Writing Flash Data...").
     void stepChanged(const QString &text);
@@ -68,5 +65,7 @@ private:
     std::unique_ptr<vqSerialComm> m_link;
     QString m_password;
     bool m_recovery = false;
+    // The hardware identity of the last version answer (the main model until one came): it
+    // places the update-mode byte of the closing packet.
     int m_hardwareId = 0;
 };

@@ -14,8 +14,8 @@
 // Program flash goes in blocks of exactly 64 data bytes addressed by their first row: rows that
 // follow on without a gap join the block, a gap that still fits is filled with 0xFF (erased
 // flash), and a block that cannot take the next row is sent filled up with 0xFF. The row at
-// 0xFF38 is the last flash data written and goes in a block of its own; flash rows at or above
-// it are never sent, because that part of the flash belongs to the loader. Each byte of a fuse
+// 0xFF38 is the last flash data written and goes in a block of its own; the flash is written up
+// to that row and no further, so flash rows above it are never sent. Each byte of a fuse
 // row is a packet of its own at the row's address. One closing packet sets the unit's
 // firmware-update mode byte in its EEPROM; it goes last, because the loader ends the flash and
 // restarts the unit as soon as it has it. The EEPROM data of the image are not sent.

@@ -9,6 +9,7 @@
 #include "TestRegistry.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QJsonArray>
 #include <QTest>
 #include <QTimer>
@@ -88,6 +89,44 @@ private slots:
         QVERIFY(flashOf(state) == expectedFlash(image));
         QCOMPARE(state.value("fuses").toObject().size(), 1); // both bytes of the fuse row at its address
         QCOMPARE(state.value("recovery").toBool(), false);
+    }
+
+    // The simulated unit runs 2.05: only a newer file goes on without the question, and a No
+    // to it leaves the unit alone.
+    void versionQuestion_data()
+    {
+        QTest::addColumn<int>("major");
+        QTest::addColumn<int>("minor");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("same") << 2 << 5 << true;
+        QTest::newRow("older") << 1 << 20 << true;
+        QTest::newRow("newer minor") << 2 << 6 << false;
+        QTest::newRow("newer major") << 3 << 0 << false;
+    }
+    void versionQuestion()
+    {
+        QFETCH(int, major);
+        QFETCH(int, minor);
+        QFETCH(bool, asked);
+        TempHome home;
+        SimProcess sim;
+        QVERIFY(startSim(sim, home.path()));
+        QString error;
+        const QString kff = home.path() + "fw.kff";
+        QVERIFY2(FirmwareFile::encode(*home.program, write(home.path() + "fw.hex", toolchainImage(home.path(), 64).hex),
+                                      kff, major, minor, error),
+                 qPrintable(error));
+        FirmwareFile firmware(*home.program);
+        QVERIFY(firmware.LoadKFFFile(kff, FirmwareFile::VersionQuestion::Confirmed));
+        FirmwareSession session(*home.program);
+        session.setPassword("40617395");
+        FirmwareUpdate update(*home.program, session, firmware, kff);
+        QCOMPARE(update.run(1, FirmwareUpdate::Options{}), !asked);
+        const bool questioned = std::any_of(home.dialogs.shown.begin(), home.dialogs.shown.end(), [](const auto &box) {
+            return box.title == QStringLiteral("Same or newer version found.");
+        });
+        QCOMPARE(questioned, asked);
+        QCOMPARE(sim.dump().value("flash").toArray().isEmpty(), asked);
     }
 
     void refusedFilesNeverReachTheUnit_data()
