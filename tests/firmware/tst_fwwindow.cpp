@@ -1,12 +1,15 @@
 #include "FirmwareSession.h"
 #include "HexText.h"
 #include "SimProcess.h"
+#include "SiteFile.h"
+#include "SiteWithSim.h"
 #include "TempHome.h"
 #include "TestRegistry.h"
 #include "frmFWUpdater.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -97,6 +100,47 @@ private slots:
         QVERIFY(!w.close());
         QVERIFY(w.closeWindow());
         QVERIFY(!w.isVisible());
+    }
+
+    // On the current site's port the window offers to keep the configuration: a site file
+    // beside the firmware file before the flash, the upload and its check after the restart.
+    void keepsTheCurrentSitesConfiguration()
+    {
+        SiteWithSim s({"--restart-ms", "300"});
+        QVERIFY(s.started);
+        QVERIFY(s.site->Connect());
+        const QString kff = s.home.path() + "fw.kff";
+        QString error;
+        QVERIFY2(FirmwareFile::encode(s.program(), write(s.home.path() + "fw.hex", toolchainImage(s.home.path(), 500).hex),
+                                      kff, 3, 1, error),
+                 qPrintable(error));
+
+        frmFWUpdater w(s.program(), s.site.get(), QStringLiteral("site key"));
+        w.openWindow();
+        QVERIFY(!s.site->IsConnected());
+        ScriptedDialogs &dialogs = s.home.dialogs;
+        dialogs.chooseFileNext(kff);
+        dialogs.answerNext(true); // the version found
+        w.BigButton();
+        dialogs.answerNext(true);  // keep the configuration
+        dialogs.answerNext(false); // no other unit: the window closes
+        w.BigButton();
+        QVERIFY(!w.isVisible());
+
+        QStringList steps;
+        for (const MessageLog::Row &row : s.program().messageLog().rows())
+            if (row.source == QLatin1String("FWUpdater"))
+                steps << row.message;
+        QCOMPARE(steps.size(), 5);
+        QVERIFY2(steps.last().startsWith("The configuration is back in the unit and reads back unchanged"),
+                 qPrintable(steps.join('\n')));
+        const QStringList saved = QDir(s.home.path()).entryList({"fw config *.ste"});
+        QCOMPARE(saved.size(), 1);
+        QFile file(s.home.path() + saved.first());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray text;
+        QCOMPARE(SiteFile::readContainer(file, QStringLiteral("site key"), text), SiteFile::ContainerResult::Ok);
+        QVERIFY(text.contains("Sim Korvo-8"));
     }
 };
 
