@@ -16,6 +16,9 @@ namespace {
 const QString CrLf = QStringLiteral("\r\n");
 // After the last byte of an answer the loader sends nothing more for at least this long.
 constexpr int ReplyQuietMs = 20;
+// A loader that is up answers its greeting within this time; a unit still starting (its power
+// being cycled in recovery) is greeted again after it, until the reply limit has passed.
+constexpr int GreetingReplyMs = 100;
 } // namespace
 
 FirmwareSession::FirmwareSession(Program &program, QObject *parent)
@@ -96,7 +99,7 @@ QByteArray FirmwareSession::DownloadFirmware()
     return result;
 }
 
-QByteArray FirmwareSession::awaitReply(int enough, int stepMs)
+QByteArray FirmwareSession::awaitReply(int enough, int stepMs, int limitMs)
 {
     QByteArray received;
     QElapsedTimer sinceStart;
@@ -111,7 +114,7 @@ QByteArray FirmwareSession::awaitReply(int enough, int stepMs)
         }
         if (received.size() >= enough || (!received.isEmpty() && sinceByte.elapsed() >= ReplyQuietMs))
             break;
-        if (received.isEmpty() && sinceStart.elapsed() >= ReplyLimitMs)
+        if (received.isEmpty() && sinceStart.elapsed() >= limitMs)
             break;
     }
     return received;
@@ -122,11 +125,11 @@ bool FirmwareSession::greetLoader()
     QElapsedTimer waited;
     waited.start();
     QByteArray reply;
-    // One greeting at a time: a second one reaching a loader that has already answered would be
-    // taken as the first byte of a packet.
+    // Each greeting waits for its answer before the next goes: a greeting reaching a loader that
+    // has already answered would be taken as the first byte of a packet.
     while (reply.isEmpty() && linkOpen() && waited.elapsed() < ReplyLimitMs) {
         m_link->DirectOutput(QByteArray(1, char(Greeting)));
-        reply = awaitReply(2, 10);
+        reply = awaitReply(2, 10, GreetingReplyMs);
     }
     return reply == "OK";
 }
@@ -174,7 +177,7 @@ bool FirmwareSession::SendFirmware(const std::vector<LoaderPacket> &packets)
         if (packet.kind == LoaderPacket::Kind::Fuse)
             emit infoChanged(LoaderPlan::packetText(packet.bytes));
         m_link->DirectOutput(packet.bytes);
-        if (packet.acknowledged() && !awaitReply(1, 1).toUpper().contains('K')) {
+        if (packet.acknowledged() && !awaitReply(1, 1, ReplyLimitMs).toUpper().contains('K')) {
             error(packet.kind == LoaderPacket::Kind::FlashBlock ? QStringLiteral("Flash Data Error.")
                                                                 : QStringLiteral("Config Data Error."));
             return false;

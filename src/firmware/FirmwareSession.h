@@ -56,7 +56,7 @@ signals:
 
 private:
     // The loader's reply: what arrives until `enough` bytes are in, or nothing within the limit.
-    QByteArray awaitReply(int enough, int stepMs);
+    QByteArray awaitReply(int enough, int stepMs, int limitMs);
     bool greetLoader();
     void error(const QString &text);
     bool linkOpen() const;

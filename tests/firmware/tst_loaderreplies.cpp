@@ -19,8 +19,9 @@ class LoaderRepliesTest : public QObject
 {
     Q_OBJECT
 
-    // A unit that enters its loader on any request, greets with `greeting` and acknowledges
-    // every flash and fuse packet with `ack`.
+    // A unit that enters its loader on any request, greets with `greeting` (after leaving the
+    // first `silent` greetings unanswered, as a unit still starting up) and acknowledges every
+    // flash and fuse packet with `ack`.
     struct ScriptedLoader
     {
         PtyPeer peer;
@@ -29,7 +30,11 @@ class LoaderRepliesTest : public QObject
         QByteArray packet;
         QList<QByteArray> packets;
 
-        ScriptedLoader(const QByteArray &greeting, const QByteArray &ack)
+        int silent = 0;
+        int greetings = 0;
+
+        ScriptedLoader(const QByteArray &greeting, const QByteArray &ack, int silentGreetings)
+            : silent(silentGreetings)
         {
             peer.setReply([this](const QByteArray &) {
                 if (inLoader)
@@ -43,7 +48,7 @@ class LoaderRepliesTest : public QObject
                     return reply;
                 for (char b : bytes) {
                     if (!greeted) {
-                        if (quint8(b) == FirmwareSession::Greeting) {
+                        if (quint8(b) == FirmwareSession::Greeting && ++greetings > silent) {
                             greeted = greeting == "OK";
                             reply += greeting;
                         }
@@ -78,9 +83,11 @@ private slots:
         QTest::addColumn<QByteArray>("ack");
         QTest::addColumn<bool>("flashed");
         QTest::addColumn<int>("packets");
-        QTest::newRow("OK, then k") << QByteArray("OK") << QByteArray("k") << true << 4;
-        QTest::newRow("ok is no greeting") << QByteArray("ok") << QByteArray("K") << false << 0;
-        QTest::newRow("E refuses a block") << QByteArray("OK") << QByteArray("E") << false << 1;
+        QTest::addColumn<int>("silent");
+        QTest::newRow("OK, then k") << QByteArray("OK") << QByteArray("k") << true << 4 << 0;
+        QTest::newRow("ok is no greeting") << QByteArray("ok") << QByteArray("K") << false << 0 << 0;
+        QTest::newRow("E refuses a block") << QByteArray("OK") << QByteArray("E") << false << 1 << 0;
+        QTest::newRow("greeted until it starts") << QByteArray("OK") << QByteArray("K") << true << 4 << 3;
     }
     void replies()
     {
@@ -88,8 +95,9 @@ private slots:
         QFETCH(QByteArray, ack);
         QFETCH(bool, flashed);
         QFETCH(int, packets);
+        QFETCH(int, silent);
         TempHome home;
-        ScriptedLoader unit(greeting, ack);
+        ScriptedLoader unit(greeting, ack, silent);
         QVERIFY(unit.peer.mapAsPort(home.program->portMapDirectory(), 3));
         FirmwareSession session(*home.program);
         session.setPassword("40617395");
@@ -97,6 +105,8 @@ private slots:
 
         QCOMPARE(session.DoFWUpload(rows()), flashed);
         QTRY_COMPARE(unit.packets.size(), packets);
+        // One greeting at a time: none after the loader has answered.
+        QCOMPARE(unit.greetings, silent + 1);
         if (!flashed)
             QVERIFY(home.dialogs.count("message") + home.dialogs.count("question") > 0);
         if (greeting == "ok")
