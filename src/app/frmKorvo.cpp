@@ -11,6 +11,7 @@
 #include "Site.h"
 #include "ScriptWindows.h"
 #include "VirtualMeterWindows.h"
+#include "VoiceWindows.h"
 #include "SitePanel.h"
 #include "SitesMenus.h"
 #include "SitesWindowRights.h"
@@ -60,7 +61,8 @@ struct frmKorvo::SiteSlot
 
 frmKorvo::frmKorvo(Program &program, UserSession &session, frmMain &main, QWidget *parent)
     : QWidget(parent), m_program(program), m_session(session), m_main(main), m_siteTab(new QTabBar(this)),
-      m_menus(new SitesMenus(this))
+      m_menus(new SitesMenus(this)),
+      m_voice(std::make_unique<VoiceWindows>(program, [](Site &site) { site.Disconnect(); }, this))
 {
     setObjectName(QStringLiteral("frmKorvo"));
     setFont(QFont(QStringLiteral("Arial"), 9));
@@ -126,6 +128,8 @@ void frmKorvo::buildCommands()
         {SiteCommand::MasterEmailList, [this] { openMasterEmailList(selectedSite()); }},
         {SiteCommand::EventScheduler, [this] { openEventScheduler(selectedSite()); }},
         {SiteCommand::X10Control, [this] { openX10(selectedSite()); }},
+        {SiteCommand::VoiceControl, [selected, this] { m_voice->open(selected()); }},
+        {SiteCommand::UpdateFirmware, [this] { openFirmwareUpdater(selectedSite()); }},
         {SiteCommand::Scripting,
          [this] {
              if (m_scripts)
@@ -321,6 +325,20 @@ void frmKorvo::openX10(int siteIndex)
     m_x10->activateWindow();
 }
 
+void frmKorvo::openFirmwareUpdater(int siteIndex)
+{
+    if (m_firmware) {
+        m_firmware->show();
+        m_firmware->raise();
+        m_firmware->activateWindow();
+        return;
+    }
+    Site *current = siteIndex >= 0 && siteIndex < siteCount() ? &site(siteIndex) : nullptr;
+    m_firmware = new frmFWUpdater(m_program, current, m_session.users().securityKey, this);
+    m_firmware->setAttribute(Qt::WA_DeleteOnClose);
+    m_firmware->openWindow();
+}
+
 // The access-code and calibration windows stay open beside the editor; a closed one may still
 // have an exchange waiting further up the stack, so it is freed only when no wait is left.
 template <typename Window>
@@ -349,6 +367,7 @@ void frmKorvo::closeToolWindowsOf(const Site &leaving)
         retireToolWindow(m_events);
     if (m_x10 && &m_x10->site() == &leaving)
         retireToolWindow(m_x10);
+    m_voice->closeFor(leaving);
 }
 
 void frmKorvo::openConfiguration(int siteIndex, int mainTab, int subTab, int channel)

@@ -8,6 +8,7 @@
 #include "SiteCommand.h"
 #include "SiteDirectory.h"
 #include "frmEvents.h"
+#include "frmFWUpdater.h"
 #include "frmX10.h"
 
 #include <QMap>
@@ -24,6 +25,7 @@ class QTabBar;
 class Site;
 class ScriptWindows;
 class VirtualMeterWindows;
+class VoiceWindows;
 class SitePanel;
 class SitesMenus;
 class SitesWorkspace;
@@ -101,8 +103,12 @@ public:
     void openEventScheduler(int siteIndex);
     // "X10 Controller" for a site; one such window at a time.
     void openX10(int siteIndex);
+    // The firmware updater, which frees the given site's line while it works; one at a time.
+    void openFirmwareUpdater(int siteIndex);
+    frmFWUpdater *firmwareUpdater() const { return m_firmware; }
     frmEvents *eventScheduler() const { return m_events; }
     frmX10 *x10Window() const { return m_x10; }
+    VoiceWindows &voiceWindows() const { return *m_voice; }
     // Closes every site's meter windows (the end of the program).
     void closeMeterWindows();
     QTabBar &siteTabs() const { return *m_siteTab; }
@@ -184,6 +190,8 @@ private:
     VirtualMeterWindows *m_virtualMeters = nullptr;
     QPointer<frmEvents> m_events;
     QPointer<frmX10> m_x10;
+    std::unique_ptr<VoiceWindows> m_voice;
+    QPointer<frmFWUpdater> m_firmware;
     bool m_siteChanging = false;
     bool m_offlineChecked = false;
     bool m_webLinkShown = false;

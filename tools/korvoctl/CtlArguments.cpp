@@ -14,6 +14,7 @@ const QSet<QString> knownCommands = {
     QStringLiteral("import"), QStringLiteral("config"), QStringLiteral("site-file"), QStringLiteral("users"),
     QStringLiteral("codes"),  QStringLiteral("calibrate"), QStringLiteral("mail"), QStringLiteral("alarms"),
     QStringLiteral("events"), QStringLiteral("script"), QStringLiteral("x10"), QStringLiteral("voice"),
+    QStringLiteral("firmware"),
 };
 
 // Commands that only exchange frames on the line; the others connect the site first.
@@ -64,6 +65,8 @@ QString CtlArguments::usage()
         "                users list FILE\n"
         "script command: script run FILE | script eval EXPR  (the site options are optional: with them\n"
         "                the site is connected first and is the script's Site1)\n"
+        "firmware:       firmware flash FILE.kff [--recovery] [--keep-config] |\n"
+        "                firmware encode FILE.hex --version X.Y --to FILE.kff | firmware info FILE.kff\n"
         "mail command:   mail send --server H --port P --from ADDR [--from-name N] --to A[,B] --subject S\n"
         "                [--body-file F] [--auth-user U --auth-password-file F]\n"
         "                [--tls none|starttls|starttls-required|implicit] [--ca-file PEM]");
@@ -190,6 +193,8 @@ std::optional<CtlArguments> CtlArguments::parse(const QStringList &arguments, QS
         return a;
     // A script may run without any unit.
     if (a.command == QLatin1String("script") && !a.namesUnit())
+        return a;
+    if (a.command == QLatin1String("firmware") && a.args.value(0) != QLatin1String("flash"))
         return a;
     if (a.via == Via::Web) {
         if (a.host.isEmpty()) {

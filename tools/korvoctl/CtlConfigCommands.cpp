@@ -1,6 +1,6 @@
 #include "CtlConfigCommands.h"
 
-#include "CtlConfigTransfer.h"
+#include "WaitedConfigTransfer.h"
 #include "CtlEventCommands.h"
 #include "ItemDiff.h"
 #include "KorvoCtl.h"
@@ -46,9 +46,9 @@ std::optional<CtlConfigCommands::TransferFile> CtlConfigCommands::transferFile()
     return file;
 }
 
-bool CtlConfigCommands::downloadWhole(CtlConfigTransfer &transfer)
+bool CtlConfigCommands::downloadWhole(WaitedConfigTransfer &transfer)
 {
-    const CtlConfigTransfer::Result read = transfer.download();
+    const WaitedConfigTransfer::Result read = transfer.download();
     if (read.whole())
         return true;
     m_out << "items=" << read.done << " failed=" << read.missed << "\n";
@@ -106,7 +106,7 @@ int CtlConfigCommands::config()
 
 int CtlConfigCommands::download(const TransferFile &file)
 {
-    CtlConfigTransfer transfer(m_program, m_site);
+    WaitedConfigTransfer transfer(m_program, m_site);
     // A text holding defaults where the unit did not answer would put them into the unit at
     // the next upload: an incomplete download writes no file.
     if (!downloadWhole(transfer))
@@ -122,7 +122,7 @@ int CtlConfigCommands::upload(const TransferFile &file, UploadChoice choice)
 {
     // The unit's configuration first: "changes" compares with it, and every other mode needs
     // the unit's hardware and chassis that it brings.
-    CtlConfigTransfer transfer(m_program, m_site);
+    WaitedConfigTransfer transfer(m_program, m_site);
     if (!downloadWhole(transfer)) {
         m_out << "written=0 items\n";
         return KorvoCtl::ExitRefused;
@@ -132,7 +132,7 @@ int CtlConfigCommands::upload(const TransferFile &file, UploadChoice choice)
         m_out << "written=0 items\n";
         return KorvoCtl::ExitRefused;
     }
-    const CtlConfigTransfer::Result written = transfer.upload(choice);
+    const WaitedConfigTransfer::Result written = transfer.upload(choice);
     m_out << "written=" << written.done << " items";
     if (written.missed > 0)
         m_out << " failed=" << written.missed;
@@ -157,7 +157,7 @@ bool CtlConfigCommands::importFile(const TransferFile &file)
 
 int CtlConfigCommands::diff(const TransferFile &file)
 {
-    CtlConfigTransfer transfer(m_program, m_site);
+    WaitedConfigTransfer transfer(m_program, m_site);
     if (!downloadWhole(transfer))
         return KorvoCtl::ExitRefused;
     const EEPromImage unitEE = m_site.eeprom();

@@ -6,7 +6,7 @@
 #include <QTextStream>
 #include <optional>
 
-class CtlConfigTransfer;
+class WaitedConfigTransfer;
 class KorvoCtl;
 class Program;
 class Site;
@@ -39,7 +39,7 @@ private:
     int diff(const TransferFile &file);
     // Downloads the unit's whole configuration into the site's images; false, having said how
     // much arrived, when part of it did not.
-    bool downloadWhole(CtlConfigTransfer &transfer);
+    bool downloadWhole(WaitedConfigTransfer &transfer);
     // FILE read into the site's images as import reads it; false when it does not read whole.
     bool importFile(const TransferFile &file);
 

@@ -4,6 +4,7 @@
 #include "ConsoleDialogs.h"
 #include "CtlArguments.h"
 #include "CtlFileCommands.h"
+#include "CtlFirmwareCommands.h"
 #include "CtlMailCommand.h"
 #include "CtlScriptCommand.h"
 #include "CtlSiteCommands.h"
@@ -109,7 +110,10 @@ int main(int argc, char **argv)
 
     KorvoCtl line(*args, site, out, err);
     int status = KorvoCtl::ExitOk;
-    if (CtlScriptCommand::handles(args->command)) {
+    if (CtlFirmwareCommands::handles(args->command)) {
+        const QString portMap = args->device.isEmpty() ? program.portMapDirectory() : privatePorts.path();
+        status = CtlFirmwareCommands(*args, program, site, portMap, out, err).run();
+    } else if (CtlScriptCommand::handles(args->command)) {
         status = CtlScriptCommand(*args, program, args->namesUnit() ? &site : nullptr, out, err).run();
         out.flush();
         if (site.IsConnected())

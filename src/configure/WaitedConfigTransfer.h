@@ -7,12 +7,13 @@
 class Program;
 class Site;
 
-// A configuration transfer run to its end from the command line: the program's own transfer,
+// A configuration transfer run to its end by a caller that has no window (korvoctl, the firmware
+// updater keeping a unit's configuration across a flash): the program's own transfer,
 // without a window, waited for with the event loop running.
-class CtlConfigTransfer
+class WaitedConfigTransfer
 {
 public:
-    CtlConfigTransfer(Program &program, Site &site) : m_transfer(program, site) {}
+    WaitedConfigTransfer(Program &program, Site &site) : m_transfer(program, site) {}
 
     struct Result
     {

@@ -1,8 +1,8 @@
-#include "CtlConfigTransfer.h"
+#include "WaitedConfigTransfer.h"
 
 #include "modWait.h"
 
-CtlConfigTransfer::Result CtlConfigTransfer::run(const std::function<bool()> &start)
+WaitedConfigTransfer::Result WaitedConfigTransfer::run(const std::function<bool()> &start)
 {
     Result result;
     bool ended = false;
