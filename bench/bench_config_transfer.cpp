@@ -7,6 +7,7 @@
 //
 // usage: bench_config_transfer [BAUD]   (korvo-sim from $KORVO_SIM or the build tree)
 
+#include "BenchSim.h"
 #include "Clock.h"
 #include "ConfigTransfer.h"
 #include "Dialogs.h"
@@ -91,11 +92,7 @@ int main(int argc, char **argv)
     SilentDialogs dialogs;
     SystemClock clock;
     Program program(home.path(), dialogs, clock);
-    program.siteData(0).eeprom.SERIALPW[3] = QString::fromLatin1(QByteArray("40617395").toBase64());
-    program.siteData(0).record.Ser.PortNum = 1;
-    program.siteData(0).record.Ser.BaudRate = QString::number(baud);
-    QDir().mkpath(program.portMapDirectory());
-    QFile::link(sim.devicePath(), program.portMapDirectory() + QStringLiteral("COM1"));
+    aimSiteAtSim(program, sim, baud);
 
     Site site(program, 0);
     site.setAccessLevel(3);

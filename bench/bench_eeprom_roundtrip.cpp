@@ -3,6 +3,7 @@
 //
 // usage: bench_eeprom_roundtrip [ROUNDS] [BAUD]   (korvo-sim from $KORVO_SIM or the build tree)
 
+#include "BenchSim.h"
 #include "Clock.h"
 #include "Dialogs.h"
 #include "IvqSerialComm.h"
@@ -36,9 +37,7 @@ int main(int argc, char **argv)
     SilentDialogs dialogs;
     SystemClock clock;
     Program program(home.path(), dialogs, clock);
-    program.siteData(0).eeprom.SERIALPW[3] = QString::fromLatin1(QByteArray("40617395").toBase64());
-    QDir().mkpath(program.portMapDirectory());
-    QFile::link(sim.devicePath(), program.portMapDirectory() + QStringLiteral("COM1"));
+    aimSiteAtSim(program, sim);
 
     Site site(program, 0);
     site.serialLink().setPortNum(1);

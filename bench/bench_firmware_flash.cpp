@@ -11,6 +11,7 @@
 //
 // usage: bench_firmware_flash [BAUD] [CODE_BYTES]   (korvo-sim from $KORVO_SIM or the build tree)
 
+#include "BenchSim.h"
 #include "Clock.h"
 #include "Dialogs.h"
 #include "FirmwareSession.h"
@@ -76,8 +77,7 @@ int main(int argc, char **argv)
     SilentDialogs dialogs;
     SystemClock clock;
     Program program(home.path(), dialogs, clock);
-    QDir().mkpath(program.portMapDirectory());
-    QFile::link(sim.devicePath(), program.portMapDirectory() + QStringLiteral("COM1"));
+    mapSimToCom1(program, sim);
 
     QString error;
     const auto rows = HexImage::parse(image(codeBytes), error);

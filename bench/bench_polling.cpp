@@ -4,6 +4,7 @@
 //
 // usage: bench_polling [SECONDS]   (korvo-sim from $KORVO_SIM or the build tree)
 
+#include "BenchSim.h"
 #include "Clock.h"
 #include "Dialogs.h"
 #include "LinkPacket.h"
@@ -81,10 +82,7 @@ int main(int argc, char **argv)
     SilentDialogs dialogs;
     SystemClock clock;
     Program program(home.path(), dialogs, clock);
-    program.siteData(0).eeprom.SERIALPW[3] = QString::fromLatin1(QByteArray("40617395").toBase64());
-    program.siteData(0).record.Ser.PortNum = 1;
-    QDir().mkpath(program.portMapDirectory());
-    QFile::link(sim.devicePath(), program.portMapDirectory() + QStringLiteral("COM1"));
+    aimSiteAtSim(program, sim);
 
     const Run fast = poll(program, 1, seconds);
     // One poll: the readings of a group (the request frame and a typical 8-channel answer of

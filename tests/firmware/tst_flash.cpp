@@ -204,7 +204,9 @@ private slots:
         QCOMPARE(home.dialogs.lastText(), QStringLiteral("Flash Data Error."));
         QVERIFY(flashOf(sim.dump()) != expectedFlash(image));
 
-        QVERIFY(sim.console("replug").startsWith("korvo-sim: replugged on "));
+        // The console's "ok" and the simulator's report of the new device may come in either order.
+        sim.console("replug");
+        QVERIFY(sim.waitForOutput("korvo-sim: replugged on "));
         QCOMPARE(sim.console("power recovery"), QStringLiteral("ok"));
         // The unit answers nothing but its loader now.
         QCOMPARE(korvoctl(home.path(), {"version"}).status, 1);

@@ -53,19 +53,31 @@ QString SimProcess::exchange(const QString &line, int timeoutMs, const std::func
     m_output += QString::fromLocal8Bit(m_process.readAllStandardOutput());
     const qsizetype before = m_output.size();
     m_process.write(line.toLocal8Bit() + '\n');
+    return awaitOutput(before, timeoutMs, complete);
+}
+
+QString SimProcess::awaitOutput(qsizetype from, int timeoutMs, const std::function<bool(const QString &)> &complete)
+{
     QEventLoop loop;
     QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
     QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &loop, [&] {
         m_output += QString::fromLocal8Bit(m_process.readAllStandardOutput());
-        if (complete(m_output.mid(before)))
+        if (complete(m_output.mid(from)))
             loop.quit();
     });
     deadline.start(timeoutMs);
-    if (!complete(m_output.mid(before)))
+    m_output += QString::fromLocal8Bit(m_process.readAllStandardOutput());
+    if (!complete(m_output.mid(from)))
         loop.exec();
-    return m_output.mid(before);
+    return m_output.mid(from);
+}
+
+bool SimProcess::waitForOutput(const QString &text, int timeoutMs)
+{
+    const auto seen = [&text](const QString &output) { return output.contains(text); };
+    return seen(awaitOutput(0, timeoutMs, seen));
 }
 
 QString SimProcess::console(const QString &line, int timeoutMs)

@@ -30,6 +30,10 @@ public:
     // One channel's state out of a fresh dump.
     QJsonObject channel(int c);
 
+    // Lets the event loop run until the simulator has printed `text` (at any time since it
+    // started), or the time is up.
+    bool waitForOutput(const QString &text, int timeoutMs = 5000);
+
     QString devicePath() const { return m_device; }
     QString output() const { return m_output; }
     static QString program();
@@ -38,6 +42,8 @@ private:
     // Types a line and lets the event loop run until `complete` holds for what the simulator
     // printed since, or the time is up; returns that output.
     QString exchange(const QString &line, int timeoutMs, const std::function<bool(const QString &)> &complete);
+    // Reads the simulator's output until `complete` holds for what it printed from `from` on.
+    QString awaitOutput(qsizetype from, int timeoutMs, const std::function<bool(const QString &)> &complete);
 
     QProcess m_process;
     QString m_device;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Program.h"
+#include "SimProcess.h"
+
+#include <QDir>
+#include <QFile>
+
+// Puts the simulator's device at COM1 of the program's port map.
+inline void mapSimToCom1(Program &program, const SimProcess &sim)
+{
+    QDir().mkpath(program.portMapDirectory());
+    QFile::link(sim.devicePath(), program.portMapDirectory() + QStringLiteral("COM1"));
+}
+
+// Sets site 0 up to reach the simulator on COM1 with the unit's factory Master code, at `baud`
+// when one is given.
+inline void aimSiteAtSim(Program &program, const SimProcess &sim, int baud = 0)
+{
+    SiteData &site = program.siteData(0);
+    site.eeprom.SERIALPW[3] = QString::fromLatin1(QByteArray("40617395").toBase64());
+    site.record.Ser.PortNum = 1;
+    if (baud > 0)
+        site.record.Ser.BaudRate = QString::number(baud);
+    mapSimToCom1(program, sim);
+}
