@@ -23,7 +23,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -168,7 +167,7 @@ void SitesWorkspace::exportSite(int site)
     const QString path = m_file.GetSaveFileName(FileDialogKind::Export, proposed);
     if (path.isEmpty())
         return;
-    QFile::remove(path);
+    // The export replaces an older file only once it is written whole.
     m_export.ExportSite(false, path, site, false);
 }
 

@@ -433,7 +433,8 @@ std::vector<ExportField> settingsFields()
         fixedRow("[PhoneNames]", S, FIELD(record.PhoneNames), NameWidth),
         text("[SiteFile]", S, FIELD(record.SiteFile), true),
         text("[SMTPInfo.AdditionalMsg]", S, FIELD(record.SMTPInfo.AdditionalMsg)),
-        text("[SMTPInfo.AuthPW]", S, FIELD(record.SMTPInfo.AuthPW)),
+        // The mail password, like the access codes, travels only in full exports (the site file).
+        text("[SMTPInfo.AuthPW]", S, FIELD(record.SMTPInfo.AuthPW), true),
         text("[SMTPInfo.AuthUN]", S, FIELD(record.SMTPInfo.AuthUN)),
         make(
             "[SMTPInfo.ChanCombinedInfo]", S,

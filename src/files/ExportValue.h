@@ -42,7 +42,10 @@ bool toInteger(double number, T &out)
     if (!std::isfinite(number))
         return false;
     const double rounded = std::nearbyint(number);
-    if (rounded < double(std::numeric_limits<T>::lowest()) || rounded > double(std::numeric_limits<T>::max()))
+    // The bound is 2^digits, which a double holds exactly; max() itself does not fit in a double
+    // for 64-bit types and would round up to that bound, letting a value one past the range in.
+    const double above = std::ldexp(1.0, std::numeric_limits<T>::digits);
+    if (rounded < double(std::numeric_limits<T>::lowest()) || rounded >= above)
         return false;
     out = T(rounded);
     return true;

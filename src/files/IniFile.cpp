@@ -1,4 +1,5 @@
 #include "IniFile.h"
+#include "OwnerOnlyFile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -130,11 +131,12 @@ qint16 WriteIniValue(const QString &section, const QString &key, const QString &
     std::string saved;
     if (ini.Save(saved, false) < 0)
         return 0;
+    // The options and the workspaces name the sites' files and hold the program's settings.
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
+    if (!OwnerOnlyFile::open(out))
         return 0;
     const QByteArray bytes = unescapedData(saved);
     if (out.write(bytes) != bytes.size())
         return 0;
-    return out.commit() ? 1 : 0;
+    return OwnerOnlyFile::commit(out) ? 1 : 0;
 }

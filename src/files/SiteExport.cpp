@@ -1,4 +1,5 @@
 #include "SiteExport.h"
+#include "OwnerOnlyFile.h"
 
 #include "Dialogs.h"
 #include "ErrorTrap.h"
@@ -44,7 +45,7 @@ bool SiteExport::ExportSite(bool fullexp, const QString &Filename, int sSiteInde
         return false;
     const QByteArray text = exportText(fullexp, sSiteIndex, EventsOnly);
     QSaveFile file(Filename);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    if (!OwnerOnlyFile::open(file) || file.write(text) != text.size() || !OwnerOnlyFile::commit(file)) {
         m_program.dialogs().message(QStringLiteral("Unable to save/export ") + Filename + QStringLiteral(". ")
                                         + file.errorString(),
                                     QString::fromLatin1(Program::Title), Dialogs::Icon::Critical);

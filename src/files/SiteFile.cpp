@@ -1,4 +1,5 @@
 #include "SiteFile.h"
+#include "OwnerOnlyFile.h"
 
 #include "Clock.h"
 #include "Dialogs.h"
@@ -87,14 +88,20 @@ bool SiteFile::SaveSite(int siteIndex, const QString &path, const QString &secur
     if (path.isEmpty() || m_inProgress || siteIndex < 0 || siteIndex >= m_program.siteCount())
         return false;
     setInProgress(true);
-    m_program.siteData(siteIndex).record.SiteFile = path;
+    // The file names itself; the site keeps the new path only once the file is really there.
+    QString &recordedPath = m_program.siteData(siteIndex).record.SiteFile;
+    const QString previousPath = recordedPath;
+    recordedPath = path;
     const QByteArray text = m_exporter.exportText(true, siteIndex, false);
+    recordedPath = previousPath;
 
     QSaveFile file(path);
-    const bool saved = file.open(QIODevice::WriteOnly)
+    const bool saved = OwnerOnlyFile::open(file)
                        && writeContainer(text, file, securityKey, m_program.clock().now(), progress)
-                       && file.commit();
-    if (!saved) {
+                       && OwnerOnlyFile::commit(file);
+    if (saved) {
+        m_program.siteData(siteIndex).record.SiteFile = path;
+    } else {
         ErrorTrap::report(m_program, 75, QStringLiteral("Unable to save ") + path + QStringLiteral(": ") + file.errorString());
         file.cancelWriting();
     }
@@ -134,13 +141,24 @@ SiteFile::LoadResult SiteFile::LoadSite(int siteIndex, const QString &filename, 
     }
 
     const bool imported = read == ContainerResult::Ok && m_exporter.importText(true, text, siteIndex, false);
-    removeStalePlainTexts(QFileInfo(filename).absolutePath());
+    const QString folder = QFileInfo(filename).absolutePath();
+    if (isProgramFolder(folder))
+        removeStalePlainTexts(folder);
     if (!imported) {
         unableToImport(filename);
         return LoadResult::ImportFailed;
     }
     m_program.siteData(siteIndex).record.SiteFile = filename;
     return LoadResult::Loaded;
+}
+
+// A site file opened from elsewhere (a download folder) may sit beside ".tmp" files of other
+// programs: only the program's own folders are cleaned.
+bool SiteFile::isProgramFolder(const QString &folder) const
+{
+    const QString own = QDir(m_program.programDirectory()).canonicalPath();
+    const QString asked = QDir(folder).canonicalPath();
+    return !own.isEmpty() && (asked == own || asked.startsWith(own + QLatin1Char('/')));
 }
 
 // Earlier versions deciphered into "temp.tmp" or a four-digit ".tmp" file beside the site file;

@@ -76,6 +76,7 @@ signals:
 private:
     void setInProgress(bool inProgress);
     void unableToImport(const QString &filename);
+    bool isProgramFolder(const QString &folder) const;
     static void removeStalePlainTexts(const QString &folder);
 
     Program &m_program;

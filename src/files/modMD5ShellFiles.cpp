@@ -1,6 +1,7 @@
 // The file forms of the container, kept apart from the cipher itself because they report to
 // the program's error log.
 #include "modMD5Shell.h"
+#include "OwnerOnlyFile.h"
 
 #include "ErrorTrap.h"
 
@@ -18,11 +19,12 @@ bool EncMD5(Program &program, const QString &sourcePath, const QString &targetPa
         ErrorTrap::report(program, 53, source.errorString());
         return false;
     }
-    if (!target.open(QIODevice::WriteOnly)) {
+    if (!OwnerOnlyFile::open(target)) {
         ErrorTrap::report(program, 75, target.errorString());
         return false;
     }
-    if (!WriteContainer(source, target, keyText.toLatin1(), header, version, NewSeed(), progress) || !target.commit()) {
+    if (!WriteContainer(source, target, keyText.toLatin1(), header, version, NewSeed(), progress)
+        || !OwnerOnlyFile::commit(target)) {
         target.cancelWriting();
         ErrorTrap::report(program, 75, QStringLiteral("Unable to write ") + targetPath);
         return false;
@@ -38,8 +40,9 @@ bool DecMD5(Program &program, const QString &sourcePath, const QString &targetPa
         ErrorTrap::report(program, 53, source.errorString());
         return false;
     }
+    // The plain content of a site file holds its secrets.
     QSaveFile target(targetPath);
-    if (!target.open(QIODevice::WriteOnly)) {
+    if (!OwnerOnlyFile::open(target)) {
         ErrorTrap::report(program, 75, target.errorString());
         return false;
     }
@@ -51,7 +54,7 @@ bool DecMD5(Program &program, const QString &sourcePath, const QString &targetPa
             ErrorTrap::report(program, 75, QStringLiteral("Unable to write ") + targetPath);
         return false;
     }
-    if (!target.commit()) {
+    if (!OwnerOnlyFile::commit(target)) {
         ErrorTrap::report(program, 75, target.errorString());
         return false;
     }

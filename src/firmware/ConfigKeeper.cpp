@@ -1,4 +1,5 @@
 #include "ConfigKeeper.h"
+#include "OwnerOnlyFile.h"
 
 #include "Clock.h"
 #include "ItemDiff.h"
@@ -56,10 +57,10 @@ bool ConfigKeeper::save(const QString &firmwarePath, const QString &securityKey,
     // A plain text leaves the access codes out; the enciphered site file keeps everything.
     const QByteArray text = exporter.exportText(enciphered, m_site.SiteIndex(), false);
     QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly)
+    const bool written = OwnerOnlyFile::open(file)
                          && (enciphered ? SiteFile::writeContainer(text, file, securityKey, m_program.clock().now())
                                         : file.write(text) == text.size())
-                         && file.commit();
+                         && OwnerOnlyFile::commit(file);
     if (!written) {
         error = QStringLiteral("unable to write %1: %2").arg(path, file.errorString());
         return false;

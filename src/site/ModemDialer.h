@@ -18,10 +18,15 @@ public:
     explicit ModemDialer(IvqSerialComm &link);
 
     // Returns the modem's last reply to the dialling (CONNECT, BUSY …); empty when the modem did
-    // not accept the init string or said nothing.
+    // not accept the init string or said nothing, or when the strings were refused unsent.
     QByteArray dial(const QString &settings, const QString &phoneNumber);
     // Seconds since "ATDT" went out; -1 when the modem never got that far.
     qint64 secondsSinceDialling() const { return m_dialStarted.isValid() ? m_dialStarted.elapsed() / 1000 : -1; }
+
+    // Why the init string or the phone number cannot go to the modem, or "" when both can. A
+    // control character (a CR above all) would end the command line early and let the rest
+    // run as a command of its own; the settings come from site files, so they are outside input.
+    static QString problem(const QString &settings, const QString &phoneNumber);
 
     // A reply as the message log shows it: CR LF removed, other CRs as four blanks.
     static QString shown(const QByteArray &reply);

@@ -1,4 +1,5 @@
 #include "UsersFile.h"
+#include "OwnerOnlyFile.h"
 
 #include "AutoLoginToken.h"
 #include "CountedText.h"
@@ -278,13 +279,8 @@ QString UsersFile::saveUserData(vqUserColl &users, const QString &userFile, cons
     }
 
     QSaveFile out(userFile);
-    if (!out.open(QIODevice::WriteOnly))
-        return QStringLiteral("The users file ") + userFile + QStringLiteral(" can not be written.");
     // The file holds the security key and the password hashes: for this user's eyes only.
-    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    out.setPermissions(ownerOnly);
-    if (out.write(*bytes) != bytes->size() || !out.commit())
+    if (!OwnerOnlyFile::open(out) || out.write(*bytes) != bytes->size() || !OwnerOnlyFile::commit(out))
         return QStringLiteral("The users file ") + userFile + QStringLiteral(" can not be written.");
-    QFile::setPermissions(userFile, ownerOnly);
     return {};
 }

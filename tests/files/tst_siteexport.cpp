@@ -1,4 +1,5 @@
 #include "ExportFields.h"
+#include "ExportValue.h"
 #include "SiteExport.h"
 #include "SiteFields.h"
 #include "TempHome.h"
@@ -72,8 +73,29 @@ class SiteExportTest : public QObject
     Q_OBJECT
 
 private slots:
+    // A number is taken only when the field's type holds it; 2^63 is the first 64-bit value
+    // past the range, and the nearest double to the largest qint64.
+    void wholeNumbersFitTheirField()
+    {
+        qint64 wide = 7;
+        QVERIFY(!ExportValue::toInteger(9223372036854775808.0, wide));
+        QVERIFY(!ExportValue::toInteger(double(std::numeric_limits<qint64>::max()), wide));
+        QCOMPARE(wide, qint64(7));
+        QVERIFY(ExportValue::toInteger(-9223372036854775808.0, wide));
+        QCOMPARE(wide, std::numeric_limits<qint64>::lowest());
+        QVERIFY(ExportValue::toInteger(9007199254740992.0, wide));
+        quint64 unsignedWide = 0;
+        QVERIFY(!ExportValue::toInteger(18446744073709551616.0, unsignedWide));
+        QVERIFY(!ExportValue::toInteger(-1.0, unsignedWide));
+        qint16 narrow = 0;
+        QVERIFY(ExportValue::toInteger(32767.4, narrow));
+        QCOMPARE(narrow, qint16(32767));
+        QVERIFY(!ExportValue::toInteger(32767.5, narrow));
+        QVERIFY(ExportValue::toInteger(-32768.0, narrow));
+        QVERIFY(!ExportValue::toInteger(std::nan(""), narrow));
+    }
     void fullExportReadsBackEqual();
-    void plainExportKeepsPathAndAccessCodes();
+    void plainExportKeepsPathAndSecrets();
     void eventsOnly();
     void recordLayout();
     void realsUseAPointWhateverTheLocale();
@@ -105,7 +127,7 @@ void SiteExportTest::fullExportReadsBackEqual()
     QCOMPARE(home.dialogs.shown.size(), size_t(0));
 }
 
-void SiteExportTest::plainExportKeepsPathAndAccessCodes()
+void SiteExportTest::plainExportKeepsPathAndSecrets()
 {
     TempHome home;
     Program &program = *home.program;
@@ -121,7 +143,7 @@ void SiteExportTest::plainExportKeepsPathAndAccessCodes()
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray text = f.readAll();
-    for (const QByteArray key : {"[SiteFile]", "[DTMFPW]", "[SERIALPW]"})
+    for (const QByteArray key : {"[SiteFile]", "[DTMFPW]", "[SERIALPW]", "[SMTPInfo.AuthPW]"})
         QVERIFY2(!text.contains(key), key.constData());
 
     QVERIFY(exporter.ImportSite(false, file, 1, false));
@@ -130,6 +152,7 @@ void SiteExportTest::plainExportKeepsPathAndAccessCodes()
     QCOMPARE(after.record.SiteFile, before.record.SiteFile);
     QCOMPARE(after.eeprom.DTMFPW, before.eeprom.DTMFPW);
     QCOMPARE(after.eeprom.SERIALPW, before.eeprom.SERIALPW);
+    QCOMPARE(after.record.SMTPInfo.AuthPW, before.record.SMTPInfo.AuthPW);
     QCOMPARE(after.seeprom.MeterLabels, program.siteData(0).seeprom.MeterLabels);
 }
 

@@ -1,6 +1,8 @@
 #include "SiteExport.h"
 #include "SiteFields.h"
 #include "SiteFile.h"
+#include "IniFile.h"
+#include "modMD5Shell.h"
 #include "TempHome.h"
 #include "TestRegistry.h"
 
@@ -8,7 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -60,7 +65,31 @@ private slots:
     void refusedFiles();
     void onlyStalePlainTextsAreRemoved();
     void savePath();
+    void filesWithSecretsAreForTheirOwnerOnly();
 };
+
+// Site files, exports, the plain text of a site file and the INI files (the options above all)
+// hold secrets; a loose umask must not open them to other users.
+void SiteFileTest::filesWithSecretsAreForTheirOwnerOnly()
+{
+    Fixture f;
+    const mode_t umaskBefore = ::umask(0);
+    const QString site = f.home.path() + "site.ste";
+    QVERIFY(f.files.SaveSite(0, site, Key));
+    const QString exported = f.home.path() + "export.txt";
+    QVERIFY(f.exporter.ExportSite(true, exported, 0, false));
+    const QString plain = f.home.path() + "plain.txt";
+    QVERIFY(modMD5Shell::DecMD5(*f.home.program, site, plain, Key, {}));
+    const QString options = f.home.program->optionsFile();
+    QCOMPARE(WriteIniValue("KorvoController", "Probe", "1", options), qint16(1));
+    ::umask(umaskBefore);
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                                            | QFileDevice::WriteOther | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    for (const QString &path : {site, exported, plain, options}) {
+        QVERIFY2(QFileInfo::exists(path), qPrintable(path));
+        QVERIFY2(!(QFileInfo(path).permissions() & others), qPrintable(path));
+    }
+}
 
 void SiteFileTest::saveAndLoad()
 {
@@ -195,6 +224,13 @@ void SiteFileTest::onlyStalePlainTextsAreRemoved()
     QCOMPARE(f.files.LoadSite(1, path, Key), SiteFile::LoadResult::Loaded);
     QCOMPARE(QDir(f.home.path()).entryList({"*.tmp"}, QDir::Files, QDir::Name),
              (QStringList{"12345.tmp", "notes.tmp"}));
+    // Outside the program's folders nothing is touched.
+    QTemporaryDir downloads;
+    const QString outside = downloads.filePath("s.ste");
+    QVERIFY(QFile::copy(path, outside));
+    writeFile(downloads.filePath("temp.tmp"), "someone else's");
+    QCOMPARE(f.files.LoadSite(1, outside, Key), SiteFile::LoadResult::Loaded);
+    QVERIFY(QFile::exists(downloads.filePath("temp.tmp")));
     QCOMPARE(f.files.LoadSite(1, f.home.path() + "missing.ste", Key), SiteFile::LoadResult::NoFile);
     QCOMPARE(f.files.LoadSite(1, QString(), Key), SiteFile::LoadResult::NoFile);
 }
@@ -229,8 +265,10 @@ void SiteFileTest::savePath()
     QVERIFY(tried);
     QVERIFY(!secondSaved);
     QVERIFY(!QFile::exists(f.home.path() + "second.ste"));
+    const QString pathBefore = f.home.program->siteData(0).record.SiteFile;
     QVERIFY(!f.files.SaveSite(0, f.home.path() + "no-such-folder/x.ste", Key));
     QVERIFY(!QFile::exists(f.home.path() + "no-such-folder/x.ste"));
+    QCOMPARE(f.home.program->siteData(0).record.SiteFile, pathBefore); // a failed save names no file
 }
 
 KORVO_TEST(SiteFileTest)

@@ -83,6 +83,20 @@ private slots:
         QCOMPARE(r.status, status);
     }
 
+    // The access code can stay out of the process list: from standard input or the environment.
+    void accessCodeOutOfTheProcessList()
+    {
+        const QStringList unit{"--home", home.path(), "--port", "1"};
+        QCOMPARE(runKorvoctl(unit + QStringList{"--code", "-", "ping"}, "40617395\n").out, QStringLiteral("code=1\n"));
+        QCOMPARE(runKorvoctl(unit + QStringList{"--code", "-", "ping"}, "1111\r\n").out, QStringLiteral("code=251\n"));
+        qputenv("KORVO_CODE", "40617395");
+        const Run fromEnvironment = runKorvoctl(unit + QStringList{"ping"});
+        const Run argumentFirst = runKorvoctl(unit + QStringList{"--code", "1111", "ping"});
+        qunsetenv("KORVO_CODE");
+        QCOMPARE(fromEnvironment.out, QStringLiteral("code=1\n"));
+        QCOMPARE(argumentFirst.out, QStringLiteral("code=251\n"));
+    }
+
     void refusalsAndBadArguments()
     {
         Run r = korvoctl({"--home", home.path(), "--port", "1", "--code", "1111", "ping"});

@@ -17,6 +17,16 @@ class TestModem : public QObject
         return false;
     }
 
+    // Site 0 dials the number through a modem on COM1, with the unit's Master code.
+    static void dialThroughModemOnCom1(Program &p, const QString &phone)
+    {
+        p.siteData(0).eeprom.SERIALPW[3] = QString::fromLatin1(QByteArray("40617395").toBase64());
+        p.siteData(0).record.Ser.PortNum = 1;
+        p.siteData(0).record.ConnType = Site::ConnModem;
+        p.siteData(0).record.Mdm.PortNum = 1;
+        p.siteData(0).record.Mdm.PhoneNum = phone;
+    }
+
 private slots:
     void dialsAndConnectsThroughTheModem()
     {
@@ -47,11 +57,7 @@ private slots:
             return chunk.contains('\r') && chunk.startsWith("AT") ? QByteArray("\r\nERROR\r\n") : QByteArray();
         });
         Program &p = *home.program;
-        p.siteData(0).eeprom.SERIALPW[3] = QString::fromLatin1(QByteArray("40617395").toBase64());
-        p.siteData(0).record.Ser.PortNum = 1;
-        p.siteData(0).record.ConnType = Site::ConnModem;
-        p.siteData(0).record.Mdm.PortNum = 1;
-        p.siteData(0).record.Mdm.PhoneNum = QStringLiteral("5550100");
+        dialThroughModemOnCom1(p, QStringLiteral("5550100"));
         Site site(p, 0);
         site.setAccessLevel(3);
         QVERIFY(!site.Connect());
@@ -59,6 +65,48 @@ private slots:
         QVERIFY(heard.contains("ATQ0V1X4W1E1\r"));
         QCOMPARE(site.connectionState(), ConnectionState::Disconnected);
         QVERIFY(logged(p, QStringLiteral("Modem response: ERROR")));
+    }
+
+    void modemStringsWithForeignCharactersAreRefused_data()
+    {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("plain") << "Q0V1X4W1E1" << "9,(555) 010-0#*" << false;
+        QTest::newRow("init with S registers") << "&FS0=1%C0\\N3" << "5550100" << false;
+        QTest::newRow("CR in the number") << "Q0V1X4W1E1" << "5550100\rATH" << true;
+        QTest::newRow("LF in the number") << "Q0V1X4W1E1" << "5550100\n" << true;
+        QTest::newRow("letter in the number") << "Q0V1X4W1E1" << "555O100" << true;
+        QTest::newRow("CR in the init string") << "Q0\rATDT911" << "5550100" << true;
+        QTest::newRow("non-ASCII init") << "Q0\u00e9" << "5550100" << true;
+    }
+    void modemStringsWithForeignCharactersAreRefused()
+    {
+        QFETCH(QString, settings);
+        QFETCH(QString, phone);
+        QFETCH(bool, refused);
+        QCOMPARE(!ModemDialer::problem(settings, phone).isEmpty(), refused);
+    }
+
+    // A number with a CR in it (from an imported site file) would end ATDT early and run the rest
+    // as a command of the modem's: nothing goes to the modem, and the log says why.
+    void aRefusedNumberIsNeverDialled()
+    {
+        TempHome home;
+        PtyPeer modem;
+        modem.mapAsPort(home.program->portMapDirectory(), 1);
+        QByteArray heard;
+        modem.setRawReply([&](const QByteArray &chunk) {
+            heard += chunk;
+            return QByteArray("\r\nOK\r\n");
+        });
+        Program &p = *home.program;
+        dialThroughModemOnCom1(p, QStringLiteral("5550100\rATH"));
+        Site site(p, 0);
+        site.setAccessLevel(3);
+        QVERIFY(!site.Connect());
+        QVERIFY2(!heard.contains("ATQ0") && !heard.contains("ATDT"), heard.toHex().constData());
+        QVERIFY(logged(p, QStringLiteral("holds a character the modem must not be sent")));
     }
 
     void modemReplyAsShown()

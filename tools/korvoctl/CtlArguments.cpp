@@ -44,7 +44,7 @@ QString CtlArguments::usage()
 {
     return QStringLiteral(
         "usage: korvoctl [--home DIR] [--via serial|modem|web] (--port N | --device PATH) [--phone NUM]\n"
-        "                [--host H --http-port P] [--baud B] [--code TEXT] [--access L] [--timeout MS]\n"
+        "                [--host H --http-port P] [--baud B] [--code TEXT|-] [--access L] [--timeout MS]\n"
         "                COMMAND [ARGS]\n"
         "line commands:  ping | version | eeprom-read ADDR LEN | seeprom-read ADDR LEN |\n"
         "                eeprom-write ADDR HEX | seeprom-write ADDR HEX | send CODE [HEX]\n"

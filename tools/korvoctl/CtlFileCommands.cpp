@@ -1,4 +1,5 @@
 #include "CtlFileCommands.h"
+#include "OwnerOnlyFile.h"
 
 #include "AccessLevels.h"
 #include "KorvoCtl.h"
@@ -62,7 +63,7 @@ std::optional<QByteArray> CtlFileCommands::readFile(const QString &path, qint64 
 bool CtlFileCommands::writeFile(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!OwnerOnlyFile::open(file) || file.write(bytes) != bytes.size() || !OwnerOnlyFile::commit(file)) {
         refuse(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
         return false;
     }

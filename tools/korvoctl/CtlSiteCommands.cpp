@@ -1,4 +1,5 @@
 #include "CtlSiteCommands.h"
+#include "OwnerOnlyFile.h"
 
 #include "CtlAlarmCommands.h"
 #include "CtlConfigCommands.h"
@@ -402,7 +403,7 @@ int CtlSiteCommands::dumpConfig()
     if (m_args.args.size() != 1)
         return m_line.badArguments(QStringLiteral("dump-config FILE"));
     QSaveFile file(m_args.args[0]);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!OwnerOnlyFile::open(file)) {
         m_out << "cannot write " << m_args.args[0] << "\n";
         return KorvoCtl::ExitRefused;
     }
@@ -427,7 +428,7 @@ int CtlSiteCommands::dumpConfig()
             ++items;
         }
     }
-    if (failed > 0 || !file.commit()) {
+    if (failed > 0 || !OwnerOnlyFile::commit(file)) {
         m_out << "items=" << items << " failed=" << failed << "\n";
         return KorvoCtl::ExitRefused;
     }

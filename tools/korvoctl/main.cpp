@@ -20,6 +20,9 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <iostream>
+#include <string>
+
 namespace {
 
 // Puts the connection of the command line into site 0's settings, as the sites window would.
@@ -49,6 +52,20 @@ void applyConnection(const CtlArguments &args, Program &program, int port)
     }
 }
 
+// The unit's access code: "--code -" takes the first line of standard input and KORVO_CODE
+// stands in for a missing --code, so that the code need not show in the process list.
+QString accessCode(const CtlArguments &args)
+{
+    if (args.code == QLatin1String("-")) {
+        std::string line;
+        std::getline(std::cin, line);
+        return QString::fromLocal8Bit(QByteArray::fromStdString(line)).remove(QLatin1Char('\r'));
+    }
+    if (args.code.isEmpty())
+        return qEnvironmentVariable("KORVO_CODE");
+    return args.code;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -58,11 +75,12 @@ int main(int argc, char **argv)
     QTextStream err(stderr);
 
     QString error;
-    const auto args = CtlArguments::parse(app.arguments().mid(1), error);
+    auto args = CtlArguments::parse(app.arguments().mid(1), error);
     if (!args) {
         err << "korvoctl: " << error << "\n" << CtlArguments::usage() << "\n";
         return KorvoCtl::ExitBadArguments;
     }
+    args->code = accessCode(*args);
     if (args->via == CtlArguments::Via::Web) {
         const QString reason = CtlArguments::notOverWebServer(args->command);
         if (!reason.isEmpty()) {
