@@ -2,6 +2,8 @@
 
 #include "SodiumReady.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 constexpr char HashPrefix[] = "$argon2id$";
@@ -60,7 +62,13 @@ StoredPassword StoredPassword::fromHash(const QByteArray &hash)
 
 bool StoredPassword::isHash(const QByteArray &text)
 {
-    return text.startsWith(HashPrefix) && text.size() < crypto_pwhash_STRBYTES && !text.contains('\0');
+    if (!text.startsWith(HashPrefix) || text.size() >= crypto_pwhash_STRBYTES || text.contains('\0'))
+        return false;
+    // "$argon2id$v=19$m=KIB,t=PASSES,p=LANES$salt$hash": the costs come from the file, and a
+    // crafted file must not make a login hang or take gigabytes.
+    static const QRegularExpression costs(QStringLiteral("^\\$argon2id\\$v=19\\$m=(\\d{1,10}),t=(\\d{1,10}),p=1\\$"));
+    const QRegularExpressionMatch m = costs.match(QString::fromLatin1(text));
+    return m.hasMatch() && m.captured(1).toULongLong() <= MaxMemoryKiB && m.captured(2).toULongLong() <= MaxPasses;
 }
 
 bool StoredPassword::matches(const QString &clear) const

@@ -9,11 +9,17 @@
 class StoredPassword
 {
 public:
+    // The dearest hash a users file may ask a login to compute: four times the memory and
+    // the passes of what the program itself writes.
+    static constexpr quint64 MaxMemoryKiB = 256 * 1024;
+    static constexpr quint64 MaxPasses = 8;
+
     StoredPassword() = default; // no password: matches nothing
 
     static StoredPassword fromClear(const QString &clear);
     static StoredPassword fromLegacyClear(const QString &clear);
-    // A hash as stored; not set when the text is no Argon2id hash.
+    // A hash as stored; not set when the text is no Argon2id hash, or one whose costs exceed
+    // the limits above.
     static StoredPassword fromHash(const QByteArray &hash);
 
     bool isSet() const { return m_legacy || !m_hash.isEmpty(); }

@@ -170,6 +170,16 @@ private slots:
         QTest::newRow("marked password without a hash")
             << OldUsersFile(OldSignature, "k", 1).account("Max", hashed, 3, "x", 45000.0).bytes()
             << UsersFile::Status::Damaged << "password";
+        // Costs a login would have to pay: 4 GiB of memory, or a million passes.
+        const QByteArray salted = "$c2FsdHNhbHRzYWx0c2FsdA$aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g";
+        for (const QByteArray &costs : {QByteArray("m=4194304,t=2,p=1"), QByteArray("m=65536,t=1000000,p=1"),
+                                        QByteArray("m=65536,t=2,p=4")}) {
+            QTest::newRow(("hash costing " + costs).constData())
+                << OldUsersFile(OldSignature, "k", 1)
+                       .account("Max", "KorvoPW2\x08$argon2id$v=19$" + costs + salted + "\x08", 3, "x", 45000.0)
+                       .bytes()
+                << UsersFile::Status::Damaged << "password";
+        }
         QByteArray badBase64 = good;
         badBase64.replace(QByteArray("Chief").toBase64(), "!!!!!!!!");
         QTest::newRow("name that is not Base64") << badBase64 << UsersFile::Status::Damaged << "not Base64";
