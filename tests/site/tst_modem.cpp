@@ -4,6 +4,26 @@
 #include "SiteWithSim.h"
 #include "TestRegistry.h"
 
+namespace {
+
+// A scripted modem on COM1 of a temporary home that keeps every byte it heard.
+struct ModemOnCom1
+{
+    explicit ModemOnCom1(std::function<QByteArray(const QByteArray &)> reply)
+    {
+        peer.mapAsPort(home.program->portMapDirectory(), 1);
+        peer.setRawReply([this, reply = std::move(reply)](const QByteArray &chunk) {
+            heard += chunk;
+            return reply(chunk);
+        });
+    }
+    TempHome home;
+    PtyPeer peer;
+    QByteArray heard;
+};
+
+} // namespace
+
 // Connecting through a dial-up modem in front of the unit.
 class TestModem : public QObject
 {
@@ -48,15 +68,11 @@ private slots:
 
     void modemWithoutOkIsNotDialled()
     {
-        TempHome home;
-        PtyPeer modem;
-        modem.mapAsPort(home.program->portMapDirectory(), 1);
-        QByteArray heard;
-        modem.setRawReply([&](const QByteArray &chunk) {
-            heard += chunk;
+        ModemOnCom1 modem([](const QByteArray &chunk) {
             return chunk.contains('\r') && chunk.startsWith("AT") ? QByteArray("\r\nERROR\r\n") : QByteArray();
         });
-        Program &p = *home.program;
+        const QByteArray &heard = modem.heard;
+        Program &p = *modem.home.program;
         dialThroughModemOnCom1(p, QStringLiteral("5550100"));
         Site site(p, 0);
         site.setAccessLevel(3);
@@ -92,15 +108,9 @@ private slots:
     // as a command of the modem's: nothing goes to the modem, and the log says why.
     void aRefusedNumberIsNeverDialled()
     {
-        TempHome home;
-        PtyPeer modem;
-        modem.mapAsPort(home.program->portMapDirectory(), 1);
-        QByteArray heard;
-        modem.setRawReply([&](const QByteArray &chunk) {
-            heard += chunk;
-            return QByteArray("\r\nOK\r\n");
-        });
-        Program &p = *home.program;
+        ModemOnCom1 modem([](const QByteArray &) { return QByteArray("\r\nOK\r\n"); });
+        const QByteArray &heard = modem.heard;
+        Program &p = *modem.home.program;
         dialThroughModemOnCom1(p, QStringLiteral("5550100\rATH"));
         Site site(p, 0);
         site.setAccessLevel(3);
