@@ -2,11 +2,14 @@
 
 #include "vqUserColl.h"
 
-LoginCheck::Result LoginCheck::check(const vqUserColl &users, const QString &name, const QString &password)
+LoginCheck::Result LoginCheck::check(vqUserColl &users, const QString &name, const QString &password)
 {
     if (!users.nameInUse(name))
         return Result::UnknownUser;
-    return users.passwordMatches(name, password) ? Result::Accepted : Result::WrongPassword;
+    if (!users.passwordMatches(name, password))
+        return Result::WrongPassword;
+    users.rehashAfterLogin(name, password);
+    return Result::Accepted;
 }
 
 QString LoginCheck::message(Result result)

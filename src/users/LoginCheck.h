@@ -10,7 +10,8 @@ class LoginCheck
 public:
     enum class Result { Accepted, UnknownUser, WrongPassword };
 
-    static Result check(const vqUserColl &users, const QString &name, const QString &password);
+    // An accepted password renews a hash of weaker costs (the caller's save writes it).
+    static Result check(vqUserColl &users, const QString &name, const QString &password);
     // "" for Accepted.
     static QString message(Result result);
 };

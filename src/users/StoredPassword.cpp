@@ -81,6 +81,14 @@ bool StoredPassword::matches(const QString &clear) const
     return crypto_pwhash_str_verify(m_hash.constData(), bytes.constData(), std::size_t(bytes.size())) == 0;
 }
 
+bool StoredPassword::needsRehash() const
+{
+    return !m_legacy && !m_hash.isEmpty() && sodiumReady()
+        && crypto_pwhash_str_needs_rehash(m_hash.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
+               != 0;
+}
+
 void StoredPassword::upgrade()
 {
     if (!m_legacy)

@@ -26,6 +26,9 @@ public:
     bool isLegacy() const { return m_legacy; }
     bool matches(const QString &clear) const;
     void upgrade();
+    // A hash made with other costs than the program's own (older, weaker settings): it is
+    // made again from the password at the next login that gives it.
+    bool needsRehash() const;
     // The stored hash; empty while the password is still in its old clear form.
     QByteArray hash() const { return m_hash; }
     static bool isHash(const QByteArray &text);

@@ -87,6 +87,16 @@ bool vqUserColl::passwordMatches(const QString &name, const QString &password) c
     return account && account->Password.matches(password);
 }
 
+void vqUserColl::rehashAfterLogin(const QString &name, const QString &password)
+{
+    UserAccount *account = find(name);
+    if (!account || !account->Password.needsRehash())
+        return;
+    const StoredPassword renewed = StoredPassword::fromClear(password);
+    if (renewed.isSet())
+        account->Password = renewed;
+}
+
 bool vqUserColl::superExists() const
 {
     return std::any_of(m_accounts.begin(), m_accounts.end(),

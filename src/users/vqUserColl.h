@@ -31,6 +31,9 @@ public:
 
     // The login check: the stored password is never handed out, only compared.
     bool passwordMatches(const QString &name, const QString &password) const;
+    // After a login that gave the right password: a hash of weaker costs is made anew, to be
+    // written with the next save of the users file.
+    void rehashAfterLogin(const QString &name, const QString &password);
 
     bool superExists() const;
     bool isSuperRemovable() const;

@@ -9,6 +9,7 @@
 #include "vqUserColl.h"
 
 #include <QTemporaryDir>
+#include <sodium.h>
 #include <QTest>
 
 namespace {
@@ -57,8 +58,42 @@ private slots:
         QFETCH(QString, password);
         QFETCH(LoginCheck::Result, result);
         ScriptedDialogs dialogs;
-        const vqUserColl users = twoUsers(dialogs);
+        vqUserColl users = twoUsers(dialogs);
         QCOMPARE(LoginCheck::check(users, name, password), result);
+    }
+
+    // A hash of weaker costs (an older file's) is made anew by the login that gives its password,
+    // and the users file written after the login holds the new one.
+    void aWeakHashIsRenewedByItsLogin()
+    {
+        char weak[crypto_pwhash_STRBYTES];
+        const QByteArray password("operator");
+        QCOMPARE(crypto_pwhash_str_alg(weak, password.constData(), std::size_t(password.size()),
+                                       crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN,
+                                       crypto_pwhash_ALG_ARGON2ID13),
+                 0);
+        ScriptedDialogs dialogs;
+        vqUserColl users = twoUsers(dialogs);
+        UserAccount old;
+        old.userName = QStringLiteral("Old_1");
+        old.AccessLevel = 1;
+        old.Password = StoredPassword::fromHash(QByteArray(weak));
+        QVERIFY(old.Password.needsRehash());
+        users.AddUserToCollection(old);
+
+        QCOMPARE(LoginCheck::check(users, QStringLiteral("Old_1"), QStringLiteral("wrong")),
+                 LoginCheck::Result::WrongPassword);
+        QTemporaryDir dir;
+        const QString path = UsersFile::defaultPath(dir.path());
+        QCOMPARE(UsersFile::saveUserData(users, path, Now), QString());
+        QVERIFY(UsersFile::loadUserData(path).users.accounts().back().Password.needsRehash());
+
+        QCOMPARE(LoginCheck::check(users, QStringLiteral("Old_1"), QStringLiteral("operator")),
+                 LoginCheck::Result::Accepted);
+        QCOMPARE(UsersFile::saveUserData(users, path, Now), QString());
+        const UsersFile::Contents again = UsersFile::loadUserData(path);
+        QVERIFY(!again.users.accounts().back().Password.needsRehash());
+        QVERIFY(again.users.passwordMatches(QStringLiteral("Old_1"), QStringLiteral("operator")));
     }
 
     void refusalsSayWhy()
