@@ -80,14 +80,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int baud = argc > 1 ? std::max(300, atoi(argv[1])) : 38400;
-    if (qEnvironmentVariableIsEmpty("KORVO_SIM"))
-        qputenv("KORVO_SIM", QByteArray(KORVO_SIM_PATH));
 
     SimProcess sim;
-    if (!sim.start({"--baud", QString::number(baud), "--expansions", "3", "--tick", "0", "--quiet"})) {
-        std::fprintf(stderr, "korvo-sim did not start: %s\n", qPrintable(sim.output()));
+    if (!startBenchSim(sim, {"--baud", QString::number(baud), "--expansions", "3", "--tick", "0", "--quiet"}))
         return 1;
-    }
     QTemporaryDir home;
     SilentDialogs dialogs;
     SystemClock clock;
@@ -95,11 +91,8 @@ int main(int argc, char **argv)
     aimSiteAtSim(program, sim, baud);
 
     Site site(program, 0);
-    site.setAccessLevel(3);
-    if (!site.Connect()) {
-        std::fprintf(stderr, "the site did not connect\n");
+    if (!connectAsMaster(site))
         return 1;
-    }
     ConfigTransfer transfer(program, site);
 
     const double downMs = timed(transfer, [&] { return transfer.ProcessDownload(TransferMode::Everything); });

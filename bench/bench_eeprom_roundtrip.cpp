@@ -24,14 +24,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 50;
     const int baud = argc > 2 ? std::max(300, atoi(argv[2])) : 38400;
-    if (qEnvironmentVariableIsEmpty("KORVO_SIM"))
-        qputenv("KORVO_SIM", QByteArray(KORVO_SIM_PATH));
 
     SimProcess sim;
-    if (!sim.start({QStringLiteral("--baud"), QString::number(baud)})) {
-        std::fprintf(stderr, "korvo-sim did not start: %s\n", qPrintable(sim.output()));
+    if (!startBenchSim(sim, {QStringLiteral("--baud"), QString::number(baud)}))
         return 1;
-    }
 
     QTemporaryDir home;
     SilentDialogs dialogs;

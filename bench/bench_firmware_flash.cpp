@@ -65,14 +65,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int baud = argc > 1 ? std::max(300, atoi(argv[1])) : 38400;
     const int codeBytes = argc > 2 ? std::clamp(atoi(argv[2]), 16, 0xFF00) : 16384;
-    if (qEnvironmentVariableIsEmpty("KORVO_SIM"))
-        qputenv("KORVO_SIM", QByteArray(KORVO_SIM_PATH));
 
     SimProcess sim;
-    if (!sim.start({"--baud", QString::number(baud), "--tick", "0", "--quiet", "--restart-ms", "300"})) {
-        std::fprintf(stderr, "korvo-sim did not start: %s\n", qPrintable(sim.output()));
+    if (!startBenchSim(sim, {"--baud", QString::number(baud), "--tick", "0", "--quiet", "--restart-ms", "300"}))
         return 1;
-    }
     QTemporaryDir home;
     SilentDialogs dialogs;
     SystemClock clock;

@@ -69,15 +69,11 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(2, atoi(argv[1])) : 10;
-    if (qEnvironmentVariableIsEmpty("KORVO_SIM"))
-        qputenv("KORVO_SIM", QByteArray(KORVO_SIM_PATH));
 
     SimProcess sim;
-    if (!sim.start({QStringLiteral("--baud"), QStringLiteral("38400"), QStringLiteral("--tick"), QStringLiteral("0"),
-                    QStringLiteral("--quiet")})) {
-        std::fprintf(stderr, "korvo-sim did not start: %s\n", qPrintable(sim.output()));
+    if (!startBenchSim(sim, {QStringLiteral("--baud"), QStringLiteral("38400"), QStringLiteral("--tick"), QStringLiteral("0"),
+                    QStringLiteral("--quiet")}))
         return 1;
-    }
     QTemporaryDir home;
     SilentDialogs dialogs;
     SystemClock clock;

@@ -59,8 +59,6 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int baud = argc > 1 ? std::max(300, atoi(argv[1])) : 38400;
-    if (qEnvironmentVariableIsEmpty("KORVO_SIM"))
-        qputenv("KORVO_SIM", QByteArray(KORVO_SIM_PATH));
 
     QTemporaryDir home;
     const int word = 143;
@@ -70,20 +68,15 @@ int main(int argc, char **argv)
         return 1;
     }
     SimProcess sim;
-    if (!sim.start({"--baud", QString::number(baud), "--tick", "0", "--quiet"})) {
-        std::fprintf(stderr, "korvo-sim did not start: %s\n", qPrintable(sim.output()));
+    if (!startBenchSim(sim, {"--baud", QString::number(baud), "--tick", "0", "--quiet"}))
         return 1;
-    }
     SilentDialogs dialogs;
     SystemClock clock;
     Program program(home.path(), dialogs, clock);
     aimSiteAtSim(program, sim, baud);
     Site site(program, 0);
-    site.setAccessLevel(3);
-    if (!site.Connect()) {
-        std::fprintf(stderr, "the site did not connect\n");
+    if (!connectAsMaster(site))
         return 1;
-    }
 
     // The sound as the transfer will convert it, kept in the unit's format so the timed run
     // converts without resampling.

@@ -98,6 +98,17 @@ std::optional<std::vector<LoaderPacket>> LoaderPlan::build(const std::vector<Hex
         nextFree = block->limit();
         block.reset();
     };
+    // Puts a row into the open block (a new one from this row when none is open); false when
+    // the row would carry the block past its 64 data bytes.
+    auto addToBlock = [&](const HexRow &row, int index) {
+        if (!block)
+            block.emplace(row);
+        if (!block->fits(row))
+            return false;
+        block->add(row);
+        blockRow = index;
+        return true;
+    };
 
     for (size_t i = 0; i < rows.size(); ++i) {
         const HexRow &row = rows[i];
@@ -142,13 +153,10 @@ std::optional<std::vector<LoaderPacket>> LoaderPlan::build(const std::vector<Hex
             sendBlock();
             if (row.address != LastFlashRow)
                 continue;
-            block.emplace(row);
-            if (!block->fits(row)) {
+            if (!addToBlock(row, index)) {
                 error = tooLong(row);
                 return std::nullopt;
             }
-            block->add(row);
-            blockRow = index;
             sendBlock();
             flashEnded = true;
             continue;
@@ -160,14 +168,10 @@ std::optional<std::vector<LoaderPacket>> LoaderPlan::build(const std::vector<Hex
             error = outOfOrder(row);
             return std::nullopt;
         }
-        if (!block)
-            block.emplace(row);
-        if (!block->fits(row)) {
+        if (!addToBlock(row, index)) {
             error = tooLong(row);
             return std::nullopt;
         }
-        block->add(row);
-        blockRow = index;
         if (block->full())
             sendBlock();
     }
