@@ -1,6 +1,6 @@
 # Helpers that keep every subsystem built the same way.
 #
-# A logic target may link Qt Core, Network, SerialPort and Xml only; windows live in the
+# A logic target may link Qt Core, Network, SerialPort, Xml and Sql only; windows live in the
 # matching *_ui target. korvo_check_logic_targets() fails the configure step when a logic
 # target reaches Qt Gui or Widgets, directly or through another target.
 #
@@ -16,7 +16,7 @@ set_property(GLOBAL PROPERTY KORVO_LAYERED_TARGETS "")
 # The layers, lowest first. Layers joined by "|" stand side by side: neither may link the other.
 # Tools, tests, benchmarks and fuzz targets sit outside the layers and may link any of them.
 # A nested folder listed here (scripts/vbs) is a layer of its own.
-set(KORVO_LAYERS scripts/vbs protocol core link config files "site|users" display alarms datalog configure events scripts "extras|voice|firmware" app)
+set(KORVO_LAYERS scripts/vbs protocol core link config files "site|users" history display alarms datalog configure events scripts "extras|voice|firmware" app)
 
 # Gives a target defined in src/<layer>/ its layer; targets defined elsewhere have none.
 function(_korvo_set_layer name)

@@ -2,6 +2,8 @@
 
 #include "AlarmCenter.h"
 #include "AlarmWindows.h"
+#include "HistoryRecorder.h"
+#include "HistoryStore.h"
 #include "QtLogPrinter.h"
 #include "QtSoundPlayer.h"
 #include "ScriptWindows.h"
@@ -67,6 +69,9 @@ ProgramShell::ProgramShell(Program &program, Dialogs &dialogs, StartupWindowsFac
     m_alarms->setSoundPlayer(m_sounds.get());
     m_printer = std::make_unique<QtLogPrinter>();
     m_softwareLogs = std::make_unique<SoftwareLogs>(program, m_mailer.get(), m_printer.get());
+    m_history = std::make_unique<HistoryStore>(program.dataDirectory() + QStringLiteral("history.sqlite"),
+                                               [&program](const QString &problem) { program.PrintMsg(QStringLiteral("Main"), problem); });
+    m_historyRecorder = std::make_unique<HistoryRecorder>(*m_history, program.clock());
     fillShutdownHooks();
 }
 
@@ -157,6 +162,7 @@ void ProgramShell::loadSitesWindow()
                                                     [this] { return int(m_session->currentLevel()); });
     m_sites->setAlarms(m_alarms.get(), m_alarmWindows.get());
     m_sites->setSoftwareLogs(m_softwareLogs.get());
+    m_sites->setHistory(m_historyRecorder.get());
     m_sites->setMailer(m_mailer.get());
     const ImageList lamps = ImageList::status();
     m_scripts = std::make_unique<ScriptWindows>(

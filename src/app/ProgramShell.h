@@ -12,6 +12,8 @@
 class AlarmCenter;
 class AlarmWindows;
 class Dialogs;
+class HistoryRecorder;
+class HistoryStore;
 class QtLogPrinter;
 class QtSoundPlayer;
 class SoftwareLogs;
@@ -85,6 +87,8 @@ private:
     std::unique_ptr<AlarmWindows> m_alarmWindows;
     std::unique_ptr<QtLogPrinter> m_printer;
     std::unique_ptr<SoftwareLogs> m_softwareLogs;
+    std::unique_ptr<HistoryStore> m_history;
+    std::unique_ptr<HistoryRecorder> m_historyRecorder;
     std::unique_ptr<ScriptWindows> m_scripts;
     std::unique_ptr<VirtualMeterWindows> m_virtualMeters;
     ShutdownHooks m_hooks;

@@ -4,6 +4,7 @@
 #include "AlarmWindows.h"
 #include "SoftwareLogs.h"
 #include "ErrorTrap.h"
+#include "HistoryRecorder.h"
 #include "LocalUserAccounts.h"
 #include "MainToolBar.h"
 #include "Program.h"
@@ -421,6 +422,8 @@ void frmKorvo::wireSite(int index)
         m_alarms->attachSite(s);
     if (m_softwareLogs)
         m_softwareLogs->attachSite(s);
+    if (m_history)
+        m_history->follow(s);
     connect(&s, &Site::connectButtonState, this, [this, &s](bool showDisconnect) {
         if (s.SiteIndex() == selectedSite())
             m_main.updateConnectButton(showDisconnect);
@@ -452,6 +455,13 @@ void frmKorvo::setSoftwareLogs(SoftwareLogs *logs)
     m_softwareLogs = logs;
     for (int i = 0; m_softwareLogs && i < siteCount(); ++i)
         m_softwareLogs->attachSite(site(i));
+}
+
+void frmKorvo::setHistory(HistoryRecorder *recorder)
+{
+    m_history = recorder;
+    for (int i = 0; m_history && i < siteCount(); ++i)
+        m_history->follow(site(i));
 }
 
 Site *frmKorvo::alarmSite(int index) const

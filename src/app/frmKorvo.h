@@ -19,6 +19,7 @@
 #include <vector>
 
 class AlarmWindows;
+class HistoryRecorder;
 class Program;
 class SoftwareLogs;
 class QTabBar;
@@ -57,6 +58,8 @@ public:
     void setAlarms(AlarmCenter *center, AlarmWindows *windows);
     // Every site keeps its software log from now on.
     void setSoftwareLogs(SoftwareLogs *logs);
+    // Every poll of every site goes into the readings history.
+    void setHistory(HistoryRecorder *recorder);
 
     // setDefault: re-initialise the last tab (the only one at start) instead of adding one.
     bool addSite(bool setDefault);
@@ -173,6 +176,7 @@ private:
     frmMain &m_main;
     SitesWorkspace *m_workspace = nullptr;
     AlarmCenter *m_alarms = nullptr;
+    HistoryRecorder *m_history = nullptr;
     AlarmWindows *m_alarmWindows = nullptr;
     SoftwareLogs *m_softwareLogs = nullptr;
     QTabBar *m_siteTab;

@@ -1,0 +1,204 @@
+#include "HistoryStore.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+QSqlQuery prepared(const QString &connection, const QString &sql)
+{
+    QSqlQuery query(QSqlDatabase::database(connection, false));
+    query.prepare(sql);
+    return query;
+}
+
+} // namespace
+
+HistoryStore::HistoryStore(const QString &path, ProblemReport report) : m_path(path), m_report(std::move(report))
+{
+    const QString name = QStringLiteral("history-%1").arg(quintptr(this));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        // A database another program holds must not stop the polling for long.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=200"));
+        if (!db.open()) {
+            const QString error = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            fail(QStringLiteral("open"), error);
+            return;
+        }
+    }
+    m_connection = name;
+    prepareSchema();
+}
+
+HistoryStore::~HistoryStore()
+{
+    if (m_connection.isEmpty())
+        return;
+    QSqlDatabase::database(m_connection, false).close();
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
+bool HistoryStore::fail(const QString &what, const QString &error)
+{
+    // The connection itself goes with the store: queries of the caller may still hold it.
+    if (!m_connection.isEmpty())
+        QSqlDatabase::database(m_connection, false).close();
+    m_failed = true;
+    if (m_report)
+        m_report(QStringLiteral("The readings history %1 cannot %2 (%3); polling goes on without it.")
+                     .arg(m_path, what, error));
+    return false;
+}
+
+bool HistoryStore::prepareSchema()
+{
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    for (const char *sql : {
+             "PRAGMA journal_mode=WAL",
+             "PRAGMA synchronous=NORMAL",
+             "CREATE TABLE IF NOT EXISTS sites (id INTEGER PRIMARY KEY, label TEXT NOT NULL UNIQUE)",
+             // One row per channel and poll; the key keeps a channel's readings together in time order.
+             "CREATE TABLE IF NOT EXISTS readings (site INTEGER NOT NULL, channel INTEGER NOT NULL, "
+             "pc_ms INTEGER NOT NULL, unit_time TEXT NOT NULL, value REAL NOT NULL, status INTEGER NOT NULL, "
+             "raise INTEGER NOT NULL, lower INTEGER NOT NULL, alarm INTEGER NOT NULL, "
+             "PRIMARY KEY (site, channel, pc_ms)) WITHOUT ROWID",
+             "CREATE INDEX IF NOT EXISTS readings_by_time ON readings (pc_ms)",
+         }) {
+        if (!q.exec(QString::fromLatin1(sql)))
+            return fail(QStringLiteral("be opened"), q.lastError().text());
+    }
+    return true;
+}
+
+qint64 HistoryStore::siteId(const QString &siteLabel)
+{
+    QSqlQuery insert = prepared(m_connection, QStringLiteral("INSERT OR IGNORE INTO sites (label) VALUES (?)"));
+    insert.addBindValue(siteLabel);
+    if (!insert.exec())
+        return -1;
+    QSqlQuery select = prepared(m_connection, QStringLiteral("SELECT id FROM sites WHERE label = ?"));
+    select.addBindValue(siteLabel);
+    return select.exec() && select.next() ? select.value(0).toLongLong() : -1;
+}
+
+bool HistoryStore::record(const QString &siteLabel, const QDateTime &pcTime, const QString &unitTime,
+                          const QList<Reading> &readings)
+{
+    if (!isOpen())
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.transaction())
+        return fail(QStringLiteral("be written"), db.lastError().text());
+    const qint64 site = siteId(siteLabel);
+    QSqlQuery insert = prepared(m_connection,
+                                QStringLiteral("INSERT OR REPLACE INTO readings (site, channel, pc_ms, unit_time, value, "
+                                               "status, raise, lower, alarm) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    bool written = site >= 0;
+    for (const Reading &r : readings) {
+        if (!written)
+            break;
+        insert.bindValue(0, site);
+        insert.bindValue(1, r.channel);
+        insert.bindValue(2, pcTime.toMSecsSinceEpoch());
+        insert.bindValue(3, unitTime.isNull() ? QString(QLatin1String("")) : unitTime);
+        insert.bindValue(4, r.value);
+        insert.bindValue(5, int(r.status));
+        insert.bindValue(6, int(r.raise));
+        insert.bindValue(7, int(r.lower));
+        insert.bindValue(8, r.alarm);
+        written = insert.exec();
+    }
+    if (!written || !db.commit()) {
+        const QString error = insert.lastError().isValid() ? insert.lastError().text() : db.lastError().text();
+        db.rollback();
+        return fail(QStringLiteral("be written"), error);
+    }
+    return true;
+}
+
+QStringList HistoryStore::sites() const
+{
+    QStringList labels;
+    if (!isOpen())
+        return labels;
+    QSqlQuery q = prepared(m_connection, QStringLiteral("SELECT label FROM sites ORDER BY label"));
+    if (q.exec()) {
+        while (q.next())
+            labels << q.value(0).toString();
+    }
+    return labels;
+}
+
+std::vector<HistoryStore::Row> HistoryStore::readings(const QString &siteLabel, int channel, const QDateTime &from,
+                                                       const QDateTime &to) const
+{
+    std::vector<Row> rows;
+    if (!isOpen())
+        return rows;
+    QSqlQuery q = prepared(m_connection,
+                           QStringLiteral("SELECT r.pc_ms, r.unit_time, r.value, r.status, r.raise, r.lower, r.alarm "
+                                          "FROM readings r JOIN sites s ON s.id = r.site WHERE s.label = ? "
+                                          "AND r.channel = ? AND r.pc_ms >= ? AND r.pc_ms < ? ORDER BY r.pc_ms"));
+    q.addBindValue(siteLabel);
+    q.addBindValue(channel);
+    q.addBindValue(from.toMSecsSinceEpoch());
+    q.addBindValue(to.toMSecsSinceEpoch());
+    q.setForwardOnly(true);
+    if (!q.exec())
+        return rows;
+    while (q.next()) {
+        Row row;
+        row.time = QDateTime::fromMSecsSinceEpoch(q.value(0).toLongLong(), from.timeSpec());
+        row.unitTime = q.value(1).toString();
+        row.reading = {channel, q.value(2).toDouble(), q.value(3).toBool(), q.value(4).toBool(), q.value(5).toBool(),
+                       q.value(6).toInt()};
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<HistoryStore::Bucket> HistoryStore::buckets(const QString &siteLabel, int channel, const QDateTime &from,
+                                                         const QDateTime &to, qint64 bucketMs) const
+{
+    std::vector<Bucket> result;
+    if (!isOpen() || bucketMs <= 0)
+        return result;
+    QSqlQuery q = prepared(m_connection,
+                           QStringLiteral("SELECT (r.pc_ms - ?) / ? AS b, MIN(r.value), MAX(r.value), AVG(r.value), "
+                                          "COUNT(*) FROM readings r JOIN sites s ON s.id = r.site WHERE s.label = ? "
+                                          "AND r.channel = ? AND r.pc_ms >= ? AND r.pc_ms < ? GROUP BY b ORDER BY b"));
+    const qint64 start = from.toMSecsSinceEpoch();
+    q.addBindValue(start);
+    q.addBindValue(bucketMs);
+    q.addBindValue(siteLabel);
+    q.addBindValue(channel);
+    q.addBindValue(start);
+    q.addBindValue(to.toMSecsSinceEpoch());
+    q.setForwardOnly(true);
+    if (!q.exec())
+        return result;
+    while (q.next()) {
+        result.push_back({QDateTime::fromMSecsSinceEpoch(start + q.value(0).toLongLong() * bucketMs, from.timeSpec()),
+                          q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble(), q.value(4).toInt()});
+    }
+    return result;
+}
+
+int HistoryStore::prune(const QDateTime &before)
+{
+    if (!isOpen())
+        return -1;
+    QSqlQuery q = prepared(m_connection, QStringLiteral("DELETE FROM readings WHERE pc_ms < ?"));
+    q.addBindValue(before.toMSecsSinceEpoch());
+    if (!q.exec()) {
+        fail(QStringLiteral("be pruned"), q.lastError().text());
+        return -1;
+    }
+    return q.numRowsAffected();
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+// The program's history of readings: every poll of every connected site, kept in one SQLite
+// database of the program folder. A poll is one small transaction in write-ahead-log mode, so a
+// reading costs no flush of its own. The store is an extra: when the database cannot be opened
+// or written (damaged, locked, disk full) it says so once and stays closed, and nothing else of
+// the program depends on it.
+class HistoryStore
+{
+public:
+    // One channel of one poll.
+    struct Reading
+    {
+        int channel = 0;
+        double value = 0;
+        bool status = false;
+        bool raise = false;
+        bool lower = false;
+        int alarm = 0;
+    };
+
+    // A stored reading, with the time the PC took it and the unit's own clock text.
+    struct Row
+    {
+        QDateTime time;
+        QString unitTime;
+        Reading reading;
+    };
+
+    // The readings of one span of time, for plotting long spans.
+    struct Bucket
+    {
+        QDateTime start;
+        double minimum = 0;
+        double maximum = 0;
+        double mean = 0;
+        int count = 0;
+    };
+
+    using ProblemReport = std::function<void(const QString &message)>;
+
+    // Opens (and creates) the database; a failure is reported and leaves the store closed.
+    HistoryStore(const QString &path, ProblemReport report);
+    ~HistoryStore();
+    HistoryStore(const HistoryStore &) = delete;
+    HistoryStore &operator=(const HistoryStore &) = delete;
+
+    bool isOpen() const { return !m_connection.isEmpty() && !m_failed; }
+
+    // Keeps one poll of a site. False (reported once) when the store cannot take it.
+    bool record(const QString &siteLabel, const QDateTime &pcTime, const QString &unitTime,
+                const QList<Reading> &readings);
+
+    // The site labels in the store, sorted.
+    QStringList sites() const;
+    // A channel's readings in [from, to), oldest first.
+    std::vector<Row> readings(const QString &siteLabel, int channel, const QDateTime &from, const QDateTime &to) const;
+    // The same span cut into buckets of `bucketMs`; empty buckets are left out.
+    std::vector<Bucket> buckets(const QString &siteLabel, int channel, const QDateTime &from, const QDateTime &to,
+                                qint64 bucketMs) const;
+    // Removes what is older than `before`; the number of readings removed, or -1.
+    int prune(const QDateTime &before);
+
+private:
+    bool fail(const QString &what, const QString &error);
+    bool prepareSchema();
+    qint64 siteId(const QString &siteLabel);
+
+    QString m_path;
+    QString m_connection;
+    ProblemReport m_report;
+    bool m_failed = false;
+};

@@ -1,0 +1,155 @@
+#include "HistoryStore.h"
+#include "TestRegistry.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The history store on a real SQLite database in a temporary folder.
+class HistoryStoreTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QStringList problems;
+
+    QString path() const { return dir.filePath(QStringLiteral("history.sqlite")); }
+    HistoryStore::ProblemReport report()
+    {
+        return [this](const QString &message) { problems << message; };
+    }
+    static QDateTime at(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(1796000000000 + ms, Qt::UTC); }
+
+private slots:
+    void init()
+    {
+        problems.clear();
+        QFile::remove(path());
+    }
+
+    void keepsEveryReadingInOrder()
+    {
+        HistoryStore store(path(), report());
+        QVERIFY(store.isOpen());
+        for (int poll = 0; poll < 50; ++poll) {
+            QList<HistoryStore::Reading> readings;
+            for (int ch = 0; ch < 32; ++ch)
+                readings.push_back({ch, poll * 0.5 + ch, poll % 2 == 0, ch == 3, ch == 4, poll == 7 ? 2 : 0});
+            QVERIFY(store.record(QStringLiteral("Pump"), at(poll * 500), QStringLiteral("12:00:%1").arg(poll), readings));
+        }
+        QVERIFY(store.record(QStringLiteral("Annex"), at(0), QStringLiteral("x"), {{0, 1, false, false, false, 0}}));
+        QCOMPARE(store.sites(), (QStringList{"Annex", "Pump"}));
+
+        const auto rows = store.readings(QStringLiteral("Pump"), 3, at(0), at(50 * 500));
+        QCOMPARE(int(rows.size()), 50);
+        for (int poll = 0; poll < 50; ++poll) {
+            QCOMPARE(rows[size_t(poll)].time, at(poll * 500));
+            QCOMPARE(rows[size_t(poll)].unitTime, QStringLiteral("12:00:%1").arg(poll));
+            QCOMPARE(rows[size_t(poll)].reading.value, poll * 0.5 + 3);
+            QCOMPARE(rows[size_t(poll)].reading.status, poll % 2 == 0);
+            QVERIFY(rows[size_t(poll)].reading.raise);
+            QVERIFY(!rows[size_t(poll)].reading.lower);
+            QCOMPARE(rows[size_t(poll)].reading.alarm, poll == 7 ? 2 : 0);
+        }
+        // The span is half open, and another site's channel is not mixed in.
+        QCOMPARE(int(store.readings(QStringLiteral("Pump"), 3, at(500), at(1500)).size()), 2);
+        QCOMPARE(int(store.readings(QStringLiteral("Annex"), 3, at(0), at(50 * 500)).size()), 0);
+        QVERIFY(problems.isEmpty());
+    }
+
+    void bucketsAgreeWithAPlainComputation_data()
+    {
+        QTest::addColumn<qint64>("bucketMs");
+        QTest::newRow("one reading a bucket") << qint64(500);
+        QTest::newRow("a minute") << qint64(60000);
+        QTest::newRow("uneven") << qint64(7300);
+        QTest::newRow("all in one") << qint64(10000000);
+    }
+
+    void bucketsAgreeWithAPlainComputation()
+    {
+        QFETCH(qint64, bucketMs);
+        HistoryStore store(path(), report());
+        QRandomGenerator random(18);
+        std::vector<double> values;
+        for (int poll = 0; poll < 2000; ++poll) {
+            values.push_back(random.bounded(1000.0) - 500);
+            QVERIFY2(store.record(QStringLiteral("S"), at(poll * 500), QString(), {{5, values.back(), false, false, false, 0}}),
+                     qPrintable(problems.join(QLatin1Char('\n'))));
+        }
+        const QDateTime from = at(1234);
+        const QDateTime to = at(2000 * 500);
+        const auto buckets = store.buckets(QStringLiteral("S"), 5, from, to, bucketMs);
+        std::map<qint64, std::vector<double>> expected;
+        for (int poll = 0; poll < 2000; ++poll) {
+            const qint64 ms = poll * 500;
+            if (ms >= 1234)
+                expected[(ms - 1234) / bucketMs].push_back(values[size_t(poll)]);
+        }
+        QCOMPARE(buckets.size(), expected.size());
+        size_t i = 0;
+        for (const auto &[index, inBucket] : expected) {
+            const HistoryStore::Bucket &b = buckets[i++];
+            QCOMPARE(b.start, from.addMSecs(index * bucketMs));
+            QCOMPARE(b.count, int(inBucket.size()));
+            QCOMPARE(b.minimum, *std::min_element(inBucket.begin(), inBucket.end()));
+            QCOMPARE(b.maximum, *std::max_element(inBucket.begin(), inBucket.end()));
+            double sum = 0;
+            for (double v : inBucket)
+                sum += v;
+            QVERIFY(qAbs(b.mean - sum / double(inBucket.size())) < 1e-9);
+        }
+    }
+
+    void pruneRemovesWhatIsOlder()
+    {
+        HistoryStore store(path(), report());
+        for (int poll = 0; poll < 10; ++poll)
+            QVERIFY(store.record(QStringLiteral("S"), at(poll * 1000), QString(), {{0, double(poll), false, false, false, 0}}));
+        QCOMPARE(store.prune(at(4000)), 4);
+        const auto rows = store.readings(QStringLiteral("S"), 0, at(0), at(100000));
+        QCOMPARE(int(rows.size()), 6);
+        QCOMPARE(rows.front().time, at(4000));
+    }
+
+    void aDamagedDatabaseIsReportedOnce()
+    {
+        {
+            QFile f(path());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'x'));
+        }
+        HistoryStore store(path(), report());
+        QVERIFY(!store.isOpen());
+        QVERIFY(!store.record(QStringLiteral("S"), at(0), QString(), {{0, 1, false, false, false, 0}}));
+        QVERIFY(store.readings(QStringLiteral("S"), 0, at(0), at(1)).empty());
+        QCOMPARE(problems.size(), 1);
+        QVERIFY2(problems[0].contains(path()) && problems[0].contains(QStringLiteral("polling goes on")), qPrintable(problems[0]));
+    }
+
+    void aLockedDatabaseIsReportedOnce()
+    {
+        HistoryStore store(path(), report());
+        QVERIFY(store.record(QStringLiteral("S"), at(0), QString(), {{0, 1, false, false, false, 0}}));
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+            other.setDatabaseName(path());
+            QVERIFY(other.open());
+            QSqlQuery lock(other);
+            QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            QVERIFY(!store.record(QStringLiteral("S"), at(500), QString(), {{0, 2, false, false, false, 0}}));
+            QVERIFY(!store.record(QStringLiteral("S"), at(1000), QString(), {{0, 3, false, false, false, 0}}));
+            lock.exec(QStringLiteral("ROLLBACK"));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        QCOMPARE(problems.size(), 1);
+        QVERIFY(!store.isOpen());
+    }
+};
+
+KORVO_TEST(HistoryStoreTest)
+#include "tst_historystore.moc"
