@@ -151,6 +151,42 @@ private slots:
         QVERIFY(QFile::exists(log));
     }
 
+    // `watch` keeps its polls in the home's readings history, which `history` reads without a unit.
+    void historyOfAWatch()
+    {
+        for (const char *file : {"history.sqlite", "history.sqlite-wal", "history.sqlite-shm"})
+            QFile::remove(home.filePath(QStringLiteral("data/") + QLatin1String(file)));
+        const QStringList history{QStringLiteral("--home"), home.path(), QStringLiteral("history")};
+        QCOMPARE(korvoctl(history + QStringList{"--sites"}).status, 1);
+
+        const Run watch = korvoctl(base() + QStringList{"watch", "--count", "3"});
+        QCOMPARE(watch.status, 0);
+        // The first reading of each line.
+        QStringList shown;
+        auto values = QRegularExpression(QStringLiteral("values=([^,]+),")).globalMatch(watch.out);
+        while (values.hasNext())
+            shown << values.next().captured(1);
+        QCOMPARE(shown.size(), 3);
+
+        QCOMPARE(korvoctl(history + QStringList{"--sites"}).out, QStringLiteral("Site_1\n"));
+        const Run csv = korvoctl(history + QStringList{"Site_1", "0", "--csv"});
+        QCOMPARE(csv.status, 0);
+        QStringList rows = csv.out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(rows.takeFirst(), QStringLiteral("time,unit_time,value,status,raise,lower,alarm"));
+        QVERIFY2(rows.size() >= 3, qPrintable(csv.out));
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT[\\d:.]+Z?,[^,]*,[-\\d.]+,[01],[01],[01],\\d*$"))
+                         .match(rows[i]).hasMatch(), qPrintable(rows[i]));
+            QCOMPARE(rows[i].section(QLatin1Char(','), 2, 2).toDouble(), shown[i].toDouble());
+        }
+
+        const Run buckets = korvoctl(history + QStringList{"Site_1", "0", "--bucket", "86400"});
+        QVERIFY2(QRegularExpression(QStringLiteral("^time=\\S+ min=\\S+ max=\\S+ mean=\\S+\n$")).match(buckets.out).hasMatch(),
+                 qPrintable(buckets.out));
+        QCOMPARE(korvoctl(history + QStringList{"Site_1", "32"}).status, 2);
+        QCOMPARE(korvoctl(history + QStringList{"Site_1", "0", "--from", "yesterday"}).status, 2);
+    }
+
     void alarmCommands()
     {
         QCOMPARE(korvoctl(base() + QStringList{"alarms", "ack", "all"}).out, QStringLiteral("code=1\n"));

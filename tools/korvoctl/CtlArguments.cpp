@@ -12,7 +12,7 @@ const QSet<QString> knownCommands = {
     QStringLiteral("clock"),  QStringLiteral("special"), QStringLiteral("hwlog"),       QStringLiteral("errlog"),
     QStringLiteral("reboot"), QStringLiteral("baud"),    QStringLiteral("dump-config"), QStringLiteral("export"),
     QStringLiteral("import"), QStringLiteral("config"), QStringLiteral("site-file"), QStringLiteral("users"),
-    QStringLiteral("codes"),  QStringLiteral("calibrate"), QStringLiteral("mail"), QStringLiteral("alarms"),
+    QStringLiteral("codes"),  QStringLiteral("calibrate"), QStringLiteral("history"), QStringLiteral("mail"), QStringLiteral("alarms"),
     QStringLiteral("events"), QStringLiteral("script"), QStringLiteral("x10"), QStringLiteral("voice"),
     QStringLiteral("firmware"),
 };
@@ -63,6 +63,7 @@ QString CtlArguments::usage()
         "                voice upload WORD FILE... [--factor F] | voice record WORD FILE | voice play WORD\n"
         "file commands:  site-file decode FILE --key KEY --to FILE | site-file encode FILE --key KEY --to FILE |\n"
         "                users list FILE\n"
+        "history:        history --sites | history LABEL CH [--from T] [--to T] [--bucket S] [--csv]\n"
         "script command: script run FILE | script eval EXPR  (the site options are optional: with them\n"
         "                the site is connected first and is the script's Site1)\n"
         "firmware:       firmware flash FILE.kff [--recovery] [--keep-config] |\n"
@@ -188,8 +189,9 @@ std::optional<CtlArguments> CtlArguments::parse(const QStringList &arguments, QS
         error = a.command.isEmpty() ? QStringLiteral("no command") : QStringLiteral("unknown command ") + a.command;
         return std::nullopt;
     }
-    // Files and mail need no unit: whatever connection the line names is not used.
-    if (isFileCommand(a.command) || isMailCommand(a.command))
+    // Files, mail and the readings history need no unit: whatever connection the line names is
+    // not used.
+    if (isFileCommand(a.command) || isMailCommand(a.command) || a.command == QLatin1String("history"))
         return a;
     // A script may run without any unit.
     if (a.command == QLatin1String("script") && !a.namesUnit())

@@ -6,6 +6,8 @@
 #include "CtlConfigureCommands.h"
 #include "CtlEventCommands.h"
 #include "CtlVoiceCommands.h"
+#include "HistoryRecorder.h"
+#include "HistoryStore.h"
 #include "KorvoCommands.h"
 #include "KorvoCtl.h"
 #include "AccessLevels.h"
@@ -153,6 +155,11 @@ int CtlSiteCommands::watch()
 
     // The site reconnects by itself when the unit goes away, as it does in the program.
     m_site.record().ForceReconnect = true;
+    // Every poll goes into the home's readings history, as the program keeps it.
+    HistoryStore history(m_program.dataDirectory() + QStringLiteral("history.sqlite"),
+                         [this](const QString &problem) { m_program.PrintMsg(QStringLiteral("Main"), problem); });
+    HistoryRecorder recorder(history, m_program.clock());
+    recorder.follow(m_site);
     QEventLoop loop;
     long lines = 0;
     QObject::connect(&m_site, &Site::channelsUpdated, &loop, [&](int group) {

@@ -5,6 +5,7 @@
 #include "CtlArguments.h"
 #include "CtlFileCommands.h"
 #include "CtlFirmwareCommands.h"
+#include "CtlHistoryCommands.h"
 #include "CtlMailCommand.h"
 #include "CtlScriptCommand.h"
 #include "CtlSiteCommands.h"
@@ -108,6 +109,12 @@ int main(int argc, char **argv)
         const auto &row = program.messageLog().rows().back();
         err << "[" << row.source << "] " << row.message << Qt::endl;
     });
+
+    if (CtlHistoryCommands::handles(args->command)) {
+        const int status = CtlHistoryCommands(*args, program, out, err).run();
+        out.flush();
+        return status;
+    }
 
     if (!args->code.isEmpty())
         program.siteData(0).eeprom.SERIALPW[size_t(args->accessLevel)] = QString::fromLatin1(args->code.toLatin1().toBase64());
