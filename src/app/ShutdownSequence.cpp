@@ -29,10 +29,11 @@ void ShutdownSequence::tick()
     ErrorTrap::guard(m_program, [&] {
         m_program.PrintMsg(QStringLiteral("Main"), QStringLiteral("Terminating all processes.  Please wait..."));
     });
-    const QDateTime tickStart = m_program.clock().now();
+    if (!m_firstTick.isValid())
+        m_firstTick = m_program.clock().now();
 
     const bool allReady = stopAllAndAskReady();
-    const bool tookTooLong = tickStart.msecsTo(m_program.clock().now()) > GiveUpMilliseconds;
+    const bool tookTooLong = m_firstTick.msecsTo(m_program.clock().now()) > GiveUpMilliseconds;
     if (allReady || tookTooLong) {
         m_timer.stop();
         m_finished = true;

@@ -13,8 +13,9 @@ class ShutdownParticipant;
 //
 // The stop is spread over 250 ms ticks so that an exchange in progress, which waits with the
 // event loop running, can finish first. Each tick asks every site to stop its command timer and
-// whether it is idle; when all are idle, or when one tick alone took more than five seconds, the
-// timer stops and `processShutDown` runs.
+// whether it is idle; when all are idle, or when more than five seconds have passed since the
+// first tick, the timer stops and `processShutDown` runs: a site that never falls idle cannot keep
+// the program from ending.
 class ShutdownSequence : public QObject
 {
     Q_OBJECT
@@ -45,6 +46,7 @@ private:
     std::function<void()> m_processShutDown;
     ParticipantSource m_participants;
     QTimer m_timer;
+    QDateTime m_firstTick;
     bool m_inTick = false;
     bool m_finished = false;
 };

@@ -4,11 +4,16 @@
 
 bool ResponseCollector::feed(std::uint8_t byte)
 {
-    if (m_complete)
+    if (isFinished())
         return true;
     if (byte == KorvoFrame::End) {
         m_complete = !m_received.isEmpty();
         return m_complete;
+    }
+    if (m_received.size() >= MaxFrameBytes) {
+        m_overlong = true;
+        m_received.clear();
+        return true;
     }
     m_received.append(char(byte));
     return false;
@@ -18,4 +23,5 @@ void ResponseCollector::reset()
 {
     m_received.clear();
     m_complete = false;
+    m_overlong = false;
 }

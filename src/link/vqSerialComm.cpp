@@ -118,8 +118,10 @@ void vqSerialComm::sendRequest()
     m_phase = Phase::Answering;
     m_collector.reset();
     DirectOutput(m_request);
-    if (m_phase == Phase::Answering)
+    if (m_phase == Phase::Answering) {
+        startAnswerDeadline();
         restartResponseTimer();
+    }
 }
 
 void vqSerialComm::collectAnswer()
@@ -129,9 +131,9 @@ void vqSerialComm::collectAnswer()
     // The time-out counts from the last byte received.
     restartResponseTimer();
     char byte = 0;
-    while (!m_collector.isComplete() && m_port.getChar(&byte))
+    while (!m_collector.isFinished() && m_port.getChar(&byte))
         m_collector.feed(quint8(byte));
-    if (m_collector.isComplete())
+    if (m_collector.isFinished() || m_answerDeadline.hasExpired())
         finishExchange();
 }
 
@@ -164,6 +166,7 @@ void vqSerialComm::finishExchange()
         return;
     m_tmrQuiet.stop();
     m_tmrResponse.stop();
+    clearAnswerDeadline();
     m_phase = Phase::Idle;
     QByteArray answer;
     const bool valid = LinkPacket::verify(m_collector.received(), answer);
@@ -179,6 +182,7 @@ void vqSerialComm::abandonExchange()
     m_phase = Phase::Idle;
     m_tmrQuiet.stop();
     m_tmrResponse.stop();
+    clearAnswerDeadline();
     m_collector.reset();
 }
 
@@ -198,8 +202,18 @@ void vqSerialComm::DirectOutput(const QByteArray &data)
 void vqSerialComm::restartResponseTimer()
 {
     m_tmrResponse.stop();
-    m_tmrResponse.setInterval(std::max<int>(0, m_timeout));
+    qint64 interval = std::max<int>(0, m_timeout);
+    if (!m_answerDeadline.isForever())
+        interval = std::min(interval, m_answerDeadline.remainingTime());
+    m_tmrResponse.setInterval(int(interval));
     m_tmrResponse.start();
+}
+
+int vqSerialComm::answerDeadlineMs() const
+{
+    // Ten bits a byte: start, eight data bits and stop.
+    const qint64 frameMs = qint64(ResponseCollector::MaxFrameBytes) * 10 * 1000 / std::max(1, m_settings.baudRate);
+    return int(std::max<int>(0, m_timeout) + frameMs);
 }
 
 void vqSerialComm::waitForInput()
@@ -336,13 +350,14 @@ bool vqSerialComm::GetResponse(QByteArray &datastr)
 
     m_answeredWhole = false;
     ResponseCollector collector;
+    startAnswerDeadline();
     restartResponseTimer();
-    while (m_port.isOpen() && !collector.isComplete()) {
+    while (m_port.isOpen() && !collector.isFinished() && !m_answerDeadline.hasExpired()) {
         if (m_port.bytesAvailable() > 0) {
             // The time-out counts from the last byte received.
             restartResponseTimer();
             char byte = 0;
-            while (!collector.isComplete() && m_port.getChar(&byte))
+            while (!collector.isFinished() && m_port.getChar(&byte))
                 collector.feed(quint8(byte));
             modWait::processPending();
         } else if (responseTimeFired()) {
@@ -351,6 +366,7 @@ bool vqSerialComm::GetResponse(QByteArray &datastr)
             waitForInput();
         }
     }
+    clearAnswerDeadline();
     const bool valid = LinkPacket::verify(collector.received(), datastr);
     m_answeredWhole = valid && collector.isComplete();
     return valid;

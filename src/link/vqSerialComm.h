@@ -4,12 +4,15 @@
 #include "ResponseCollector.h"
 #include "SerialSettings.h"
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QSerialPort>
 #include <QTimer>
 
 // The serial link: frames requests byte by byte, reads one answer frame with an inter-byte
-// time-out, and lets the event loop run whenever it waits. beginExchange does the same without
+// time-out, and lets the event loop run whenever it waits. Because the time-out restarts with
+// every byte, an answer also has an overall deadline: the time-out plus the time the line needs
+// to carry the largest frame, so that a line of endless noise cannot hold an exchange forever. beginExchange does the same without
 // waiting: the drain, the request and the answer are steps taken as the line's bytes and
 // timers arrive.
 class VQCOMM_EXPORT vqSerialComm : public QObject, public IvqSerialComm
@@ -61,7 +64,11 @@ private:
     // Its `done` runs from the event loop, never inside the code that closed the port.
     void endUnanswered(ExchangeDone done);
     void finishExchange();
+    // The response timer never runs past the answer's deadline.
     void restartResponseTimer();
+    int answerDeadlineMs() const;
+    void startAnswerDeadline() { m_answerDeadline.setRemainingTime(answerDeadlineMs(), Qt::PreciseTimer); }
+    void clearAnswerDeadline() { m_answerDeadline = QDeadlineTimer(QDeadlineTimer::Forever); }
     bool responseTimeFired() const { return !m_tmrResponse.isActive(); }
     // Runs the event loop until bytes arrive, the response time ends or the port goes away.
     void waitForInput();
@@ -71,6 +78,7 @@ private:
 
     QSerialPort m_port;
     QTimer m_tmrResponse;
+    QDeadlineTimer m_answerDeadline{QDeadlineTimer::Forever};
     SerialSettings m_settings;
     QString m_portMapDirectory;
     std::function<void(const QByteArray &)> m_onCommEvent;

@@ -174,7 +174,7 @@ private slots:
         QCOMPARE(f.processShutDownRuns, 1);
     }
 
-    void shutdownGivesUpAfterALongTick_data()
+    void shutdownGivesUpAfterFiveSeconds_data()
     {
         QTest::addColumn<int>("secondsPerStop");
         QTest::addColumn<bool>("finished");
@@ -182,7 +182,7 @@ private slots:
         QTest::newRow("6 seconds in all") << 3 << true;
     }
 
-    void shutdownGivesUpAfterALongTick()
+    void shutdownGivesUpAfterFiveSeconds()
     {
         QFETCH(int, secondsPerStop);
         QFETCH(bool, finished);
@@ -193,6 +193,21 @@ private slots:
         f.sequence.tick();
         QCOMPARE(f.sequence.isFinished(), finished);
         QCOMPARE(f.processShutDownRuns, finished ? 1 : 0);
+    }
+
+    void shutdownGivesUpOverManyShortTicks()
+    {
+        // Each tick takes a second, none of them long; the sixth second in all ends the wait.
+        ShutdownFixture f;
+        f.a.busyAnswers = 1000;
+        f.a.secondsToStop = 1;
+        for (int tick = 1; tick <= 5; ++tick) {
+            f.sequence.tick();
+            QVERIFY2(!f.sequence.isFinished(), qPrintable(QString::number(tick)));
+        }
+        f.sequence.tick();
+        QVERIFY(f.sequence.isFinished());
+        QCOMPARE(f.processShutDownRuns, 1);
     }
 
     void shutdownSkipsATickArrivingDuringAStop()

@@ -113,6 +113,23 @@ private slots:
         c.feed('x');
         QCOMPARE(c.received(), QByteArray("k"));
     }
+
+    void collectorGivesUpAnOverlongFrame()
+    {
+        ResponseCollector c;
+        for (int i = 0; i < ResponseCollector::MaxFrameBytes; ++i)
+            QVERIFY(!c.feed('x'));
+        QVERIFY2(c.feed('x'), "one byte past the largest answer ends the frame");
+        QVERIFY(c.isOverlong());
+        QVERIFY(!c.isComplete());
+        QVERIFY(c.received().isEmpty());
+        QByteArray body;
+        QVERIFY(!LinkPacket::verify(c.received(), body));
+        c.reset();
+        c.feed('k');
+        QVERIFY(c.feed(0xC0));
+        QVERIFY(c.isComplete());
+    }
 };
 
 KORVO_TEST(TestLinkPacket)

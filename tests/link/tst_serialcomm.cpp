@@ -2,6 +2,7 @@
 #include "LinkError.h"
 #include "LinkPacket.h"
 #include "PtyPeer.h"
+#include "ResponseCollector.h"
 #include "TestRegistry.h"
 #include "modWait.h"
 #include "vqComm.h"
@@ -229,6 +230,54 @@ private slots:
         QByteArray got;
         for (int i = 0; i < 50 && link->GetResponse(got); ++i) {
         }
+        link->ClearBuffer();
+        peer->write(LinkPacket::encode("k"));
+        QVERIFY(link->GetResponse(got));
+        QCOMPARE(got, QByteArray("k"));
+    }
+
+    void endlessNoiseEndsAtTheAnswerDeadline()
+    {
+        // A byte every 20 ms keeps restarting the 300 ms time-out; the deadline (time-out plus
+        // the time the line needs for the largest frame) still ends the answer.
+        link->setSettings(QStringLiteral("115200,n,8,1"));
+        const qint64 deadline = link->Timeout() + qint64(ResponseCollector::MaxFrameBytes) * 10 * 1000 / 115200;
+        QTimer noise;
+        connect(&noise, &QTimer::timeout, peer.get(), [this] { peer->write("x"); });
+        noise.start(20);
+
+        QElapsedTimer took;
+        took.start();
+        QByteArray got;
+        QVERIFY(!link->GetResponse(got));
+        QVERIFY2(took.elapsed() >= deadline - 50 && took.elapsed() < deadline + 2000, qPrintable(QString::number(took.elapsed())));
+
+        Outcome outcome;
+        QVERIFY(link->beginExchange("a", record(outcome)));
+        took.restart();
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.called, int(deadline) + 3000);
+        QVERIFY(!outcome.valid);
+
+        // The line falls quiet and the link goes on.
+        noise.stop();
+        peer->setReply([](const QByteArray &) { return LinkPacket::encode("k"); });
+        outcome = {};
+        QVERIFY(link->beginExchange("b", record(outcome)));
+        QTRY_VERIFY(outcome.called);
+        QVERIFY(outcome.valid);
+        QCOMPARE(outcome.answer, QByteArray("k"));
+    }
+
+    void anOverlongFrameFailsWithoutWaitingForTheDeadline()
+    {
+        link->setTimeout(10000);
+        peer->writeAsRead(QByteArray(ResponseCollector::MaxFrameBytes + 100, 'x'));
+        QElapsedTimer took;
+        took.start();
+        QByteArray got;
+        QVERIFY(!link->GetResponse(got));
+        QVERIFY2(took.elapsed() < link->Timeout(), "the frame is given up at its size, not at the time-out");
+        QVERIFY(got.size() <= 2);
         link->ClearBuffer();
         peer->write(LinkPacket::encode("k"));
         QVERIFY(link->GetResponse(got));

@@ -4,6 +4,7 @@
 #include "SiteOnPty.h"
 #include "TestRegistry.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
@@ -205,6 +206,26 @@ private slots:
         QCOMPARE(s->peer.framesReceived(), 1);
         QVERIFY(!s->site->IsBusy());
         QVERIFY(s->site->ReadyForShutDown());
+    }
+
+    void aNoisyLineEndsTheExchangeAtItsDeadline()
+    {
+        // Noise without a flag, a byte every 20 ms, keeps restarting the time-out; the command
+        // still fails within the answer's deadline, and the site answers the next one.
+        s->site->serialLink().setSettings(QStringLiteral("115200,n,8,1"));
+        QTimer noise;
+        connect(&noise, &QTimer::timeout, &s->peer, [this] { s->peer.write("x"); });
+        noise.start(20);
+        QElapsedTimer took;
+        took.start();
+        QVERIFY(s->site->cmdKorvo(3, KorvoCmd::Ping).isEmpty());
+        QVERIFY2(took.elapsed() < 6000, qPrintable(QString::number(took.elapsed())));
+        QVERIFY(!s->site->IsBusy());
+        QVERIFY(s->site->ReadyForShutDown());
+
+        noise.stop();
+        s->answers.push_back("k");
+        QCOMPARE(s->site->cmdKorvo(3, KorvoCmd::Ping), QByteArray("k"));
     }
 
     void queuedRequestsNeverOverlapOnTheLine()

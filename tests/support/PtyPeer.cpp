@@ -32,6 +32,9 @@ PtyPeer::PtyPeer()
     }
     m_notifier = std::make_unique<QSocketNotifier>(m_master, QSocketNotifier::Read);
     connect(m_notifier.get(), &QSocketNotifier::activated, this, &PtyPeer::onReadable);
+    m_writeNotifier = std::make_unique<QSocketNotifier>(m_master, QSocketNotifier::Write);
+    m_writeNotifier->setEnabled(false);
+    connect(m_writeNotifier.get(), &QSocketNotifier::activated, this, &PtyPeer::onWritable);
 }
 
 PtyPeer::~PtyPeer()
@@ -59,6 +62,23 @@ void PtyPeer::write(const QByteArray &bytes)
     }
 }
 
+void PtyPeer::writeAsRead(const QByteArray &bytes)
+{
+    m_unwritten += bytes;
+    if (m_writeNotifier)
+        m_writeNotifier->setEnabled(true);
+}
+
+void PtyPeer::onWritable()
+{
+    const ssize_t n = m_master >= 0 ? ::write(m_master, m_unwritten.constData(), size_t(m_unwritten.size())) : -1;
+    if (n > 0)
+        m_unwritten.remove(0, n);
+    else if (n < 0 && errno != EAGAIN && errno != EINTR)
+        m_unwritten.clear();
+    m_writeNotifier->setEnabled(!m_unwritten.isEmpty());
+}
+
 void PtyPeer::writeSlowly(const QByteArray &bytes, int pauseMs)
 {
     for (qsizetype i = 0; i < bytes.size(); ++i)
@@ -75,6 +95,7 @@ QByteArray PtyPeer::takeReceived()
 void PtyPeer::hangUp()
 {
     m_notifier.reset();
+    m_writeNotifier.reset();
     if (m_keepSlave >= 0)
         ::close(m_keepSlave);
     if (m_master >= 0)

@@ -29,6 +29,9 @@ public:
     void write(const QByteArray &bytes);
     // Writes the bytes one at a time with a pause between them, from timers: it returns at once.
     void writeSlowly(const QByteArray &bytes, int pauseMs);
+    // Queues more bytes than the terminal holds: they go out as the other side reads them, from
+    // the event loop, and the call returns at once.
+    void writeAsRead(const QByteArray &bytes);
 
     void setReply(Reply reply) { m_reply = std::move(reply); }
     // Answers raw bytes as they arrive (a modem's command lines, say), before any framing.
@@ -44,11 +47,14 @@ public:
 
 private:
     void onReadable();
+    void onWritable();
 
     int m_master = -1;
     int m_keepSlave = -1;
     QString m_slavePath;
     std::unique_ptr<QSocketNotifier> m_notifier;
+    std::unique_ptr<QSocketNotifier> m_writeNotifier;
+    QByteArray m_unwritten;
     QByteArray m_received;
     QByteArray m_pending;
     Reply m_reply;
