@@ -4,7 +4,8 @@
 // bytes, nothing may crash, and every wait must end soon after the line falls quiet.
 //
 // The script: one flag byte (bit 0: the raw read passes on an empty line), then chunks of
-// [length][pause][bytes]: each chunk is written after a pause of (pause & 7) ms. Chunks go to
+// [length][pause][bytes]: each chunk is written after a pause of (pause & 7) ms, as fast as the
+// link reads it. Chunks go to
 // the synchronous exchange until one whose pause byte has bit 7 set; that one and the rest go
 // to the exchange begun without waiting. Bytes and pauses are capped so a run stays short.
 
@@ -22,7 +23,8 @@
 
 namespace {
 
-constexpr int MaxScriptBytes = 4096;
+// Beyond the largest answer frame the link takes, so that its bound is reached.
+constexpr int MaxScriptBytes = 48 * 1024;
 constexpr int MaxScriptMs = 24;
 constexpr qint16 ResponseMs = 10;
 // Far beyond any wait the link may take for a script this short: past it, a wait hangs.
@@ -70,7 +72,7 @@ int play(PtyPeer &peer, const QList<Chunk> &chunks)
 {
     int last = 0;
     for (const Chunk &chunk : chunks) {
-        QTimer::singleShot(chunk.atMs, &peer, [&peer, bytes = chunk.bytes] { peer.write(bytes); });
+        QTimer::singleShot(chunk.atMs, &peer, [&peer, bytes = chunk.bytes] { peer.writeAsRead(bytes); });
         last = chunk.atMs;
     }
     return last;
