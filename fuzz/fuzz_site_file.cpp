@@ -1,6 +1,5 @@
-// Any bytes as a site file, read with a fixed security key.
-// - Reading the container never crashes and hands out text only when it reads whole.
-// - Loading the file into a site never crashes; unless it loads, the site keeps every setting
+// Any bytes as a site file, loaded into a site with a fixed security key.
+// - Loading never crashes; unless the file loads, the site keeps every setting
 //   and its file path. Loaded or not, no file is left beside the site file (the plain text
 //   never touches the disk).
 // (Enciphering and reading back is fuzz_container's part; each key check here costs thousands of
@@ -10,7 +9,6 @@
 #include "SiteFile.h"
 #include "TempHome.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <cstdint>
@@ -51,15 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Program &program = *home.program;
 
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
-    {
-        QByteArray bytes = input;
-        QBuffer source(&bytes);
-        source.open(QIODevice::ReadOnly);
-        QByteArray text;
-        if (SiteFile::readContainer(source, Key, text) != SiteFile::ContainerResult::Ok && !text.isEmpty())
-            std::abort();
-    }
-
     QDir().mkpath(folder);
     put(path, input);
     const QStringList before = filesIn(folder);
