@@ -54,6 +54,11 @@ endfunction()
 
 # One test executable per subsystem; every QtTest class in it runs from one main.
 # GUI: the tests open windows, so the shared main makes a QApplication.
+# Files made by earlier versions of the program, for the tests that read them.
+function(korvo_test_fixtures name)
+  target_compile_definitions(${name} PRIVATE KORVO_TEST_FIXTURES="${PROJECT_SOURCE_DIR}/tests/support/fixtures")
+endfunction()
+
 function(korvo_test name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)

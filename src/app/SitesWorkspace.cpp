@@ -75,7 +75,7 @@ SitesWorkspace::SitesWorkspace(Program &program, UserSession &session, frmKorvo 
         if (site >= 0 && site < m_sites.siteCount())
             m_sites.panel(site).UpdateKorvoGUI(255);
     });
-    m_main.setSaveInProgressCheck([this] { return saveInProgress(); });
+    m_main.setSaveInProgressCheck([this] { return siteFileInProgress(); });
 }
 
 QString SitesWorkspace::securityKey() const

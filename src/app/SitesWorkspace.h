@@ -44,7 +44,8 @@ public:
     void saveSiteFileAs(int site);
     void importSite(int site);
     void exportSite(int site);
-    bool saveInProgress() const { return m_siteFile.MD5ENC_InProgress(); }
+    // A site file is being saved or loaded: sites must be neither added nor removed.
+    bool siteFileInProgress() const { return m_siteFile.MD5ENC_InProgress(); }
 
     // WorkspaceHost
     int siteCount() const override;

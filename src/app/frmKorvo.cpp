@@ -515,8 +515,19 @@ void frmKorvo::setAddRemoveEnabled(bool enabled)
     }
 }
 
+bool frmKorvo::siteFileBusy() const
+{
+    if (!m_workspace || !m_workspace->siteFileInProgress())
+        return false;
+    m_program.PrintMsg(QStringLiteral("Main"), QStringLiteral("A site file is being saved or loaded. Please wait ..."));
+    return true;
+}
+
 bool frmKorvo::addSite(bool setDefault)
 {
+    // A site file being loaded or saved names its site by tab index, which this would change.
+    if (siteFileBusy())
+        return false;
     m_siteChanging = true;
     setAddRemoveEnabled(false);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -548,7 +559,7 @@ bool frmKorvo::addSite(bool setDefault)
 
 void frmKorvo::removeSite(int siteIndex, bool isDelete)
 {
-    if (siteIndex < 0 || siteIndex >= siteCount())
+    if (siteIndex < 0 || siteIndex >= siteCount() || siteFileBusy())
         return;
     m_siteChanging = true;
     setAddRemoveEnabled(false);
@@ -781,9 +792,9 @@ void frmKorvo::showTabPicture(int index)
 
 void frmKorvo::requestClose()
 {
-    if (m_workspace && m_workspace->saveInProgress()) {
+    if (m_workspace && m_workspace->siteFileInProgress()) {
         m_program.PrintMsg(QStringLiteral("Main"), QStringLiteral("Save in progress. Please wait ..."));
-        for (int i = 0; i < 6 && m_workspace->saveInProgress(); ++i) {
+        for (int i = 0; i < 6 && m_workspace->siteFileInProgress(); ++i) {
             m_program.PrintMsg(QStringLiteral("Main"),
                                QStringLiteral("Save in progress. Please wait [") + QString::number(i) + QStringLiteral("]..."),
                                true);

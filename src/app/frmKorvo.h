@@ -157,6 +157,8 @@ private:
     void wireSite(int index);
     void tabClicked(int index);
     void setAddRemoveEnabled(bool enabled);
+    // True, with a word in the message log, while a site file is saved or loaded.
+    bool siteFileBusy() const;
     void showTabPicture(int index);
     void deleteSelectedSite();
     void showAlarms();

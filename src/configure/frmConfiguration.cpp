@@ -1,6 +1,7 @@
 #include "frmConfiguration.h"
 
 #include "AccessLevels.h"
+#include "FolderCheck.h"
 #include "ChannelPageWidget.h"
 #include "ConfigLists.h"
 #include "ConfigTransferActions.h"
@@ -556,7 +557,7 @@ void frmConfiguration::connectChannelPage()
     });
 }
 
-void frmConfiguration::browseLog(int index)
+QString frmConfiguration::browseLog(int index)
 {
     static const std::array<const char *, 3> defaults = {" HW Data Log", " HW Error Log", " SW Data Log"};
     QString name = m_sitePage->logFile(index);
@@ -564,15 +565,21 @@ void frmConfiguration::browseLog(int index)
         name = data().seeprom.SiteLabel + QString::fromLatin1(defaults[size_t(index)]);
     const QString path =
         m_program.dialogs().saveFileName(requestOf(FileDialogKind::forSave(FileDialogKind::Log, name, m_program)));
-    if (!path.isEmpty())
+    if (!path.isEmpty()) {
         m_sitePage->setLogFile(index, path);
+        m_chosenLogFiles.insert(path);
+    }
+    return path;
 }
 
 void frmConfiguration::downloadLog(int index)
 {
-    if (m_sitePage->logFile(index).isEmpty())
-        browseLog(index);
-    const QString path = m_sitePage->logFile(index);
+    QString path = m_sitePage->logFile(index);
+    // The unit's log is written to this file, which is then opened. A name that came in with an
+    // imported site file could point anywhere, so outside the data folder the operator picks
+    // the place in the save dialog first.
+    if (path.isEmpty() || (!FolderCheck::holdsFile(m_program.dataDirectory(), path) && !m_chosenLogFiles.contains(path)))
+        path = browseLog(index);
     if (path.isEmpty()) {
         log(QStringLiteral("Unable to save. No log file selected."));
         return;

@@ -2,6 +2,7 @@
 
 #include "TransferMode.h"
 
+#include <QSet>
 #include <QDialog>
 #include <functional>
 #include <memory>
@@ -113,7 +114,8 @@ private:
     void advancedCommand(int index);
     void connectSitePage();
     void connectChannelPage();
-    void browseLog(int index);
+    // The file the operator chose, or nothing when the dialog was cancelled.
+    QString browseLog(int index);
     void downloadLog(int index);
     void sendTime(const QDate &date, int hours, int minutes, int seconds);
     void uploadTime();
@@ -132,6 +134,8 @@ private:
 
     QTabWidget *m_configTab;
     SitePageWidget *m_sitePage;
+    // Log files the operator picked in the save dialog while the editor was open.
+    QSet<QString> m_chosenLogFiles;
     ChannelPageWidget *m_channelPage;
     QPushButton *cmdDownload, *cmdProgram, *cmdSave, *cmdClose;
     QTimer *tmrGetUnitDateTime;

@@ -3,8 +3,6 @@
 #include <QCryptographicHash>
 #include <QList>
 #include <QPasswordDigestor>
-#include <QRandomGenerator>
-#include <array>
 
 namespace SecurityKeyVerifier {
 
@@ -32,15 +30,6 @@ bool sameBytes(const QByteArray &a, const QByteArray &b)
 }
 
 } // namespace
-
-QByteArray make(const QString &securityKey)
-{
-    std::array<quint32, SaltBytes / 4> words;
-    QRandomGenerator::system()->fillRange(words.data(), qsizetype(words.size()));
-    const QByteArray salt(reinterpret_cast<const char *>(words.data()), SaltBytes);
-    return Scheme + '$' + QByteArray::number(Iterations) + '$' + salt.toBase64() + '$'
-           + derive(securityKey, salt, Iterations).toBase64();
-}
 
 bool matches(const QByteArray &headerField, const QString &securityKey)
 {

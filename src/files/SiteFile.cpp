@@ -4,7 +4,9 @@
 #include "Clock.h"
 #include "Dialogs.h"
 #include "ErrorTrap.h"
+#include "FolderCheck.h"
 #include "Program.h"
+#include "SealedBody.h"
 #include "SecurityKeyVerifier.h"
 #include "SiteExport.h"
 
@@ -44,33 +46,53 @@ void SiteFile::setInProgress(bool inProgress)
 bool SiteFile::writeContainer(const QByteArray &text, QIODevice &target, const QString &securityKey,
                               const QDateTime &savedAt, const modMD5Shell::Progress &progress)
 {
-    QByteArray plainText = text;
-    QBuffer plain(&plainText);
-    plain.open(QIODevice::ReadOnly);
-
     ContainerHeader header;
     header.texts[Title] = HeaderTitle;
     header.texts[SavedAt] = QLocale::system().toString(savedAt, QLocale::ShortFormat).toLatin1();
     header.texts[Identification] = (Program::versionText() + QStringLiteral(" site file")).toLatin1();
-    header.texts[Notice] = "Enciphered site settings; open them with KorvoController only.";
-    header.texts[KeyVerifier] = SecurityKeyVerifier::make(securityKey);
-    ContainerVersion version;
-    version.signature = Signature;
-    return modMD5Shell::WriteContainer(plain, target, securityKey.toLatin1(), header, version, modMD5Shell::NewSeed(),
-                                       progress);
+    header.texts[Notice] = "Sealed site settings; open them with KorvoController only.";
+    const ContainerVersion version{Signature, SealedMajor, 0, 1};
+
+    QByteArray records;
+    QBuffer recordDevice(&records);
+    recordDevice.open(QIODevice::WriteOnly);
+    if (!header.write(recordDevice) || !version.write(recordDevice))
+        return false;
+    return target.write(records) == records.size()
+           && SealedBody::write(text, target, securityKey.toUtf8(), records, progress);
 }
 
 SiteFile::ContainerResult SiteFile::readContainer(QIODevice &source, const QString &securityKey, QByteArray &text,
-                                                  const modMD5Shell::Progress &progress)
+                                                  const modMD5Shell::Progress &progress, ContainerForm *form)
 {
     const qint64 start = source.pos();
     ContainerHeader header;
     ContainerVersion version;
     if (!header.read(source) || !version.read(source) || version.signature != Signature)
         return ContainerResult::NotSiteFile;
+    if (form)
+        *form = version.major == SealedMajor ? ContainerForm::Sealed : ContainerForm::Old;
+    if (version.major != SealedMajor)
+        return readOldBody(source, start, header, securityKey, text, progress);
+
+    const qint64 bodyStart = source.pos();
+    QByteArray records;
+    if (!source.seek(start) || (records = source.read(bodyStart - start)).size() != bodyStart - start)
+        return ContainerResult::Damaged;
+    switch (SealedBody::read(source, securityKey.toUtf8(), records, text, progress)) {
+    case SealedBody::OpenResult::Ok: return ContainerResult::Ok;
+    case SealedBody::OpenResult::WrongKey: return ContainerResult::WrongKey;
+    case SealedBody::OpenResult::Damaged: break;
+    }
+    return ContainerResult::Damaged;
+}
+
+SiteFile::ContainerResult SiteFile::readOldBody(QIODevice &source, qint64 start, const ContainerHeader &header,
+                                                const QString &securityKey, QByteArray &text,
+                                                const modMD5Shell::Progress &progress)
+{
     if (!SecurityKeyVerifier::matches(header.texts[KeyVerifier], securityKey))
         return ContainerResult::WrongKey;
-
     QByteArray deciphered;
     QBuffer plain(&deciphered);
     plain.open(QIODevice::WriteOnly);
@@ -120,6 +142,17 @@ SiteFile::LoadResult SiteFile::LoadSite(int siteIndex, const QString &filename, 
 {
     if (filename.isEmpty() || !QFileInfo(filename).isFile())
         return LoadResult::NoFile;
+    if (m_inProgress || siteIndex < 0 || siteIndex >= m_program.siteCount())
+        return LoadResult::Busy;
+    setInProgress(true);
+    const LoadResult result = loadInto(siteIndex, filename, securityKey, progress);
+    setInProgress(false);
+    return result;
+}
+
+SiteFile::LoadResult SiteFile::loadInto(int siteIndex, const QString &filename, const QString &securityKey,
+                                        const modMD5Shell::Progress &progress)
+{
     QFile file(filename);
     if (!file.open(QIODevice::ReadOnly) || file.size() > SiteExport::MaxImportSize) {
         ErrorTrap::report(m_program, 75, QStringLiteral("Unable to read ") + filename);
@@ -128,7 +161,8 @@ SiteFile::LoadResult SiteFile::LoadSite(int siteIndex, const QString &filename, 
     }
 
     QByteArray text;
-    const ContainerResult read = readContainer(file, securityKey, text, progress);
+    ContainerForm form = ContainerForm::Sealed;
+    const ContainerResult read = readContainer(file, securityKey, text, progress, &form);
     if (read == ContainerResult::NotSiteFile) {
         m_program.PrintMsg(QStringLiteral("Main"), QStringLiteral("Not a valid Site Configuration File"));
         return LoadResult::NotSiteFile;
@@ -149,6 +183,9 @@ SiteFile::LoadResult SiteFile::LoadSite(int siteIndex, const QString &filename, 
         return LoadResult::ImportFailed;
     }
     m_program.siteData(siteIndex).record.SiteFile = filename;
+    if (form == ContainerForm::Old)
+        m_program.PrintMsg(m_program.siteData(siteIndex).seeprom.SiteLabel,
+                           filename + QStringLiteral(" is in the older, unsealed form; saving the site seals it."));
     return LoadResult::Loaded;
 }
 
@@ -156,9 +193,7 @@ SiteFile::LoadResult SiteFile::LoadSite(int siteIndex, const QString &filename, 
 // programs: only the program's own folders are cleaned.
 bool SiteFile::isProgramFolder(const QString &folder) const
 {
-    const QString own = QDir(m_program.programDirectory()).canonicalPath();
-    const QString asked = QDir(folder).canonicalPath();
-    return !own.isEmpty() && (asked == own || asked.startsWith(own + QLatin1Char('/')));
+    return FolderCheck::isInside(folder, m_program.programDirectory());
 }
 
 // Earlier versions deciphered into "temp.tmp" or a four-digit ".tmp" file beside the site file;

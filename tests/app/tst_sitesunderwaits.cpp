@@ -5,6 +5,7 @@
 #include "modWait.h"
 #include "TestRegistry.h"
 
+#include <QFile>
 #include <QPointer>
 #include <algorithm>
 #include <QSignalSpy>
@@ -65,6 +66,37 @@ private slots:
         QTRY_VERIFY(!site);
         QCOMPARE(f.sites->retiredSites().count(), 0);
         f.program().globalHold = false;
+    }
+
+    // Reading a site file of the older form lets events run; a site removed or added meanwhile
+    // would move the site the file is read into.
+    void sitesStayWhileASiteFileLoads()
+    {
+        SitesHome f;
+        f.logIn(QStringLiteral("adm"), 3);
+        f.sites->addSite(false);
+        f.sites->addSite(false);
+        f.label(1, QStringLiteral("Second"));
+        f.users.securityKey = QStringLiteral("Old-Form-Key-1");
+        const QString path = f.home.path() + QStringLiteral("old-form.ste");
+        QVERIFY(QFile::copy(QStringLiteral(KORVO_TEST_FIXTURES "/old-form.ste"), path));
+
+        bool tried = false;
+        QTimer::singleShot(0, this, [&] {
+            tried = true;
+            QVERIFY(f.workspace->siteFileInProgress());
+            f.sites->removeSite(1, true);
+            QVERIFY(!f.sites->addSite(false));
+        });
+        f.workspace->loadSiteFile(2, path);
+
+        QVERIFY(tried);
+        QCOMPARE(f.sites->siteCount(), 3);
+        QCOMPARE(f.program().siteData(1).seeprom.SiteLabel, QStringLiteral("Second"));
+        QCOMPARE(f.program().siteData(2).seeprom.SiteLabel, QStringLiteral("Sim Korvo-8"));
+        QVERIFY(!f.workspace->siteFileInProgress());
+        f.sites->removeSite(2, false);
+        QCOMPARE(f.sites->siteCount(), 2);
     }
 
     void removingASiteDuringItsOwnWebServerPoll()

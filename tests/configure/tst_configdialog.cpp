@@ -261,6 +261,43 @@ private slots:
         QCOMPARE(mailer.queuedCount(), 1);
     }
 
+    // The unit's log is written into the named file and the file opened: a name from outside
+    // the data folder (an imported site file can carry one) is confirmed in the save dialog.
+    void logDownloadsOutsideTheDataFolderAsk()
+    {
+        DialogFixture f;
+        // The site is not connected: a download that goes ahead ends in the site's refusal.
+        auto download = [&f](const char *button) {
+            f.home.program->PrintMsg(QStringLiteral("test"), QStringLiteral("click"));
+            f.control<QPushButton>(button)->click();
+            return f.home.program->messageLog().rows().back().message.endsWith(QStringLiteral("Command ignored."));
+        };
+        const QString inside = f.home.program->dataDirectory() + QStringLiteral("hw.txt");
+        const QString outside = QDir::tempPath() + QStringLiteral("/planted/.bashrc");
+        const QString chosen = f.home.path() + QStringLiteral("picked.txt");
+
+        f.data().record.Logs.HWLogFile = outside;
+        f.dialog.LoadInitialData(0);
+        f.home.dialogs.chooseFileNext(QString());
+        QVERIFY(!download("cmdDownloadLog0"));
+        QCOMPARE(f.home.dialogs.fileDialogs.size(), size_t(1));
+        QCOMPARE(f.data().record.Logs.HWLogFile, outside);
+
+        f.home.dialogs.chooseFileNext(chosen);
+        QVERIFY(download("cmdDownloadLog0"));
+        QCOMPARE(f.home.dialogs.fileDialogs.size(), size_t(2));
+        QCOMPARE(f.data().record.Logs.HWLogFile, chosen);
+        // What the operator picked is not asked for again.
+        QVERIFY(download("cmdDownloadLog0"));
+        QCOMPARE(f.home.dialogs.fileDialogs.size(), size_t(2));
+
+        f.data().record.Logs.HWErrLogFile = inside;
+        f.dialog.LoadInitialData(0);
+        QVERIFY(download("cmdDownloadLog1"));
+        QCOMPARE(f.home.dialogs.fileDialogs.size(), size_t(2));
+        QCOMPARE(f.data().record.Logs.HWErrLogFile, inside);
+    }
+
     // The delivery options: a weekly print on Monday at 06:00 chosen in the details panel, a
     // monthly e-mail, stored on Save; a built-in template set fills the four templates and gives
     // the log file the extension that goes with it.

@@ -61,6 +61,7 @@ private slots:
     void saveAndLoad();
     void headerHoldsNoKey();
     void olderHeaderWithTheKeyStillLoads();
+    void oldFormLoadsAndIsSavedSealed();
     void refusedFiles_data();
     void refusedFiles();
     void onlyStalePlainTextsAreRemoved();
@@ -78,8 +79,10 @@ void SiteFileTest::filesWithSecretsAreForTheirOwnerOnly()
     QVERIFY(f.files.SaveSite(0, site, Key));
     const QString exported = f.home.path() + "export.txt";
     QVERIFY(f.exporter.ExportSite(true, exported, 0, false));
+    const QString enciphered = f.home.path() + "export.enc";
+    QVERIFY(modMD5Shell::EncMD5(*f.home.program, exported, enciphered, Key, {}, ContainerVersion{"KFW", 1, 0, 1}));
     const QString plain = f.home.path() + "plain.txt";
-    QVERIFY(modMD5Shell::DecMD5(*f.home.program, site, plain, Key, {}));
+    QVERIFY(modMD5Shell::DecMD5(*f.home.program, enciphered, plain, Key, {}));
     const QString options = f.home.program->optionsFile();
     QCOMPARE(WriteIniValue("KorvoController", "Probe", "1", options), qint16(1));
     ::umask(umaskBefore);
@@ -125,7 +128,7 @@ void SiteFileTest::headerHoldsNoKey()
     QVERIFY(bytes.contains(SiteFile::HeaderTitle));
     QVERIFY(!bytes.contains(Key.toLatin1()));
     QVERIFY(!bytes.contains(Key.toLatin1().toBase64()));
-    QVERIFY(bytes.contains("PBKDF2-SHA256$"));
+    QVERIFY(bytes.contains(QByteArray("STE\x02\0\x01", 6)));
     // Another installation's key opens nothing.
     QCOMPARE(f.files.LoadSite(1, path, QStringLiteral("Other-Key")), SiteFile::LoadResult::WrongKey);
 }
@@ -154,6 +157,32 @@ void SiteFileTest::olderHeaderWithTheKeyStillLoads()
     QCOMPARE(f.files.LoadSite(1, path, QStringLiteral("Other-Key")), SiteFile::LoadResult::WrongKey);
 }
 
+// A file saved by the program before site files were sealed.
+void SiteFileTest::oldFormLoadsAndIsSavedSealed()
+{
+    Fixture f;
+    const QString key = QStringLiteral("Old-Form-Key-1");
+    const QString path = f.home.path() + "old-form.ste";
+    QVERIFY(QFile::copy(QStringLiteral(KORVO_TEST_FIXTURES "/old-form.ste"), path));
+    QVERIFY(readAll(path).contains("PBKDF2-SHA256$"));
+    QCOMPARE(f.files.LoadSite(1, path, QStringLiteral("Other-Key")), SiteFile::LoadResult::WrongKey);
+
+    QCOMPARE(f.files.LoadSite(1, path, key), SiteFile::LoadResult::Loaded);
+    QCOMPARE(f.home.program->siteData(1).seeprom.SiteLabel, QStringLiteral("Sim Korvo-8"));
+    QCOMPARE(f.home.program->messageLog().rows().back().message,
+             path + QStringLiteral(" is in the older, unsealed form; saving the site seals it."));
+    const QStringList loaded = f.dump(1);
+
+    QVERIFY(f.files.SaveSite(1, path, key));
+    const QByteArray sealed = readAll(path);
+    QVERIFY(sealed.contains(QByteArray("STE\x02\0\x01", 6)));
+    QVERIFY(!sealed.contains("PBKDF2-SHA256$"));
+    Fixture other;
+    QCOMPARE(other.files.LoadSite(1, path, key), SiteFile::LoadResult::Loaded);
+    QCOMPARE(other.dump(1), loaded);
+    QVERIFY(other.home.program->messageLog().rows().empty());
+}
+
 void SiteFileTest::refusedFiles_data()
 {
     QTest::addColumn<QString>("damage");
@@ -168,8 +197,14 @@ void SiteFileTest::refusedFiles_data()
     QTest::newRow("foreign file") << "foreign" << int(SiteFile::LoadResult::NotSiteFile) << invalid;
     QTest::newRow("empty file") << "empty" << int(SiteFile::LoadResult::NotSiteFile) << invalid;
     QTest::newRow("other key") << "key" << int(SiteFile::LoadResult::WrongKey) << wrongKey;
-    QTest::newRow("damaged check value") << "check" << int(SiteFile::LoadResult::ImportFailed) << unable;
+    QTest::newRow("changed header text") << "header-text" << int(SiteFile::LoadResult::ImportFailed) << unable;
+    QTest::newRow("changed salt") << "salt" << int(SiteFile::LoadResult::WrongKey) << wrongKey;
+    QTest::newRow("changed stream header") << "stream-header" << int(SiteFile::LoadResult::ImportFailed) << unable;
+    QTest::newRow("changed body byte") << "body" << int(SiteFile::LoadResult::ImportFailed) << unable;
+    QTest::newRow("changed last byte") << "last" << int(SiteFile::LoadResult::ImportFailed) << unable;
     QTest::newRow("cut inside the body") << "cut-body" << int(SiteFile::LoadResult::ImportFailed) << unable;
+    QTest::newRow("bytes added") << "appended" << int(SiteFile::LoadResult::ImportFailed) << unable;
+    QTest::newRow("a cost of a terabyte") << "cost" << int(SiteFile::LoadResult::ImportFailed) << unable;
 }
 
 void SiteFileTest::refusedFiles()
@@ -182,8 +217,13 @@ void SiteFileTest::refusedFiles()
     const QString path = f.home.path() + "s.ste";
     QVERIFY(f.files.SaveSite(0, path, damage == "key" ? QStringLiteral("Other-Key") : Key));
     QByteArray bytes = readAll(path);
-    const qsizetype versionAt = bytes.indexOf("STE\0\0\x01", 0);
+    const qsizetype versionAt = bytes.indexOf(QByteArray("STE\x02\0\x01", 6), 0);
     QVERIFY(versionAt > 0);
+    // After the version record: salt 16, passes 4, memory 4, key check 16, stream header 24,
+    // then each chunk's length and sealed bytes.
+    const qsizetype saltAt = versionAt + 12;
+    const qsizetype chunkAt = saltAt + 16 + 4 + 4 + 16 + 24;
+    auto flip = [&bytes](qsizetype at) { bytes[at] = char(bytes[at] ^ 0x40); };
     if (damage == "KFW")
         bytes.replace(versionAt, 3, "KFW");
     else if (damage == "cut-header")
@@ -192,10 +232,22 @@ void SiteFileTest::refusedFiles()
         bytes = "[WORKSPACE]\r\nSites=2\r\n";
     else if (damage == "empty")
         bytes.clear();
-    else if (damage == "check")
-        bytes[versionAt + 12 + 4 + 7] = char(bytes[versionAt + 12 + 4 + 7] ^ 0x40);
+    else if (damage == "header-text")
+        bytes.replace(bytes.indexOf("KORVO-8"), 7, "KORVO-9");
+    else if (damage == "salt")
+        flip(saltAt + 3);
+    else if (damage == "stream-header")
+        flip(chunkAt - 5);
+    else if (damage == "body")
+        flip(chunkAt + 4 + 100);
+    else if (damage == "last")
+        flip(bytes.size() - 1);
     else if (damage == "cut-body")
         bytes.chop(5);
+    else if (damage == "appended")
+        bytes += QByteArray(4, '\0');
+    else if (damage == "cost")
+        bytes.replace(saltAt + 20, 4, "\xff\xff\xff\x3f");
     writeFile(path, bytes);
 
     const QStringList before = f.dump(1);

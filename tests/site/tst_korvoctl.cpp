@@ -238,6 +238,24 @@ private slots:
         QCOMPARE(files.LoadSite(1, encoded, key), SiteFile::LoadResult::Loaded);
         QCOMPARE(program.program->siteData(1).seeprom.SiteLabel, QStringLiteral("Pump Station"));
         QCOMPARE(program.program->siteData(1).seeprom.MeterLabels[4], QStringLiteral("Flow"));
+
+        // A file of the older, unsealed form decodes too, and says so beside its usual answer.
+        QByteArray plainText = readAll(text);
+        QBuffer plain(&plainText);
+        plain.open(QIODevice::ReadOnly);
+        ContainerHeader header;
+        header.texts[SiteFile::KeyVerifier] = key.toLatin1().toBase64();
+        QByteArray oldForm;
+        QBuffer out(&oldForm);
+        out.open(QIODevice::WriteOnly);
+        QVERIFY(modMD5Shell::WriteContainer(plain, out, key.toLatin1(), header, ContainerVersion{"STE", 0, 0, 1}, 7));
+        const QString old = home.filePath(QStringLiteral("old.ste"));
+        QVERIFY(writeFile(old, oldForm));
+        r = korvoctl({"site-file", "decode", old, "--key", key, "--to", again});
+        QCOMPARE(r.status, 0);
+        QVERIFY(QRegularExpression(QStringLiteral("^bytes=\\d+\n$")).match(r.out).hasMatch());
+        QCOMPARE(r.err, QStringLiteral("korvoctl: ") + old + QStringLiteral(" is in the older, unsealed form; encoding the text again seals it\n"));
+        QCOMPARE(readAll(again), readAll(text));
     }
 
     // Every refusal says why, exits with 1 and leaves no output file behind.
@@ -263,19 +281,14 @@ private slots:
         };
         const QList<Case> cases = {
             {"wrong key", whole, "decode", "Other-Key", "security key does not open"},
-            {"cut in the body", whole.left(whole.size() - 7), "decode", key, "cut short"},
+            {"cut in the body", whole.left(whole.size() - 7), "decode", key, "damaged"},
+            {"bytes added", whole + "x", "decode", key, "damaged"},
             {"cut in the header", whole.left(40), "decode", key, "not a site file"},
             {"empty", QByteArray(), "decode", key, "not a site file"},
             {"export text, not a site file", text, "decode", key, "not a site file"},
-            {"damaged check value", [&] {
-                 // The first byte of the check value, after header, version record and seed.
+            {"a changed byte", [&] {
                  QByteArray b = whole;
-                 QBuffer device(&b);
-                 device.open(QIODevice::ReadOnly);
-                 ContainerHeader header;
-                 header.read(device);
-                 const qsizetype check = device.pos() + ContainerVersion::Size + 4;
-                 b[check] = char(b[check] ^ 0x55);
+                 b[b.size() - 100] = char(b[b.size() - 100] ^ 0x55);
                  return b;
              }(), "decode", key, "damaged"},
             {"cut export text", text.left(text.size() - 3), "encode", key, "not a whole site export"},

@@ -108,13 +108,14 @@ int CtlFileCommands::decode(const QString &source, const QString &key, const QSt
     QBuffer device(&container);
     device.open(QIODevice::ReadOnly);
     QByteArray text;
-    switch (SiteFile::readContainer(device, key, text)) {
+    SiteFile::ContainerForm form = SiteFile::ContainerForm::Sealed;
+    switch (SiteFile::readContainer(device, key, text, {}, &form)) {
     case SiteFile::ContainerResult::NotSiteFile:
         return refuse(source + QStringLiteral(" is not a site file"));
     case SiteFile::ContainerResult::WrongKey:
         return refuse(QStringLiteral("the security key does not open ") + source);
     case SiteFile::ContainerResult::Damaged:
-        return refuse(source + QStringLiteral(" is damaged: its check value does not match"));
+        return refuse(source + QStringLiteral(" is damaged or was changed: its seal or check value does not match"));
     case SiteFile::ContainerResult::Ok:
         break;
     }
@@ -122,6 +123,8 @@ int CtlFileCommands::decode(const QString &source, const QString &key, const QSt
         return refuse(source + QStringLiteral(" is damaged or cut short: its settings do not read to their end"));
     if (!writeFile(target, text))
         return KorvoCtl::ExitRefused;
+    if (form == SiteFile::ContainerForm::Old)
+        m_err << "korvoctl: " << source << " is in the older, unsealed form; encoding the text again seals it\n";
     m_out << "bytes=" << text.size() << "\n";
     return KorvoCtl::ExitOk;
 }
