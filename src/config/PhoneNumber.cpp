@@ -111,7 +111,7 @@ QString PhoneNumber::toNumberText(const QString &unitForm, bool &enabled)
     QString text;
     for (qsizetype i = 1; i <= count; ++i) {
         const char16_t code = form.at(i).unicode();
-        if (code > kMarkerF)
+        if (code > kMarkerF || (code > 9 && code < kMarkerE))
             continue; // no digit or marker: a damaged field, nothing the unit would dial
         text += code == kMarkerE ? QChar(u'E') : code == kMarkerF ? QChar(u'F') : QChar(char16_t(code + u'0'));
     }

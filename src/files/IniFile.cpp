@@ -126,7 +126,12 @@ qint16 WriteIniValue(const QString &section, const QString &key, const QString &
     names.clear();
     ini.GetAllKeys(sectionName.c_str(), names);
     const std::string keyName = spellingIn(names, escapedKey(key));
-    if (ini.SetValue(sectionName.c_str(), keyName.c_str(), toBytes(value).c_str(), nullptr, true) < 0)
+    // Reading takes a pair of quotes off a value, so one that is itself in quotes gets a pair more.
+    // (The library adds the pair itself only to a value with blanks at either end.)
+    std::string stored = toBytes(value);
+    if (stored.size() >= 2 && stored.front() == '"' && stored.back() == '"')
+        stored = '"' + stored + '"';
+    if (ini.SetValue(sectionName.c_str(), keyName.c_str(), stored.c_str(), nullptr, true) < 0)
         return 0;
     std::string saved;
     if (ini.Save(saved, false) < 0)

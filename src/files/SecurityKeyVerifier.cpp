@@ -9,7 +9,6 @@ namespace SecurityKeyVerifier {
 namespace {
 
 const QByteArray Scheme = QByteArrayLiteral("PBKDF2-SHA256");
-constexpr int SaltBytes = 16;
 constexpr int DigestBytes = 32;
 // A header from outside cannot make a load spin for minutes.
 constexpr int MaxIterations = 1000000;

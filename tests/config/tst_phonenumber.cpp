@@ -118,6 +118,10 @@ private slots:
         QTest::newRow("a 255 inside is no padding") << QByteArray("\x03\x05\xff\x06\x0f") << "56" << true << false;
         QTest::newRow("count beyond the field") << QByteArray("\x7f\x01\x02") << "12" << true << false;
         QTest::newRow("pause at the end") << QByteArray("\x02\x05\x0e\x0f") << "5" << true << false;
+        // Codes 10 to 13 dial nothing; shown as text they would be signs that no upload sends.
+        QTest::newRow("codes between digits and markers") << QByteArray("\x06\x05\x0a\x0b\x0c\x0d\x06\x0f") << "56"
+                                                         << true << false;
+        QTest::newRow("pause before such a code") << QByteArray("\x03\x05\x0e\x0d\x0f") << "5" << true << false;
     }
 
     void unitFormToText()

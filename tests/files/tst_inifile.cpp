@@ -81,6 +81,10 @@ private slots:
         QTest::newRow("empty") << QString();
         QTest::newRow("leading and trailing blanks") << QStringLiteral("  x  ");
         QTest::newRow("Latin-1") << QString::fromLatin1("\xe9t\xe9");
+        // Reading takes one pair of quotes off; a value in quotes of its own must keep them.
+        QTest::newRow("in quotes") << QStringLiteral("\"C:\\Sites\\North.ksf\"");
+        QTest::newRow("two quotes only") << QStringLiteral("\"\"");
+        QTest::newRow("quoted with a blank after") << QStringLiteral("\"x\" ");
     }
 
     void writtenValuesReadBack()

@@ -1,4 +1,5 @@
 #include "HttpRequest.h"
+#include "HttpRequestBuffer.h"
 #include "KorvoCommands.h"
 #include "SimRequest.h"
 #include "SimUnit.h"
@@ -103,6 +104,44 @@ private slots:
             QCOMPARE(request.page, page);
             QCOMPARE(request.query.value(QStringLiteral("pw")), pw);
         }
+    }
+
+    // The same bytes get the same answer however the reads cut them, and only one answer.
+    void buffersRequestsAcrossReads_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<int>("result");
+        using P = HttpRequest::Parse;
+        const QByteArray line("GET /auth.xml HTTP/1.1\r\nX: ");
+        // Heads that end just within the limit, the first read stopping inside their end.
+        const QByteArray fullHead = line + QByteArray(HttpRequest::MaxHead - 2 - line.size(), 'a');
+        QTest::newRow("end of head across the limit") << fullHead + "\r\n\r\n" << int(fullHead.size() + 3) << int(P::Complete);
+        const QByteArray bareHead = line + QByteArray(HttpRequest::MaxHead - line.size(), 'a');
+        QTest::newRow("bare end of head across the limit") << bareHead + "\n\n" << int(bareHead.size() + 1) << int(P::Complete);
+        QTest::newRow("end of head one past the limit") << bareHead + "a\n\n" << int(bareHead.size() + 2) << int(P::TooLarge);
+        QTest::newRow("request line split") << QByteArray("GET /auth.xml HTTP/1.1\r\n\r\n") << 5 << int(P::Complete);
+        QTest::newRow("malformed") << QByteArray("HELLO\r\n\r\nGET / HTTP/1.1\r\n\r\n") << 3 << int(P::Bad);
+    }
+
+    void buffersRequestsAcrossReads()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, cut);
+        QFETCH(int, result);
+        HttpRequest whole;
+        QCOMPARE(int(HttpRequest::parse(bytes, &whole)), result);
+
+        HttpRequestBuffer buffer;
+        HttpRequest request;
+        const std::optional<HttpRequest::Parse> first = buffer.add(bytes.left(cut), &request);
+        const std::optional<HttpRequest::Parse> second = buffer.add(bytes.mid(cut), &request);
+        QVERIFY(first.has_value() != second.has_value());
+        QCOMPARE(int(first.value_or(second.value_or(HttpRequest::Parse::Incomplete))), result);
+        QVERIFY(buffer.answered());
+        QVERIFY(!buffer.add("GET / HTTP/1.1\r\n\r\n", &request).has_value());
+        if (result == int(HttpRequest::Parse::Complete))
+            QCOMPARE(request.page, whole.page);
     }
 
     void logsInWithAnAccessCode()

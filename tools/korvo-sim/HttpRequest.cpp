@@ -8,8 +8,10 @@ HttpRequest::Parse HttpRequest::parse(const QByteArray &received, HttpRequest *r
     const qsizetype end = received.indexOf("\r\n\r\n");
     const qsizetype bareEnd = received.indexOf("\n\n");
     const qsizetype headEnd = end >= 0 && (bareEnd < 0 || end < bareEnd) ? end : bareEnd;
+    // Until the longest end marker could no longer start within the limit, more bytes may still
+    // end the head in time: refusing earlier would make the answer depend on how reads fall.
     if (headEnd < 0)
-        return received.size() > MaxHead ? Parse::TooLarge : Parse::Incomplete;
+        return received.size() > MaxHead + 3 ? Parse::TooLarge : Parse::Incomplete;
     if (headEnd > MaxHead)
         return Parse::TooLarge;
 

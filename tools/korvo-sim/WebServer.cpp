@@ -1,10 +1,11 @@
 #include "WebServer.h"
 
-#include "HttpRequest.h"
+#include "HttpRequestBuffer.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <memory>
 
 namespace {
 
@@ -28,9 +29,6 @@ QByteArray reason(int status)
     }
     return "Service Unavailable";
 }
-
-const char *const Buffer = "request";
-const char *const Answered = "answered";
 
 } // namespace
 
@@ -72,22 +70,21 @@ void WebServer::accept()
         connect(idle, &QTimer::timeout, socket, &QTcpSocket::abort);
         idle->start(IdleMs);
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
+        auto buffer = std::make_shared<HttpRequestBuffer>();
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] { readFrom(socket, *buffer); });
     }
 }
 
-void WebServer::readFrom(QTcpSocket *socket)
+void WebServer::readFrom(QTcpSocket *socket, HttpRequestBuffer &buffer)
 {
-    if (socket->property(Answered).toBool()) {
-        socket->readAll();  // one request per connection; the rest is ignored
-        return;
-    }
-    const QByteArray received = socket->property(Buffer).toByteArray() + socket->readAll();
     HttpRequest request;
+    // After the answer the rest is read and dropped: one request per connection.
+    const std::optional<HttpRequest::Parse> outcome = buffer.add(socket->readAll(), &request);
+    if (!outcome)
+        return;
     WebPages::Response response;
-    switch (HttpRequest::parse(received, &request)) {
+    switch (*outcome) {
     case HttpRequest::Parse::Incomplete:
-        socket->setProperty(Buffer, received);
         return;
     case HttpRequest::Parse::Bad:
         response = {400, "text/plain", "Malformed request"};
@@ -99,7 +96,6 @@ void WebServer::readFrom(QTcpSocket *socket)
         response = m_pages.answer(request);
         break;
     }
-    socket->setProperty(Answered, true);
     socket->write(responseBytes(response));
     socket->disconnectFromHost();
 }

@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+class HttpRequestBuffer;
 class QTcpServer;
 class QTcpSocket;
 
@@ -30,7 +31,7 @@ public:
 
 private:
     void accept();
-    void readFrom(QTcpSocket *socket);
+    void readFrom(QTcpSocket *socket, HttpRequestBuffer &buffer);
 
     WebPages m_pages;
     QTcpServer *m_server;
