@@ -1,5 +1,7 @@
 #include "HistoryStore.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -19,6 +21,8 @@ QSqlQuery prepared(const QString &connection, const QString &sql)
 HistoryStore::HistoryStore(const QString &path, ProblemReport report) : m_path(path), m_report(std::move(report))
 {
     const QString name = QStringLiteral("history-%1").arg(quintptr(this));
+    // On a first start the data folder may not be there yet.
+    QDir().mkpath(QFileInfo(path).absolutePath());
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);

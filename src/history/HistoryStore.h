@@ -46,7 +46,8 @@ public:
 
     using ProblemReport = std::function<void(const QString &message)>;
 
-    // Opens (and creates) the database; a failure is reported and leaves the store closed.
+    // Opens (and creates, with its folder) the database; a failure is reported and leaves the
+    // store closed.
     HistoryStore(const QString &path, ProblemReport report);
     ~HistoryStore();
     HistoryStore(const HistoryStore &) = delete;

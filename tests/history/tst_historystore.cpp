@@ -60,6 +60,14 @@ private slots:
         QVERIFY(problems.isEmpty());
     }
 
+    void aFirstStartMakesTheDataFolder()
+    {
+        HistoryStore store(dir.filePath(QStringLiteral("new home/data/history.sqlite")), report());
+        QVERIFY(store.isOpen());
+        QVERIFY(store.record(QStringLiteral("S"), at(0), QString(), {{0, 1, false, false, false, 0}}));
+        QVERIFY(problems.isEmpty());
+    }
+
     void bucketsAgreeWithAPlainComputation_data()
     {
         QTest::addColumn<qint64>("bucketMs");
