@@ -12,8 +12,8 @@
 #include "WorkspaceFile.h"
 #include "WorkspaceHost.h"
 #include "WorkspaceOptions.h"
+#include "FuzzApplication.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -195,10 +195,7 @@ void checkWorkspaceRoundTrip(Program &program, const QString &path)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_ini_files";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    ensureFuzzApplication();
     // Every input writes several files, each synced to disk: a folder in memory keeps that cheap.
     static const bool inMemory = QDir(QStringLiteral("/dev/shm")).exists() && qputenv("TMPDIR", "/dev/shm");
     static TempHome home;

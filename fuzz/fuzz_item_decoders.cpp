@@ -8,8 +8,8 @@
 #include "ItemEncoder.h"
 #include "TempHome.h"
 #include "UnitKind.h"
+#include "FuzzApplication.h"
 
-#include <QCoreApplication>
 #include <cstdint>
 #include <cstdlib>
 
@@ -30,10 +30,7 @@ QByteArray imageBytes(const QByteArray &image, int address, int length)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_item_decoders";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    ensureFuzzApplication();
     static TempHome home;
     Program &program = *home.program;
 

@@ -13,8 +13,8 @@
 #include "PtyPeer.h"
 #include "modWait.h"
 #include "vqSerialComm.h"
+#include "FuzzApplication.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -88,10 +88,7 @@ void checkQuick(const QElapsedTimer &clock)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_serial_wait";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    ensureFuzzApplication();
     static QTemporaryDir ports;
     static PtyPeer peer;
     static vqSerialComm link;

@@ -8,8 +8,8 @@
 #include "SimUnit.h"
 #include "UnitLine.h"
 #include "UnitVariant.h"
+#include "FuzzApplication.h"
 
-#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cstdint>
@@ -17,10 +17,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_sim_control";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    ensureFuzzApplication();
 
     if (size == 0)
         return 0;

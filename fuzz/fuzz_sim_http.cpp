@@ -6,16 +6,13 @@
 #include "SimUnit.h"
 #include "UnitVariant.h"
 #include "WebServer.h"
+#include "FuzzApplication.h"
 
-#include <QCoreApplication>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_sim_http";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    ensureFuzzApplication();
     static SimUnit unit(UnitVariant::korvo(), [] {
         FactorySettings factory;
         factory.computerCodes[3] = QStringLiteral("40617395");

@@ -5,16 +5,13 @@
 #include "SimUnit.h"
 #include "UnitLine.h"
 #include "UnitVariant.h"
+#include "FuzzApplication.h"
 
-#include <QCoreApplication>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_sim_line";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    ensureFuzzApplication();
 
     if (size == 0)
         return 0;

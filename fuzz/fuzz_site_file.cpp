@@ -8,8 +8,8 @@
 #include "SiteExport.h"
 #include "SiteFile.h"
 #include "TempHome.h"
+#include "FuzzApplication.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <cstdint>
 #include <cstdlib>
@@ -34,10 +34,7 @@ QStringList filesIn(const QString &folder)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_site_file";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    ensureFuzzApplication();
     // Every input is written to a file: a folder in memory keeps that cheap.
     static const bool inMemory = QDir(QStringLiteral("/dev/shm")).exists() && qputenv("TMPDIR", "/dev/shm");
     static TempHome home;
