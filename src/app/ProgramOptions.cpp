@@ -2,6 +2,7 @@
 
 #include "AutoLogin.h"
 #include "Autostart.h"
+#include "HistoryRetention.h"
 #include "IniFile.h"
 #include "Program.h"
 #include "UserSession.h"
@@ -23,6 +24,7 @@ ProgramOptions::Choices ProgramOptions::read() const
     choices.startWithSystem = m_autostart.isOn();
     choices.autoLoginLastUser = AutoLogin::isOn(options);
     choices.lcdFont = lcdFontChosen(options);
+    choices.historyDays = HistoryRetention::days(options);
     return choices;
 }
 
@@ -42,6 +44,7 @@ void ProgramOptions::apply(const Choices &choices)
     const QString options = m_session.optionsFile();
     WriteIniValue(Section, LcdFontKey, choices.lcdFont ? QStringLiteral("1") : QStringLiteral("0"), options);
     program.DisplayFontName = choices.lcdFont ? QStringLiteral("LCD") : QStringLiteral("Arial");
+    HistoryRetention::setDays(options, choices.historyDays);
 
     if (!choices.autoLoginLastUser || !AutoLogin::remember(m_session.users(), program.currentUser, options))
         AutoLogin::forget(m_session.users(), options);

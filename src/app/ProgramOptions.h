@@ -3,8 +3,8 @@
 class Autostart;
 class UserSession;
 
-// The options window's check boxes as stored: the autostart entry, "LCDFont" and "LastUser"
-// of the options file.
+// The options window's choices as stored: the autostart entry, "LCDFont", "LastUser" and
+// "HistoryDays" of the options file.
 class ProgramOptions
 {
 public:
@@ -13,6 +13,8 @@ public:
         bool startWithSystem = false;
         bool autoLoginLastUser = false;
         bool lcdFont = false;
+        // How many days the readings history keeps (0: all).
+        int historyDays = 0;
     };
 
     ProgramOptions(UserSession &session, const Autostart &autostart);

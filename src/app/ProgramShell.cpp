@@ -3,6 +3,7 @@
 #include "AlarmCenter.h"
 #include "AlarmWindows.h"
 #include "HistoryRecorder.h"
+#include "HistoryRetention.h"
 #include "HistoryStore.h"
 #include "QtLogPrinter.h"
 #include "QtSoundPlayer.h"
@@ -72,6 +73,8 @@ ProgramShell::ProgramShell(Program &program, Dialogs &dialogs, StartupWindowsFac
     m_history = std::make_unique<HistoryStore>(program.dataDirectory() + QStringLiteral("history.sqlite"),
                                                [&program](const QString &problem) { program.PrintMsg(QStringLiteral("Main"), problem); });
     m_historyRecorder = std::make_unique<HistoryRecorder>(*m_history, program.clock());
+    m_historyRetention = std::make_unique<HistoryRetention>(*m_history, program.clock(), program.optionsFile());
+    m_historyRetention->start();
     fillShutdownHooks();
 }
 

@@ -13,6 +13,7 @@ class AlarmCenter;
 class AlarmWindows;
 class Dialogs;
 class HistoryRecorder;
+class HistoryRetention;
 class HistoryStore;
 class QtLogPrinter;
 class QtSoundPlayer;
@@ -58,6 +59,7 @@ public:
     VirtualMeterWindows *virtualMeters() const { return m_virtualMeters.get(); }
     UserSession &session() const { return *m_session; }
     ShutdownSequence &shutdown() { return m_shutdown; }
+    HistoryStore &history() const { return *m_history; }
     // The save and unload steps of the end; each part of the program fills its own.
     ShutdownHooks &shutdownHooks() { return m_hooks; }
 
@@ -89,6 +91,7 @@ private:
     std::unique_ptr<SoftwareLogs> m_softwareLogs;
     std::unique_ptr<HistoryStore> m_history;
     std::unique_ptr<HistoryRecorder> m_historyRecorder;
+    std::unique_ptr<HistoryRetention> m_historyRetention;
     std::unique_ptr<ScriptWindows> m_scripts;
     std::unique_ptr<VirtualMeterWindows> m_virtualMeters;
     ShutdownHooks m_hooks;

@@ -32,6 +32,7 @@ constexpr std::array Names{
     CommandNames{SiteCommand::X10Control, "X10 Control", "x10"},
     CommandNames{SiteCommand::VirtualMeters, "Virtual Meters", "vm"},
     CommandNames{SiteCommand::MultiViewer, "Multi Viewer", "multi"},
+    CommandNames{SiteCommand::Trends, "Trends...", nullptr},
     CommandNames{SiteCommand::Configure, "C&onfigure...", "configuration"},
     CommandNames{SiteCommand::LoadSiteFile, "&Load Sitefile", nullptr},
     CommandNames{SiteCommand::SaveSiteFile, "&Save Sitefile", nullptr},

@@ -26,6 +26,7 @@ enum class SiteCommand {
     X10Control,
     VirtualMeters,
     MultiViewer,
+    Trends,
     Configure,
     LoadSiteFile,
     SaveSiteFile,

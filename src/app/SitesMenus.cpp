@@ -42,6 +42,7 @@ const std::array<MenuTable, 4> &menuTables()
           {SiteCommand::X10Control},
           {SiteCommand::VirtualMeters},
           {SiteCommand::MultiViewer},
+          {SiteCommand::Trends},
           {SiteCommand::Configure, true},
           {SiteCommand::LoadSiteFile, true},
           {SiteCommand::SaveSiteFile},

@@ -34,6 +34,7 @@
 #include "frmLogin.h"
 #include "frmMain.h"
 #include "frmMultiView.h"
+#include "frmTrend.h"
 #include "modWait.h"
 #include "vqUserColl.h"
 
@@ -124,6 +125,7 @@ void frmKorvo::buildCommands()
          }},
         {SiteCommand::Exit, [this] { requestClose(); }},
         {SiteCommand::MultiViewer, [this] { showMultiView(); }},
+        {SiteCommand::Trends, [this] { openTrend(selectedSite(), 0); }},
         {SiteCommand::Configure, [this] { openConfiguration(selectedSite(), frmConfiguration::SiteTab, 0, -1); }},
         {SiteCommand::MasterPhoneList, [this] { openMasterPhoneList(selectedSite()); }},
         {SiteCommand::MasterEmailList, [this] { openMasterEmailList(selectedSite()); }},
@@ -418,12 +420,15 @@ void frmKorvo::wireSite(int index)
     });
     connect(&s, &Site::accessCodesRequested, this, [this, &s] { openAccessCodes(s.SiteIndex()); });
     connect(&p, &SitePanel::logNowClicked, &s, &Site::logNowRequested);
+    connect(&p, &SitePanel::trendRequested, this, [this, &s](int channel) { openTrend(s.SiteIndex(), channel); });
     if (m_alarms)
         m_alarms->attachSite(s);
     if (m_softwareLogs)
         m_softwareLogs->attachSite(s);
-    if (m_history)
+    if (m_history) {
         m_history->follow(s);
+        p.setHistoryStore(&m_history->store());
+    }
     connect(&s, &Site::connectButtonState, this, [this, &s](bool showDisconnect) {
         if (s.SiteIndex() == selectedSite())
             m_main.updateConnectButton(showDisconnect);
@@ -460,8 +465,23 @@ void frmKorvo::setSoftwareLogs(SoftwareLogs *logs)
 void frmKorvo::setHistory(HistoryRecorder *recorder)
 {
     m_history = recorder;
-    for (int i = 0; m_history && i < siteCount(); ++i)
+    for (int i = 0; m_history && i < siteCount(); ++i) {
         m_history->follow(site(i));
+        panel(i).setHistoryStore(&m_history->store());
+    }
+}
+
+frmTrend *frmKorvo::openTrend(int siteIndex, int channel)
+{
+    if (!m_history || siteIndex < 0 || siteIndex >= siteCount())
+        return nullptr;
+    // Each request opens a window of its own, so that an operator can keep several trends in view.
+    auto *window = new frmTrend(*m_history, m_program.clock(), m_program.dialogs(), this, &m_main);
+    window->setWindowFlag(Qt::Window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->addTrace(site(siteIndex).siteLabel(), channel, TrendKind::Value);
+    window->show();
+    return window;
 }
 
 Site *frmKorvo::alarmSite(int index) const

@@ -20,6 +20,7 @@
 
 class AlarmWindows;
 class HistoryRecorder;
+class frmTrend;
 class Program;
 class SoftwareLogs;
 class QTabBar;
@@ -79,6 +80,8 @@ public:
     // The multi-meter view: null while it was never opened.
     frmMultiView *multiView() const { return m_multiView; }
     void showMultiView();
+    // A trend window of the site's channel reading.
+    frmTrend *openTrend(int siteIndex, int channel);
     // The configuration editor, created on first use and kept hidden between uses.
     frmConfiguration &configurationWindow();
     // Opens the editor for a site at a page: mainTab 0 the site pages, 1 the channel pages.

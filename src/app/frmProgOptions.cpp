@@ -1,5 +1,6 @@
 #include "frmProgOptions.h"
 
+#include "HistoryRetention.h"
 #include "ProgramOptionsHost.h"
 #include "WindowPlacement.h"
 
@@ -7,9 +8,11 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -40,7 +43,7 @@ frmProgOptions::frmProgOptions(ProgramOptions &options, ProgramOptionsHost &host
                                 this)),
       m_chkAutoLogin(checkBox("chkAutoLogin", "Auto Login last user", "Check here to auto login last user", this)),
       m_chkLCDFont(checkBox("chkLCDFont", "Use LCD font", "Switch to LCD-like font", this)),
-      m_txtWSOpt(new QLineEdit(this)), m_cmdBrowse(new QPushButton(QStringLiteral("Browse"), this)),
+      m_historyDays(new QSpinBox(this)), m_txtWSOpt(new QLineEdit(this)), m_cmdBrowse(new QPushButton(QStringLiteral("Browse"), this)),
       m_cmdDone(new QPushButton(QStringLiteral("Done"), this))
 {
     setObjectName(QStringLiteral("frmProgOptions"));
@@ -77,6 +80,17 @@ frmProgOptions::frmProgOptions(ProgramOptions &options, ProgramOptionsHost &host
     auto *visualsColumn = new QVBoxLayout(visuals);
     visualsColumn->addWidget(m_chkLCDFont);
 
+    auto *history = new QGroupBox(QStringLiteral("Readings history"), this);
+    auto *historyRow = new QHBoxLayout(history);
+    m_historyDays->setObjectName(QStringLiteral("historyDays"));
+    m_historyDays->setRange(0, HistoryRetention::MaxDays);
+    m_historyDays->setSpecialValueText(QStringLiteral("all"));
+    m_historyDays->setToolTip(QStringLiteral("How many days of readings the trends can show; 0 keeps them all"));
+    historyRow->addWidget(new QLabel(QStringLiteral("Keep readings for"), history));
+    historyRow->addWidget(m_historyDays);
+    historyRow->addWidget(new QLabel(QStringLiteral("days"), history));
+    historyRow->addStretch(1);
+
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_cmdDone);
@@ -84,6 +98,7 @@ frmProgOptions::frmProgOptions(ProgramOptions &options, ProgramOptionsHost &host
     column->addWidget(startUp);
     column->addWidget(workspace);
     column->addWidget(visuals);
+    column->addWidget(history);
     column->addLayout(buttons);
     column->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -91,6 +106,7 @@ frmProgOptions::frmProgOptions(ProgramOptions &options, ProgramOptionsHost &host
     m_chkWindowsLoad->setChecked(choices.startWithSystem);
     m_chkAutoLogin->setChecked(choices.autoLoginLastUser);
     m_chkLCDFont->setChecked(choices.lcdFont);
+    m_historyDays->setValue(choices.historyDays);
     m_startOption = qBound(0, m_host.KWSOption(), int(m_optWSOpt.size()) - 1);
     m_optWSOpt[size_t(m_startOption)]->setChecked(true);
     m_cmdBrowse->setEnabled(m_startOption == 2);
@@ -116,7 +132,8 @@ void frmProgOptions::chooseStartOption(int index)
 
 void frmProgOptions::applyChoices()
 {
-    m_options.apply({m_chkWindowsLoad->isChecked(), m_chkAutoLogin->isChecked(), m_chkLCDFont->isChecked()});
+    m_options.apply({m_chkWindowsLoad->isChecked(), m_chkAutoLogin->isChecked(), m_chkLCDFont->isChecked(),
+                     m_historyDays->value()});
     m_host.refreshAllSites();
 }
 

@@ -10,6 +10,7 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 
 // "KorvoController Options": starting with the system, the automatic login, the workspace
 // opened at start and the display font. Everything is read afresh when the window opens.
@@ -43,6 +44,7 @@ private:
     QCheckBox *m_chkWindowsLoad;
     QCheckBox *m_chkAutoLogin;
     QCheckBox *m_chkLCDFont;
+    QSpinBox *m_historyDays;
     std::array<QRadioButton *, 3> m_optWSOpt{};
     QLineEdit *m_txtWSOpt;
     QPushButton *m_cmdBrowse;

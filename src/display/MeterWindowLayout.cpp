@@ -23,8 +23,11 @@ MeterWindowLayout MeterWindowLayout::compute(QSize inner)
     const double sideWidth = sw - sideLeft;
     const double ledHeight = LampShare * sh;
     const double relayTop = ledHeight + GapTwips;
+    const double sparklineHeight = SparklineShare * sh;
+    const double dialHeight = sh - sparklineHeight - GapTwips;
     MeterWindowLayout l;
-    l.dial = fromTwips(0, 0, dialWidth, sh);
+    l.dial = fromTwips(0, 0, dialWidth, dialHeight);
+    l.sparkline = fromTwips(0, dialHeight + GapTwips, dialWidth, sparklineHeight);
     l.led = fromTwips(sideLeft, 0, sideWidth, ledHeight);
     l.relays = fromTwips(sideLeft, relayTop, sideWidth, sh - relayTop);
     return l;
@@ -36,7 +39,7 @@ QSize MeterWindowLayout::innerSizeFor(QSize dial, QSize lamp, QSize relays)
     const auto atLeast = [](double pixels) { return int(std::ceil(pixels)); };
     const int width = std::max(atLeast(dial.width() / DialShare),
                                atLeast((std::max(lamp.width(), relays.width()) + gap) / (1 - DialShare)));
-    const int height = std::max({dial.height(), atLeast(lamp.height() / LampShare),
+    const int height = std::max({atLeast((dial.height() + gap) / (1 - SparklineShare)), atLeast(lamp.height() / LampShare),
                                  atLeast((relays.height() + gap) / (1 - LampShare))});
     return QSize(width, height).expandedTo(MinimumInner);
 }

@@ -4,15 +4,18 @@
 #include <QRect>
 #include <QSize>
 
-// Where a meter window puts its instruments: the dial takes the left half, the lamp the top of
-// the right column and the relay pair the rest of it, with a 105-twip gap between them.
+// Where a meter window puts its instruments: the dial takes the left half above the line of its
+// last minutes, the lamp the top of the right column and the relay pair the rest of it, with a
+// 105-twip gap between them.
 struct MeterWindowLayout
 {
     static constexpr double DialShare = 0.5265;
     static constexpr double LampShare = 0.4378;
+    static constexpr double SparklineShare = 0.16;
     static constexpr int GapTwips = 105;
 
     QRect dial;
+    QRect sparkline;
     QRect led;
     QRect relays;
 

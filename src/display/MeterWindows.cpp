@@ -9,6 +9,9 @@
 #include "LEDs.h"
 #include "MeterDial.h"
 #include "MeterWindowLayout.h"
+#include "Clock.h"
+#include "HistoryStore.h"
+#include "Sparkline.h"
 #include "frmMeter.h"
 
 #include <QScopeGuard>
@@ -101,7 +104,22 @@ void MeterWindows::create(int cIndex)
     to.setRelayRaiseHWRestrict(from.RelayRaiseHWRestrict());
     to.setRelayLowerHWRestrict(from.RelayLowerHWRestrict());
     connect(w, &frmMeter::closing, this, &MeterWindows::DestroyDlgFRM);
+    connect(w, &frmMeter::trendRequested, &m_panel, &SitePanel::trendRequested);
+    seedSparkline(*w, cIndex);
     m_panel.UpdateKorvoGUI(cIndex);
+}
+
+void MeterWindows::seedSparkline(frmMeter &w, int cIndex)
+{
+    const HistoryStore *store = m_panel.historyStore();
+    if (!store)
+        return;
+    const QDateTime now = m_program.clock().now();
+    Sparkline &line = w.SparklineObj();
+    const QDateTime from = now.addMSecs(-line.series().spanMs());
+    for (const HistoryStore::Row &row :
+         store->readings(m_panel.site().siteLabel(), cIndex, from, now.addMSecs(1), int(SparklineSeries::MaxSamples)))
+        line.add(row.time.toMSecsSinceEpoch(), row.reading.value);
 }
 
 void MeterWindows::DestroyDlgFRM(int cIndex)

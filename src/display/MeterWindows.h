@@ -35,6 +35,8 @@ private:
     // A window without a saved rectangle: as large as the panel's instruments, beside the panel.
     void placeBesidePanel(frmMeter &w, int cIndex, int cascade);
     void create(int cIndex);
+    // A new window's line of the last minutes begins with what the history holds of them.
+    void seedSparkline(frmMeter &w, int cIndex);
 
     Program &m_program;
     SitePanel &m_panel;

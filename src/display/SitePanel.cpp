@@ -1,6 +1,7 @@
 #include "SitePanel.h"
 
 #include "AccessLevels.h"
+#include "Clock.h"
 #include "Dialogs.h"
 #include "EEPromImage.h"
 #include "InstrumentVisibility.h"
@@ -16,6 +17,7 @@
 #include "SitePanelLayout.h"
 #include "SiteRecord.h"
 #include "SiteToolTips.h"
+#include "Sparkline.h"
 #include "UnitKind.h"
 #include "frmMeter.h"
 #include "modWait.h"
@@ -23,7 +25,9 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QCursor>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -143,9 +147,9 @@ void SitePanel::buildChannel(int c, QWidget *frame)
     m_relays[size_t(c)] = relays;
     m_leds[size_t(c)] = led;
 
-    connect(meter, &MeterDial::RightClick, this, [this, c] { requestEditor(EditorChannels, ChannelsTelemetry, c); });
-    connect(led, &LEDs::RightClick, this, [this, c] { requestEditor(EditorChannels, ChannelsStatusAlarms, c); });
-    connect(relays, &Relays::RightClick, this, [this, c] { requestEditor(EditorChannels, ChannelsRelays, c); });
+    connect(meter, &MeterDial::RightClick, this, [this, c] { showChannelMenu(c, ChannelsTelemetry); });
+    connect(led, &LEDs::RightClick, this, [this, c] { showChannelMenu(c, ChannelsStatusAlarms); });
+    connect(relays, &Relays::RightClick, this, [this, c] { showChannelMenu(c, ChannelsRelays); });
     connect(meter, &MeterDial::DoubleClick, this, [this, c] { emit meterWindowRequested(c); });
     connect(led, &LEDs::DoubleClick, this, [this, c] { emit meterWindowRequested(c); });
     connect(relays, &Relays::DoubleClick, this, [this, c] { emit meterWindowRequested(c); });
@@ -571,6 +575,8 @@ void SitePanel::applyChannels(int group)
             in.relays->setRelayLowerState(ch.lowerOn);
             showAlarms(in, c);
         }
+        if (frmMeter *w = dlgMeterObj(c); w && m_site.lastPollHeldReadings())
+            w->SparklineObj().add(m_program.clock().now().toMSecsSinceEpoch(), ch.value);
     }
 }
 
@@ -655,6 +661,23 @@ void SitePanel::requestEditor(int mainTab, int subTab, int channel)
     if (!AccessLevels::isAdministrator(m_site.accessLevel()))
         return;
     emit editorRequested(mainTab, subTab, channel);
+}
+
+void SitePanel::showChannelMenu(int channel, int editorPage)
+{
+    // A popup, not a nested event loop: the panel may go while the menu is open.
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("channelMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction *configure = menu->addAction(QStringLiteral("Configure..."));
+    configure->setEnabled(AccessLevels::isAdministrator(m_site.accessLevel()));
+    connect(configure, &QAction::triggered, this,
+            [this, channel, editorPage] { requestEditor(EditorChannels, editorPage, channel); });
+    connect(menu->addAction(QStringLiteral("Meter Window")), &QAction::triggered, this,
+            [this, channel] { emit meterWindowRequested(channel); });
+    connect(menu->addAction(QStringLiteral("Trend...")), &QAction::triggered, this,
+            [this, channel] { emit trendRequested(channel); });
+    menu->popup(QCursor::pos());
 }
 
 void SitePanel::setLinkLook(QLabel *label, bool link)

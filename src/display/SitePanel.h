@@ -17,6 +17,7 @@ class Relays;
 class Site;
 class SiteFrame;
 class frmMeter;
+class HistoryStore;
 
 // The panel that shows one site: channel tabs of eight with a dial, a relay pair and a status
 // lamp per channel, the connection and access texts, and the unit's clock, temperature and
@@ -57,6 +58,9 @@ public:
     void UpdateUserLabel(const QString &caption);
 
     Site &site() const { return m_site; }
+    // Meter windows begin their line of the last minutes with what the history holds.
+    void setHistoryStore(const HistoryStore *store) { m_historyStore = store; }
+    const HistoryStore *historyStore() const { return m_historyStore; }
 
     // The channel's meter window: null until it is opened. CreateMeterDLG shows it (creating it
     // when createIfAbsent), placed by a rectangle in twips when rWidth is not 0.
@@ -85,6 +89,8 @@ signals:
     // Opens the configuration editor on a tab, sub-tab and channel.
     void editorRequested(int mainTab, int subTab, int channel);
     void meterWindowRequested(int channel);
+    // The channel's trend, from its context menu or its meter window's.
+    void trendRequested(int channel);
     void logNowClicked();
     // The caption of the site's tab in the sites window.
     void siteCaptionChanged(const QString &caption);
@@ -126,6 +132,8 @@ private:
     void storeUnitRestrictions(const QByteArray &restrictions, quint8 flag);
     void storeWebRestrictions(int group, const QString &lower, const QString &raise);
     void requestEditor(int mainTab, int subTab, int channel);
+    // The right-click menu of a channel's instruments: its editor page, its meter window, its trend.
+    void showChannelMenu(int channel, int editorPage);
     void setLinkLook(QLabel *label, bool link);
     bool hasTemperature() const;
     int shownChannels() const { return m_shownTabs * 8; }
@@ -134,6 +142,7 @@ private:
     Program &m_program;
     Site &m_site;
     RelayOperation *m_relayOps;
+    const HistoryStore *m_historyStore = nullptr;
     MeterWindows *m_meterWindows;
     QTabBar *m_tabs;
     std::vector<Tab> m_tabPages;

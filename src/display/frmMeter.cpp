@@ -5,12 +5,16 @@
 #include "MeterWindowLayout.h"
 #include "RelayOperation.h"
 #include "Relays.h"
+#include "Sparkline.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QMenu>
 
 frmMeter::frmMeter(Program &program, RelayOperation &relayOps, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_meter(new MeterDial(program, this)),
+      m_sparkline(new Sparkline(this)),
       m_led(new LEDs(program, this)),
       m_relays(new Relays(program, this))
 {
@@ -35,6 +39,7 @@ void frmMeter::resizeEvent(QResizeEvent *)
     m_lastHeight = inner.height();
     const MeterWindowLayout l = MeterWindowLayout::compute(inner);
     m_meter->setGeometry(l.dial);
+    m_sparkline->setGeometry(l.sparkline);
     m_led->setGeometry(l.led);
     m_relays->setGeometry(l.relays);
 }
@@ -43,4 +48,12 @@ void frmMeter::closeEvent(QCloseEvent *event)
 {
     event->accept();
     emit closing(ChannelIndex);
+}
+
+void frmMeter::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu menu(this);
+    connect(menu.addAction(QStringLiteral("Trend...")), &QAction::triggered, this,
+            [this] { emit trendRequested(ChannelIndex); });
+    menu.exec(event->globalPos());
 }

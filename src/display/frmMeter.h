@@ -7,6 +7,7 @@ class MeterDial;
 class Program;
 class RelayOperation;
 class Relays;
+class Sparkline;
 
 // One channel of one site in a window of its own: its dial, status lamp and relay pair at any
 // size, so a user can keep a few channels in view while working elsewhere. The site's panel
@@ -26,17 +27,23 @@ public:
     MeterDial &MeterObj() const { return *m_meter; }
     LEDs &LEDObj() const { return *m_led; }
     Relays &RelayObj() const { return *m_relays; }
+    // The line of the meter's last minutes under the dial.
+    Sparkline &SparklineObj() const { return *m_sparkline; }
 
 signals:
     // The window is closing; its site empties the channel's slot.
     void closing(int channel);
+    // The user asked for the channel's trend (the window's context menu).
+    void trendRequested(int channel);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     MeterDial *m_meter;
+    Sparkline *m_sparkline;
     LEDs *m_led;
     Relays *m_relays;
     int m_lastWidth = -1;

@@ -30,5 +30,6 @@ void HistoryRecorder::recordGroup(const Site &site, int group)
         const int alarm = ch.meterActiveAlarm != SitePoller::NoAlarm ? ch.meterActiveAlarm : ch.ledActiveAlarm;
         readings.push_back({c, ch.value, ch.ledOn, ch.raiseOn, ch.lowerOn, alarm});
     }
-    m_store.record(site.siteLabel(), m_clock.now(), site.UnitDateTime(), readings);
+    if (m_store.record(site.siteLabel(), m_clock.now(), site.UnitDateTime(), readings))
+        emit recorded(site.siteLabel());
 }

@@ -17,6 +17,12 @@ public:
     // Until the site or the recorder goes.
     void follow(Site &site);
 
+    HistoryStore &store() const { return m_store; }
+
+signals:
+    // A poll of the site is in the store: trends that show it may take it in.
+    void recorded(const QString &siteLabel);
+
 private:
     void recordGroup(const Site &site, int group);
 

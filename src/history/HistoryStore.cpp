@@ -140,7 +140,7 @@ QStringList HistoryStore::sites() const
 }
 
 std::vector<HistoryStore::Row> HistoryStore::readings(const QString &siteLabel, int channel, const QDateTime &from,
-                                                       const QDateTime &to) const
+                                                       const QDateTime &to, int limit) const
 {
     std::vector<Row> rows;
     if (!isOpen())
@@ -148,11 +148,12 @@ std::vector<HistoryStore::Row> HistoryStore::readings(const QString &siteLabel, 
     QSqlQuery q = prepared(m_connection,
                            QStringLiteral("SELECT r.pc_ms, r.unit_time, r.value, r.status, r.raise, r.lower, r.alarm "
                                           "FROM readings r JOIN sites s ON s.id = r.site WHERE s.label = ? "
-                                          "AND r.channel = ? AND r.pc_ms >= ? AND r.pc_ms < ? ORDER BY r.pc_ms"));
+                                          "AND r.channel = ? AND r.pc_ms >= ? AND r.pc_ms < ? ORDER BY r.pc_ms LIMIT ?"));
     q.addBindValue(siteLabel);
     q.addBindValue(channel);
     q.addBindValue(from.toMSecsSinceEpoch());
     q.addBindValue(to.toMSecsSinceEpoch());
+    q.addBindValue(limit);
     q.setForwardOnly(true);
     if (!q.exec())
         return rows;
@@ -194,12 +195,49 @@ std::vector<HistoryStore::Bucket> HistoryStore::buckets(const QString &siteLabel
     return result;
 }
 
-int HistoryStore::prune(const QDateTime &before)
+std::vector<HistoryStore::Change> HistoryStore::changes(const QString &siteLabel, int channel, const QDateTime &from,
+                                                         const QDateTime &to, int limit) const
+{
+    std::vector<Change> result;
+    if (!isOpen())
+        return result;
+    QSqlQuery q = prepared(
+        m_connection,
+        // RAISE is a word of SQL of its own: the relays go by other names here.
+        QStringLiteral("SELECT pc_ms, value, status, up, down, alarm FROM ("
+                       "SELECT r.pc_ms, r.value, r.status, r.raise AS up, r.lower AS down, r.alarm, "
+                       "LAG(r.status) OVER w AS ps, LAG(r.raise) OVER w AS pr, LAG(r.lower) OVER w AS pl, "
+                       "LAG(r.alarm) OVER w AS pa FROM readings r JOIN sites s ON s.id = r.site "
+                       "WHERE s.label = ? AND r.channel = ? AND r.pc_ms >= ? AND r.pc_ms < ? "
+                       "WINDOW w AS (ORDER BY r.pc_ms)) "
+                       "WHERE ps IS NULL OR ps != status OR pr != up OR pl != down OR pa != alarm "
+                       "ORDER BY pc_ms LIMIT ?"));
+    q.addBindValue(siteLabel);
+    q.addBindValue(channel);
+    q.addBindValue(from.toMSecsSinceEpoch());
+    q.addBindValue(to.toMSecsSinceEpoch());
+    q.addBindValue(limit);
+    q.setForwardOnly(true);
+    if (!q.exec())
+        return result;
+    while (q.next()) {
+        result.push_back({QDateTime::fromMSecsSinceEpoch(q.value(0).toLongLong(), from.timeSpec()),
+                          {channel, q.value(1).toDouble(), q.value(2).toBool(), q.value(3).toBool(),
+                           q.value(4).toBool(), q.value(5).toInt()}});
+    }
+    return result;
+}
+
+int HistoryStore::prune(const QDateTime &before, int limit)
 {
     if (!isOpen())
         return -1;
-    QSqlQuery q = prepared(m_connection, QStringLiteral("DELETE FROM readings WHERE pc_ms < ?"));
+    // The time index finds the oldest rows; the key deletes them.
+    QSqlQuery q = prepared(m_connection,
+                           QStringLiteral("DELETE FROM readings WHERE (site, channel, pc_ms) IN (SELECT site, channel, "
+                                          "pc_ms FROM readings WHERE pc_ms < ? ORDER BY pc_ms LIMIT ?)"));
     q.addBindValue(before.toMSecsSinceEpoch());
+    q.addBindValue(limit);
     if (!q.exec()) {
         fail(QStringLiteral("be pruned"), q.lastError().text());
         return -1;

@@ -44,6 +44,14 @@ public:
         int count = 0;
     };
 
+    // A moment at which a channel's status input, a relay or its alarm changed (the first reading
+    // of a span counts as one), for drawing steps and alarm marks without every reading.
+    struct Change
+    {
+        QDateTime time;
+        Reading reading;
+    };
+
     using ProblemReport = std::function<void(const QString &message)>;
 
     // Opens (and creates, with its folder) the database; a failure is reported and leaves the
@@ -61,13 +69,18 @@ public:
 
     // The site labels in the store, sorted.
     QStringList sites() const;
-    // A channel's readings in [from, to), oldest first.
-    std::vector<Row> readings(const QString &siteLabel, int channel, const QDateTime &from, const QDateTime &to) const;
+    // A channel's readings in [from, to), oldest first; at most `limit` of them when it is not negative.
+    std::vector<Row> readings(const QString &siteLabel, int channel, const QDateTime &from, const QDateTime &to,
+                              int limit = -1) const;
+    // The channel's changes in [from, to), oldest first, at most `limit`.
+    std::vector<Change> changes(const QString &siteLabel, int channel, const QDateTime &from, const QDateTime &to,
+                                int limit) const;
     // The same span cut into buckets of `bucketMs`; empty buckets are left out.
     std::vector<Bucket> buckets(const QString &siteLabel, int channel, const QDateTime &from, const QDateTime &to,
                                 qint64 bucketMs) const;
-    // Removes what is older than `before`; the number of readings removed, or -1.
-    int prune(const QDateTime &before);
+    // Removes what is older than `before`, at most `limit` readings when it is not negative (so
+    // that a large backlog goes in steps that never hold up the polling); the number removed, or -1.
+    int prune(const QDateTime &before, int limit = -1);
 
 private:
     bool fail(const QString &what, const QString &error);

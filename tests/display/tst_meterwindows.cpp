@@ -5,6 +5,7 @@
 #include "SEEPromImage.h"
 #include "TempHome.h"
 #include "TestRegistry.h"
+#include "Sparkline.h"
 #include "TestSites.h"
 #include "frmMeter.h"
 
@@ -31,11 +32,14 @@ private slots:
         QVERIFY(w);
         QCOMPARE(w->size(), QSize(400, 300));
         QCOMPARE(w->pos(), QPoint(100, 50));
-        QCOMPARE(w->MeterObj().geometry(), QRect(0, 0, 211, 300));
+        // The dial's column keeps a strip at its foot for the line of the last minutes.
+        QCOMPARE(w->MeterObj().geometry(), QRect(0, 0, 211, 245));
+        QCOMPARE(w->SparklineObj().geometry(), QRect(0, 252, 211, 48));
         QCOMPARE(w->LEDObj().geometry(), QRect(218, 0, 182, 131));
         QCOMPARE(w->RelayObj().geometry(), QRect(218, 138, 182, 162));
         const MeterWindowLayout l = MeterWindowLayout::compute(QSize(800, 200));
-        QCOMPARE(l.dial, QRect(0, 0, 421, 200));
+        QCOMPARE(l.dial, QRect(0, 0, 421, 161));
+        QCOMPARE(l.sparkline, QRect(0, 168, 421, 32));
         QCOMPARE(l.relays.top(), l.led.bottom() + 1 + 7);
 
         QCOMPARE(w->ChannelIndex, 2);

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 
 namespace {
@@ -165,12 +166,40 @@ private slots:
         QVERIFY(!p.panel->LEDObj(5).isVisible());
     }
 
+    // The right-click menu of a channel's instruments, as the panel shows it.
+    static QMenu *channelMenu(Panel &p, QWidget &instrument)
+    {
+        QTest::mouseClick(&instrument, Qt::RightButton, {}, QPoint(20, 20));
+        for (QMenu *menu : p.panel->findChildren<QMenu *>(QStringLiteral("channelMenu")))
+            if (menu->isVisible())
+                return menu;
+        return nullptr;
+    }
+
+    static QAction *entry(QMenu &menu, const QString &text)
+    {
+        for (QAction *a : menu.actions())
+            if (a->text() == text)
+                return a;
+        return nullptr;
+    }
+
     void clickShortcutsNeedTheRights()
     {
         Panel p;
         QSignalSpy editor(p.panel.get(), &SitePanel::editorRequested);
         QSignalSpy meterWindow(p.panel.get(), &SitePanel::meterWindowRequested);
-        QTest::mouseClick(&p.panel->MeterObj(3), Qt::RightButton, {}, QPoint(20, 20));
+        QSignalSpy trend(p.panel.get(), &SitePanel::trendRequested);
+        QMenu *menu = channelMenu(p, p.panel->MeterObj(3));
+        QVERIFY(menu);
+        entry(*menu, QStringLiteral("Configure..."))->trigger();
+        menu->close();
+        QMenu *lampMenu = channelMenu(p, p.panel->LEDObj(2));
+        QVERIFY(lampMenu);
+        entry(*lampMenu, QStringLiteral("Trend..."))->trigger();
+        lampMenu->close();
+        QCOMPARE(trend.count(), 1);
+        QCOMPARE(trend.first().first().toInt(), 2);
         QTest::mouseClick(const_cast<QLabel *>(&p.panel->unitTimeLabel()), Qt::LeftButton);
         QTest::mouseClick(const_cast<QLabel *>(&p.panel->connectTypeLabel(0)), Qt::LeftButton);
         QTest::mouseDClick(&p.panel->LEDObj(5), Qt::LeftButton, {}, QPoint(10, 10));
@@ -183,7 +212,10 @@ private slots:
 
         for (int level : {1, 255}) {
             p.site->setAccessLevel(level);
-            QTest::mouseClick(&p.panel->MeterObj(3), Qt::RightButton, {}, QPoint(20, 20));
+            QMenu *without = channelMenu(p, p.panel->MeterObj(3));
+            QVERIFY(without);
+            QVERIFY(!entry(*without, QStringLiteral("Configure..."))->isEnabled());
+            without->close();
         }
         QCOMPARE(editor.count(), 3);
     }

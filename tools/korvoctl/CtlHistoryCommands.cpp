@@ -1,6 +1,7 @@
 #include "CtlHistoryCommands.h"
 
 #include "Clock.h"
+#include "HistoryCsv.h"
 #include "HistoryStore.h"
 #include "KorvoCtl.h"
 #include "Program.h"
@@ -8,19 +9,7 @@
 
 #include <QFileInfo>
 
-namespace {
-
-QString isoTime(const QDateTime &time)
-{
-    return time.toString(Qt::ISODateWithMs);
-}
-
-QString number(double value)
-{
-    return QString::number(value, 'g', 12);
-}
-
-} // namespace
+using HistoryCsv::number;
 
 CtlHistoryCommands::CtlHistoryCommands(const CtlArguments &arguments, Program &program, QTextStream &out,
                                        QTextStream &err)
@@ -87,8 +76,8 @@ int CtlHistoryCommands::run()
         if (csv)
             m_out << "time,min,max,mean\r\n";
         for (const HistoryStore::Bucket &b : store.buckets(label, int(*channel), from, to, bucketSeconds * 1000)) {
-            const QStringList fields{isoTime(b.start), number(b.minimum), number(b.maximum), number(b.mean)};
-            m_out << (csv ? fields.join(QLatin1Char(',')) + QStringLiteral("\r\n")
+            const QStringList fields{HistoryCsv::time(b.start), number(b.minimum), number(b.maximum), number(b.mean)};
+            m_out << (csv ? HistoryCsv::line(fields)
                           : QStringLiteral("time=%1 min=%2 max=%3 mean=%4\n").arg(fields[0], fields[1], fields[2], fields[3]));
         }
         return KorvoCtl::ExitOk;
@@ -99,17 +88,12 @@ int CtlHistoryCommands::run()
         const HistoryStore::Reading &r = row.reading;
         const QString alarm = r.alarm == SitePoller::NoAlarm ? QString() : QString::number(r.alarm);
         if (csv) {
-            // The unit's clock text holds no comma or quote, but a field is quoted whenever it might.
-            QString unitTime = row.unitTime;
-            if (unitTime.contains(QLatin1Char(',')) || unitTime.contains(QLatin1Char('"')))
-                unitTime = QLatin1Char('"') + unitTime.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-            m_out << QStringList{isoTime(row.time), unitTime, number(r.value), QString::number(int(r.status)),
-                                 QString::number(int(r.raise)), QString::number(int(r.lower)), alarm}
-                         .join(QLatin1Char(','))
-                  << "\r\n";
+            m_out << HistoryCsv::line({HistoryCsv::time(row.time), row.unitTime, number(r.value),
+                                       QString::number(int(r.status)), QString::number(int(r.raise)),
+                                       QString::number(int(r.lower)), alarm});
         } else {
             m_out << QStringLiteral("time=%1 unit_time=%2 value=%3 status=%4 raise=%5 lower=%6 alarm=%7\n")
-                         .arg(isoTime(row.time), row.unitTime, number(r.value))
+                         .arg(HistoryCsv::time(row.time), row.unitTime, number(r.value))
                          .arg(int(r.status))
                          .arg(int(r.raise))
                          .arg(int(r.lower))
