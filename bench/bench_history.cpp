@@ -6,9 +6,11 @@
 //    per poll of each run, their ratio, and the time the recorder's slot takes (it gathers the
 //    polled group and calls HistoryStore::record), bracketed by slots connected before and after
 //    it on the site's signal.
-// 2. A week of one channel at about a million readings (one every 0.6048 s) among other sites'
-//    and channels' readings: HistoryStore::buckets over the whole week in about 2000 buckets, the
-//    first call on a freshly opened store and the median of five more.
+// 2. A week of one channel at a million readings (one every 0.6048 s) among other sites' and
+//    channels' readings (the day before written through HistoryStore::record, whose time a call
+//    is shown, the week in one transaction of plain inserts): HistoryStore::buckets over the
+//    whole week in 2000 buckets, the first call on a freshly opened store and the median of five
+//    more, in wall and CPU time.
 //
 // usage: bench_history [--seconds N (5 or more, default 30)]
 //   (korvo-sim from $KORVO_SIM or the build tree)
@@ -56,25 +58,33 @@ HistoryStore::ProblemReport reportTo(QStringList &problems)
     return [&problems](const QString &message) { problems << message; };
 }
 
-// One measured stretch of polling: the polls all sites made and the CPU time the process took.
+// Measured stretches of polling: the polls all sites made and the CPU time the process took.
 struct PollingRun
 {
     int polls = 0;
     double cpu = 0;
     double wallSeconds = 0;
-    QDateTime from;
-    QDateTime to;
     // The recorder's slot, when the history is on.
     qint64 recordWallNs = 0;
     qint64 recordCpuNs = 0;
 
     double cpuPerPollMs() const { return polls > 0 ? 1000.0 * cpu / polls : 0.0; }
+
+    PollingRun &operator+=(const PollingRun &other)
+    {
+        polls += other.polls;
+        cpu += other.cpu;
+        wallSeconds += other.wallSeconds;
+        recordWallNs += other.recordWallNs;
+        recordCpuNs += other.recordCpuNs;
+        return *this;
+    }
 };
 
-class TenSites
+class PollingSites
 {
 public:
-    TenSites(Program &program, int count)
+    PollingSites(Program &program, int count)
     {
         for (int i = 0; i < count; ++i) {
             m_sites.push_back(std::make_unique<Site>(program, i));
@@ -86,7 +96,7 @@ public:
         }
     }
 
-    ~TenSites()
+    ~PollingSites()
     {
         for (auto &site : m_sites) {
             if (site->IsConnected())
@@ -133,20 +143,17 @@ public:
         }
     }
 
-    PollingRun measure(int seconds, const Clock &clock)
+    PollingRun measure(int ms)
     {
-        runEventLoop(SettleMs);
         m_run = PollingRun{};
-        m_run.from = clock.now();
         m_counting = true;
         const CpuTimes before = CpuTimes::now();
         QElapsedTimer wall;
         wall.start();
-        runEventLoop(seconds * 1000);
+        runEventLoop(ms);
         m_run.wallSeconds = double(wall.nsecsElapsed()) / 1e9;
         const CpuTimes after = CpuTimes::now();
         m_counting = false;
-        m_run.to = clock.now();
         m_run.cpu = (after.user - before.user) + (after.sys - before.sys);
         return m_run;
     }
@@ -184,20 +191,36 @@ bool measurePolling(int seconds)
     std::vector<std::unique_ptr<SimProcess>> sims;
     if (!startSims(program, home.path(), SiteCount, Expansions, Baud, sims))
         return false;
-    TenSites sites(program, SiteCount);
+    PollingSites sites(program, SiteCount);
     if (!sites.connect())
         return false;
 
-    const PollingRun off = sites.measure(seconds, clock);
+    runEventLoop(SettleMs); // let every site reach its steady polling
 
+    // The machine's load drifts: rounds without and with the history take turns. The recorder
+    // of a round goes with it, and with the recorder its connections.
+    constexpr int Rounds = 3;
     QStringList problems;
     HistoryStore store(home.path() + QStringLiteral("/history/readings.db"), reportTo(problems));
-    HistoryRecorder recorder(store, clock);
-    sites.record(recorder);
-    const PollingRun on = sites.measure(seconds, clock);
+    const QStringList labels = sites.labels();
+    PollingRun off;
+    PollingRun on;
+    qint64 rows = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        off += sites.measure(seconds * 1000 / Rounds);
+        HistoryRecorder recorder(store, clock);
+        sites.record(recorder);
+        const QDateTime from = clock.now();
+        on += sites.measure(seconds * 1000 / Rounds);
+        const QDateTime to = clock.now().addMSecs(1);
+        for (const QString &label : labels) {
+            for (int channel = 0; channel < (Expansions + 1) * 8; ++channel)
+                rows += qint64(store.readings(label, channel, from, to).size());
+        }
+    }
 
-    std::printf("%d sites x %d channels polling korvo-sim every %d ms, line %d baud, no window\n", SiteCount,
-                (Expansions + 1) * 8, PollIntervalMs, Baud);
+    std::printf("%d sites x %d channels polling korvo-sim every %d ms, line %d baud, no window; %d rounds each\n",
+                SiteCount, (Expansions + 1) * 8, PollIntervalMs, Baud, Rounds);
     printRun("history off", off);
     printRun("history on", on);
     if (off.polls == 0 || on.polls == 0 || off.cpu <= 0) {
@@ -211,15 +234,13 @@ bool measurePolling(int seconds)
                 "%.1f us CPU (%.1f us wall) per poll\n",
                 double(on.recordCpuNs) / 1e9, double(on.recordWallNs) / 1e9, double(on.recordCpuNs) / 1e3 / on.polls,
                 double(on.recordWallNs) / 1e3 / on.polls);
+    // The slot's own CPU time is steadier on a loaded machine than the difference of two runs.
+    const double slotMsPerPoll = double(on.recordCpuNs) / 1e6 / on.polls;
+    std::printf("the recorder's slot alone is %.1f %% of polling's CPU per poll without history\n",
+                100.0 * slotMsPerPoll / off.cpuPerPollMs());
 
     // Sites with the same label share their rows, so the rows are checked against the polls only
     // when every label is distinct.
-    const QStringList labels = sites.labels();
-    qint64 rows = 0;
-    for (const QString &label : labels) {
-        for (int channel = 0; channel < (Expansions + 1) * 8; ++channel)
-            rows += qint64(store.readings(label, channel, on.from, on.to.addMSecs(1)).size());
-    }
     std::printf("rows stored while measuring: %lld, for %d polls of 8 channels under %lld site labels\n",
                 static_cast<long long>(rows), on.polls, static_cast<long long>(labels.size()));
     const bool allStored = labels.size() < SiteCount ? rows > 0 : rows == qint64(on.polls) * 8;
@@ -267,7 +288,7 @@ bool fillDayBefore(HistoryStore &store, qint64 *calls)
 }
 
 // The week, in one transaction of plain inserts into the store's table: a million record()
-// calls, one transaction each, would take most of an hour. The measured channel every 0.6048 s,
+// calls, one transaction each, would take a quarter of an hour. The measured channel every 0.6048 s,
 // the other channels of the four sites every 30 s. The number of rows written, or -1.
 qint64 fillWeek(const QString &path)
 {
