@@ -12,6 +12,7 @@
 //   --hidden leaves the window unshown, so nothing draws: the cost of the polling alone.
 //   --baud paces the simulators like a serial line of that speed (default 38400; 0: no pacing).
 
+#include "BenchSites.h"
 #include "Clock.h"
 #include "Dialogs.h"
 #include "MeterDial.h"
@@ -19,54 +20,25 @@
 #include "SimProcess.h"
 #include "Site.h"
 #include "SitePanel.h"
-#include "SiteRecord.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include "modWait.h"
 #include <QTemporaryDir>
-#include <QTimer>
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <memory>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
 
+using namespace BenchSites;
+
 constexpr int Groups = SitePanel::MaxExpansions + 1;
 constexpr int Channels = Groups * 8;
-constexpr qint16 PollIntervalMs = 500;
 constexpr int PanelWidth = 1000;
 constexpr int PanelHeight = 640;
 constexpr int PanelsPerRow = 5;
-const QByteArray MasterCode("40617395");
-
-qint64 nowNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-struct CpuTimes
-{
-    double user = 0;
-    double sys = 0;
-    long maxRssKiB = 0;
-    long waits = 0; // voluntary context switches: how often the process slept, waking for each event
-
-    static CpuTimes now()
-    {
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        return {double(usage.ru_utime.tv_sec) + double(usage.ru_utime.tv_usec) / 1e6,
-                double(usage.ru_stime.tv_sec) + double(usage.ru_stime.tv_usec) / 1e6, usage.ru_maxrss,
-                usage.ru_nvcsw};
-    }
-};
 
 // Times the repaints of the window (the whole backing-store update) and, within them, the paint
 // events the widgets get, while `counting` is on.
@@ -185,23 +157,6 @@ struct MeasuredSite
     qint64 started = 0;
 };
 
-void runEventLoop(int ms)
-{
-    // A counted wait: once its time is up no exchange starts on top of it, so it returns even
-    // while thirty sites keep exchanging.
-    modWait::Wait(ms);
-}
-
-template<typename Pred>
-bool waitFor(Pred done, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < timeoutMs)
-        runEventLoop(20);
-    return done();
-}
-
 struct Options
 {
     int sites = 10;
@@ -244,8 +199,6 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("KORVO_SIM"))
-        qputenv("KORVO_SIM", QByteArray(KORVO_SIM_PATH));
     TimingApplication app(argc, argv);
     Options options;
     if (!parseOptions(app.arguments(), &options)) {
@@ -257,31 +210,9 @@ int main(int argc, char **argv)
     SilentDialogs dialogs;
     SystemClock clock;
     Program program(home.path(), dialogs, clock);
-    program.resizeSiteTables(options.sites);
-    QDir().mkpath(program.portMapDirectory());
-
-    // Lively units: the demo's waves on the first channels, walks on the others, moving every
-    // 250 ms so that nearly every poll brings new readings; a real line's pace.
     std::vector<std::unique_ptr<SimProcess>> sims;
-    for (int i = 0; i < options.sites; ++i) {
-        auto sim = std::make_unique<SimProcess>();
-        QStringList simOptions{QStringLiteral("--home"), home.path(), QStringLiteral("--port"),
-                               QString::number(i + 1), QStringLiteral("--expansions"), QString::number(Groups - 1),
-                               QStringLiteral("--scenario"), QStringLiteral("demo"), QStringLiteral("--tick"),
-                               QStringLiteral("250"), QStringLiteral("--seed"), QString::number(i + 1),
-                               QStringLiteral("--quiet")};
-        if (options.baud > 0)
-            simOptions << QStringLiteral("--baud") << QString::number(options.baud);
-        if (!sim->start(simOptions)) {
-            std::fprintf(stderr, "korvo-sim %d did not start: %s\n", i + 1, qPrintable(sim->output()));
-            return 1;
-        }
-        sims.push_back(std::move(sim));
-        SiteRecord &record = program.siteData(i).record;
-        record.Ser.PortNum = qint16(i + 1);
-        record.Ser.UpInt = PollIntervalMs;
-        program.siteData(i).eeprom.SERIALPW[3] = QString::fromLatin1(MasterCode.toBase64());
-    }
+    if (!startSims(program, home.path(), options.sites, Groups - 1, options.baud, sims))
+        return 1;
 
     std::vector<std::unique_ptr<MeasuredSite>> sites;
     QWidget window;

@@ -174,23 +174,52 @@ std::vector<HistoryStore::Bucket> HistoryStore::buckets(const QString &siteLabel
     std::vector<Bucket> result;
     if (!isOpen() || bucketMs <= 0)
         return result;
-    QSqlQuery q = prepared(m_connection,
-                           QStringLiteral("SELECT (r.pc_ms - ?) / ? AS b, MIN(r.value), MAX(r.value), AVG(r.value), "
-                                          "COUNT(*) FROM readings r JOIN sites s ON s.id = r.site WHERE s.label = ? "
-                                          "AND r.channel = ? AND r.pc_ms >= ? AND r.pc_ms < ? GROUP BY b ORDER BY b"));
-    const qint64 start = from.toMSecsSinceEpoch();
-    q.addBindValue(start);
-    q.addBindValue(bucketMs);
-    q.addBindValue(siteLabel);
-    q.addBindValue(channel);
-    q.addBindValue(start);
-    q.addBindValue(to.toMSecsSinceEpoch());
-    q.setForwardOnly(true);
-    if (!q.exec())
+    QSqlQuery site = prepared(m_connection, QStringLiteral("SELECT id FROM sites WHERE label = ?"));
+    site.addBindValue(siteLabel);
+    if (!site.exec() || !site.next())
         return result;
-    while (q.next()) {
-        result.push_back({QDateTime::fromMSecsSinceEpoch(start + q.value(0).toLongLong() * bucketMs, from.timeSpec()),
-                          q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble(), q.value(4).toInt()});
+    const qint64 siteId = site.value(0).toLongLong();
+    // Grouping the span's readings by their bucket number would copy all of them into a sort;
+    // under the primary key a channel's readings already lie in time order, so each bucket is one
+    // range of the key, summed up where it lies.
+    QSqlQuery bucket = prepared(m_connection,
+                                QStringLiteral("SELECT MIN(value), MAX(value), AVG(value), COUNT(*) FROM readings "
+                                               "WHERE site = ? AND channel = ? AND pc_ms >= ? AND pc_ms < ?"));
+    // After an empty bucket the next reading is looked up, so that a gap of many buckets costs
+    // one step.
+    QSqlQuery next = prepared(m_connection,
+                              QStringLiteral("SELECT MIN(pc_ms) FROM readings WHERE site = ? AND channel = ? "
+                                             "AND pc_ms >= ? AND pc_ms < ?"));
+    const auto bindRange = [siteId, channel](QSqlQuery &q, qint64 begin, qint64 last) {
+        q.bindValue(0, siteId);
+        q.bindValue(1, channel);
+        q.bindValue(2, begin);
+        q.bindValue(3, last);
+    };
+    const qint64 start = from.toMSecsSinceEpoch();
+    const qint64 end = to.toMSecsSinceEpoch();
+    for (qint64 cursor = start; cursor < end;) {
+        const qint64 index = (cursor - start) / bucketMs;
+        const qint64 bucketStart = start + index * bucketMs;
+        // A bucket wider than what is left of the span ends with the span (and never overflows).
+        const qint64 bucketEnd = bucketMs < end - bucketStart ? bucketStart + bucketMs : end;
+        bindRange(bucket, cursor, bucketEnd);
+        if (!bucket.exec() || !bucket.next())
+            return result;
+        const int count = bucket.value(3).toInt();
+        if (count > 0) {
+            result.push_back({QDateTime::fromMSecsSinceEpoch(bucketStart, from.timeSpec()), bucket.value(0).toDouble(),
+                              bucket.value(1).toDouble(), bucket.value(2).toDouble(), count});
+        }
+        bucket.finish();
+        cursor = bucketEnd;
+        if (count == 0 && cursor < end) {
+            bindRange(next, cursor, end);
+            if (!next.exec() || !next.next() || next.value(0).isNull())
+                return result;
+            cursor = next.value(0).toLongLong();
+            next.finish();
+        }
     }
     return result;
 }

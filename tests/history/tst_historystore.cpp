@@ -71,29 +71,40 @@ private slots:
     void bucketsAgreeWithAPlainComputation_data()
     {
         QTest::addColumn<qint64>("bucketMs");
-        QTest::newRow("one reading a bucket") << qint64(500);
-        QTest::newRow("a minute") << qint64(60000);
-        QTest::newRow("uneven") << qint64(7300);
-        QTest::newRow("all in one") << qint64(10000000);
+        // A pause in the polling after the first thousand polls: buckets with nothing in them.
+        QTest::addColumn<qint64>("gapMs");
+        QTest::newRow("one reading a bucket") << qint64(500) << qint64(0);
+        QTest::newRow("a minute") << qint64(60000) << qint64(0);
+        QTest::newRow("uneven") << qint64(7300) << qint64(0);
+        QTest::newRow("all in one") << qint64(10000000) << qint64(0);
+        QTest::newRow("a gap of one bucket") << qint64(60000) << qint64(90000);
+        QTest::newRow("a gap of many buckets") << qint64(7300) << qint64(3600000);
+        QTest::newRow("a gap inside a bucket") << qint64(10000000) << qint64(3600000);
     }
 
     void bucketsAgreeWithAPlainComputation()
     {
         QFETCH(qint64, bucketMs);
+        QFETCH(qint64, gapMs);
         HistoryStore store(path(), report());
         QRandomGenerator random(18);
         std::vector<double> values;
+        const auto pollMs = [gapMs](int poll) { return poll * 500 + (poll >= 1000 ? gapMs : 0); };
         for (int poll = 0; poll < 2000; ++poll) {
             values.push_back(random.bounded(1000.0) - 500);
-            QVERIFY2(store.record(QStringLiteral("S"), at(poll * 500), QString(), {{5, values.back(), false, false, false, 0}}),
+            // Another channel of the same polls and another site must stay out of the buckets.
+            QVERIFY2(store.record(QStringLiteral("S"), at(pollMs(poll)), QString(),
+                                  {{5, values.back(), false, false, false, 0}, {6, 1e6, false, false, false, 0}}),
                      qPrintable(problems.join(QLatin1Char('\n'))));
+            if (poll % 100 == 0)
+                QVERIFY(store.record(QStringLiteral("T"), at(pollMs(poll)), QString(), {{5, -1e6, false, false, false, 0}}));
         }
         const QDateTime from = at(1234);
-        const QDateTime to = at(2000 * 500);
+        const QDateTime to = at(pollMs(2000));
         const auto buckets = store.buckets(QStringLiteral("S"), 5, from, to, bucketMs);
         std::map<qint64, std::vector<double>> expected;
         for (int poll = 0; poll < 2000; ++poll) {
-            const qint64 ms = poll * 500;
+            const qint64 ms = pollMs(poll);
             if (ms >= 1234)
                 expected[(ms - 1234) / bucketMs].push_back(values[size_t(poll)]);
         }
