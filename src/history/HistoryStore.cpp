@@ -42,6 +42,7 @@ HistoryStore::HistoryStore(const QString &path, ProblemReport report) : m_path(p
 
 HistoryStore::~HistoryStore()
 {
+    m_insert.reset();
     if (m_connection.isEmpty())
         return;
     QSqlDatabase::database(m_connection, false).close();
@@ -51,6 +52,7 @@ HistoryStore::~HistoryStore()
 bool HistoryStore::fail(const QString &what, const QString &error)
 {
     // The connection itself goes with the store: queries of the caller may still hold it.
+    m_insert.reset();
     if (!m_connection.isEmpty())
         QSqlDatabase::database(m_connection, false).close();
     m_failed = true;
@@ -82,13 +84,19 @@ bool HistoryStore::prepareSchema()
 
 qint64 HistoryStore::siteId(const QString &siteLabel)
 {
+    if (const auto known = m_siteIds.constFind(siteLabel); known != m_siteIds.cend())
+        return *known;
     QSqlQuery insert = prepared(m_connection, QStringLiteral("INSERT OR IGNORE INTO sites (label) VALUES (?)"));
     insert.addBindValue(siteLabel);
     if (!insert.exec())
         return -1;
     QSqlQuery select = prepared(m_connection, QStringLiteral("SELECT id FROM sites WHERE label = ?"));
     select.addBindValue(siteLabel);
-    return select.exec() && select.next() ? select.value(0).toLongLong() : -1;
+    if (!select.exec() || !select.next())
+        return -1;
+    const qint64 id = select.value(0).toLongLong();
+    m_siteIds.insert(siteLabel, id);
+    return id;
 }
 
 bool HistoryStore::record(const QString &siteLabel, const QDateTime &pcTime, const QString &unitTime,
@@ -100,17 +108,22 @@ bool HistoryStore::record(const QString &siteLabel, const QDateTime &pcTime, con
     if (!db.transaction())
         return fail(QStringLiteral("be written"), db.lastError().text());
     const qint64 site = siteId(siteLabel);
-    QSqlQuery insert = prepared(m_connection,
-                                QStringLiteral("INSERT OR REPLACE INTO readings (site, channel, pc_ms, unit_time, value, "
-                                               "status, raise, lower, alarm) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    if (!m_insert) {
+        m_insert = std::make_unique<QSqlQuery>(db);
+        m_insert->prepare(QStringLiteral("INSERT OR REPLACE INTO readings (site, channel, pc_ms, unit_time, value, "
+                                         "status, raise, lower, alarm) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    }
+    QSqlQuery &insert = *m_insert;
+    const qint64 pcMs = pcTime.toMSecsSinceEpoch();
+    const QString unitText = unitTime.isNull() ? QString(QLatin1String("")) : unitTime;
     bool written = site >= 0;
     for (const Reading &r : readings) {
         if (!written)
             break;
         insert.bindValue(0, site);
         insert.bindValue(1, r.channel);
-        insert.bindValue(2, pcTime.toMSecsSinceEpoch());
-        insert.bindValue(3, unitTime.isNull() ? QString(QLatin1String("")) : unitTime);
+        insert.bindValue(2, pcMs);
+        insert.bindValue(3, unitText);
         insert.bindValue(4, r.value);
         insert.bindValue(5, int(r.status));
         insert.bindValue(6, int(r.raise));
@@ -118,6 +131,7 @@ bool HistoryStore::record(const QString &siteLabel, const QDateTime &pcTime, con
         insert.bindValue(8, r.alarm);
         written = insert.exec();
     }
+    insert.finish();
     if (!written || !db.commit()) {
         const QString error = insert.lastError().isValid() ? insert.lastError().text() : db.lastError().text();
         db.rollback();

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // The program's history of readings: every poll of every connected site, kept in one SQLite
@@ -12,6 +14,8 @@
 // reading costs no flush of its own. The store is an extra: when the database cannot be opened
 // or written (damaged, locked, disk full) it says so once and stays closed, and nothing else of
 // the program depends on it.
+class QSqlQuery;
+
 class HistoryStore
 {
 public:
@@ -91,4 +95,8 @@ private:
     QString m_connection;
     ProblemReport m_report;
     bool m_failed = false;
+    // A poll's insert and the sites' keys are made once: preparing them anew for every poll
+    // would cost as much as the insert itself.
+    std::unique_ptr<QSqlQuery> m_insert;
+    QHash<QString, qint64> m_siteIds;
 };
