@@ -8,9 +8,10 @@
 //    it on the site's signal.
 // 2. A week of one channel at a million readings (one every 0.6048 s) among other sites' and
 //    channels' readings (the day before written through HistoryStore::record, whose time a call
-//    is shown, the week in one transaction of plain inserts): HistoryStore::buckets over the
-//    whole week in 2000 buckets, the first call on a freshly opened store and the median of five
-//    more, in wall and CPU time.
+//    is shown, the week in one transaction of plain inserts, after which record() calls catch up
+//    the week's minute summaries as a week of polling would have left them): HistoryStore::buckets
+//    over the whole week in buckets of five minutes (2016 of them, as a trend of a week asks), the
+//    first call on a freshly opened store and the median of five more, in wall and CPU time.
 //
 // usage: bench_history [--seconds N (5 or more, default 30)]
 //   (korvo-sim from $KORVO_SIM or the build tree)
@@ -356,15 +357,30 @@ bool measureWeekQuery()
     if (weekRows < 0)
         return false;
     const double bulkSeconds = double(timer.nsecsElapsed()) / 1e9;
+    timer.restart();
+    {
+        // Each poll sums up at most ten minutes that are over; a week of polling has summed up
+        // every minute of it.
+        HistoryStore store(path, reportTo(problems));
+        const QDateTime after = QDateTime::fromMSecsSinceEpoch(WeekStartMs + WeekMs + 1000, Qt::UTC);
+        for (qint64 step = 0; step <= WeekMs / (10 * HistoryStore::MinuteMs) + 2; ++step) {
+            if (!store.record(QStringLiteral("Catch-up"), after.addMSecs(step), QString(), {{0, 0, false, false, false, 255}})) {
+                std::fprintf(stderr, "record() failed: %s\n", qPrintable(problems.join(QLatin1Char('\n'))));
+                return false;
+            }
+        }
+    }
+    const double summarySeconds = double(timer.nsecsElapsed()) / 1e9;
     std::printf("fill: the day before through %lld record() calls of 8 channels in %.1f s (%.0f us each), the week's "
-                "%lld rows in one transaction in %.1f s\n",
+                "%lld rows in one transaction in %.1f s, their minute summaries in %.1f s\n",
                 static_cast<long long>(calls), recordSeconds, 1e6 * recordSeconds / double(calls),
-                static_cast<long long>(weekRows), bulkSeconds);
+                static_cast<long long>(weekRows), bulkSeconds, summarySeconds);
 
     HistoryStore store(path, reportTo(problems));
     const QDateTime from = QDateTime::fromMSecsSinceEpoch(WeekStartMs, Qt::UTC);
     const QDateTime to = from.addMSecs(WeekMs);
-    constexpr qint64 BucketMs = WeekMs / 2000;
+    constexpr qint64 BucketMs = 5 * HistoryStore::MinuteMs;
+    constexpr qint64 BucketCount = WeekMs / BucketMs;
     std::vector<double> times;
     std::vector<double> cpuTimes;
     std::vector<HistoryStore::Bucket> buckets;
@@ -389,9 +405,9 @@ bool measureWeekQuery()
     std::printf("buckets(): first call %.1f ms (%.1f ms CPU), median of 5 more %.1f ms (%.1f ms CPU) (aim: under "
                 "100 ms)\n",
                 cold, coldCpu, times[3], cpuTimes[3]);
-    if (counted != WeekRows || buckets.size() != 2000) {
-        std::fprintf(stderr, "the buckets hold %lld readings in %zu buckets, not %d in 2000\n",
-                     static_cast<long long>(counted), buckets.size(), WeekRows);
+    if (counted != WeekRows || qint64(buckets.size()) != BucketCount) {
+        std::fprintf(stderr, "the buckets hold %lld readings in %zu buckets, not %d in %lld\n",
+                     static_cast<long long>(counted), buckets.size(), WeekRows, static_cast<long long>(BucketCount));
         return false;
     }
     return true;

@@ -143,8 +143,15 @@ TrendData TrendModel::loadOne(const TrendChannel &channel) const
     }
     data.bucketed = true;
     const qint64 span = m_from.msecsTo(m_to);
-    const qint64 bucketMs = std::max<qint64>(1, (span + MaxPoints - 1) / MaxPoints);
-    for (const HistoryStore::Bucket &b : m_store.buckets(channel.siteLabel, channel.channel, m_from, m_to, bucketMs))
+    qint64 bucketMs = std::max<qint64>(1, (span + MaxPoints - 1) / MaxPoints);
+    QDateTime bucketsFrom = m_from;
+    // Buckets of whole minutes read the store's minute summaries, not every reading.
+    constexpr qint64 minute = HistoryStore::MinuteMs;
+    if (bucketMs > minute / 2) {
+        bucketMs = (bucketMs + minute - 1) / minute * minute;
+        bucketsFrom = m_from.addMSecs(-(m_from.toMSecsSinceEpoch() % minute));
+    }
+    for (const HistoryStore::Bucket &b : m_store.buckets(channel.siteLabel, channel.channel, bucketsFrom, m_to, bucketMs))
         data.points.push_back({b.start.toMSecsSinceEpoch(), b.mean, b.minimum, b.maximum});
     return data;
 }

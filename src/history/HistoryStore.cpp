@@ -6,6 +6,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -75,11 +77,78 @@ bool HistoryStore::prepareSchema()
              "raise INTEGER NOT NULL, lower INTEGER NOT NULL, alarm INTEGER NOT NULL, "
              "PRIMARY KEY (site, channel, pc_ms)) WITHOUT ROWID",
              "CREATE INDEX IF NOT EXISTS readings_by_time ON readings (pc_ms)",
+             "CREATE TABLE IF NOT EXISTS minutes (site INTEGER NOT NULL, channel INTEGER NOT NULL, "
+             "minute_ms INTEGER NOT NULL, low REAL NOT NULL, high REAL NOT NULL, total REAL NOT NULL, "
+             "count INTEGER NOT NULL, PRIMARY KEY (site, channel, minute_ms)) WITHOUT ROWID",
+             "CREATE TABLE IF NOT EXISTS progress (name TEXT PRIMARY KEY, ms INTEGER NOT NULL)",
          }) {
         if (!q.exec(QString::fromLatin1(sql)))
             return fail(QStringLiteral("be opened"), q.lastError().text());
     }
+    // A database of an earlier build has readings without summaries: they are summed up from
+    // its first minute on, a few minutes with each poll.
+    if (!q.exec(QStringLiteral("SELECT COALESCE((SELECT ms FROM progress WHERE name = 'minutes'), "
+                               "(SELECT MIN(pc_ms) / 60000 * 60000 FROM readings), -1)"))
+        || !q.next())
+        return fail(QStringLiteral("be opened"), q.lastError().text());
+    m_summarisedTo = q.value(0).toLongLong();
     return true;
+}
+
+bool HistoryStore::setSummarisedTo(qint64 ms)
+{
+    QSqlQuery q = prepared(m_connection, QStringLiteral("INSERT OR REPLACE INTO progress (name, ms) VALUES ('minutes', ?)"));
+    q.addBindValue(ms);
+    if (!q.exec())
+        return false;
+    m_summarisedTo = ms;
+    return true;
+}
+
+bool HistoryStore::summarise(qint64 fromMs, qint64 toMs)
+{
+    QSqlQuery q = prepared(m_connection,
+                           QStringLiteral("INSERT OR REPLACE INTO minutes (site, channel, minute_ms, low, high, total, count) "
+                                          "SELECT site, channel, pc_ms / 60000 * 60000, MIN(value), MAX(value), "
+                                          "SUM(value), COUNT(*) FROM readings WHERE pc_ms >= ? AND pc_ms < ? "
+                                          "GROUP BY site, channel, pc_ms / 60000"));
+    q.addBindValue(fromMs);
+    q.addBindValue(toMs);
+    return q.exec();
+}
+
+bool HistoryStore::summariseBefore(qint64 pcMs)
+{
+    // A step at most, so that a long backlog never holds up one poll for long.
+    constexpr qint64 MaxStepMs = 10 * MinuteMs;
+    const qint64 minute = pcMs - pcMs % MinuteMs;
+    if (m_summarisedTo < 0)
+        return setSummarisedTo(minute);
+    // The clock went back: what follows that minute is summed up again as it comes.
+    if (pcMs < m_summarisedTo)
+        return setSummarisedTo(minute);
+    if (m_summarisedTo == minute)
+        return true;
+    const qint64 to = std::min(minute, m_summarisedTo + MaxStepMs);
+    return summarise(m_summarisedTo, to) && setSummarisedTo(to);
+}
+
+bool HistoryStore::pruneSummaries()
+{
+    QSqlQuery oldest = prepared(m_connection, QStringLiteral("SELECT MIN(pc_ms) FROM readings"));
+    if (!oldest.exec() || !oldest.next())
+        return false;
+    if (oldest.value(0).isNull()) {
+        QSqlQuery all = prepared(m_connection, QStringLiteral("DELETE FROM minutes"));
+        return all.exec();
+    }
+    const qint64 first = oldest.value(0).toLongLong();
+    const qint64 firstMinute = first - first % MinuteMs;
+    QSqlQuery gone = prepared(m_connection, QStringLiteral("DELETE FROM minutes WHERE minute_ms <= ?"));
+    gone.addBindValue(firstMinute);
+    if (!gone.exec())
+        return false;
+    return firstMinute >= m_summarisedTo || summarise(firstMinute, firstMinute + MinuteMs);
 }
 
 qint64 HistoryStore::siteId(const QString &siteLabel)
@@ -108,13 +177,18 @@ bool HistoryStore::record(const QString &siteLabel, const QDateTime &pcTime, con
     if (!db.transaction())
         return fail(QStringLiteral("be written"), db.lastError().text());
     const qint64 site = siteId(siteLabel);
+    const qint64 pcMs = pcTime.toMSecsSinceEpoch();
+    if (!summariseBefore(pcMs)) {
+        const QString error = db.lastError().text();
+        db.rollback();
+        return fail(QStringLiteral("be written"), error);
+    }
     if (!m_insert) {
         m_insert = std::make_unique<QSqlQuery>(db);
         m_insert->prepare(QStringLiteral("INSERT OR REPLACE INTO readings (site, channel, pc_ms, unit_time, value, "
                                          "status, raise, lower, alarm) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     }
     QSqlQuery &insert = *m_insert;
-    const qint64 pcMs = pcTime.toMSecsSinceEpoch();
     const QString unitText = unitTime.isNull() ? QString(QLatin1String("")) : unitTime;
     bool written = site >= 0;
     for (const Reading &r : readings) {
@@ -193,6 +267,10 @@ std::vector<HistoryStore::Bucket> HistoryStore::buckets(const QString &siteLabel
     if (!site.exec() || !site.next())
         return result;
     const qint64 siteId = site.value(0).toLongLong();
+    site.finish();
+    if (bucketMs % MinuteMs == 0 && from.toMSecsSinceEpoch() % MinuteMs == 0)
+        return bucketsOfMinutes(siteId, channel, from.toMSecsSinceEpoch(), to.toMSecsSinceEpoch(), bucketMs,
+                                from.timeSpec());
     // Grouping the span's readings by their bucket number would copy all of them into a sort;
     // under the primary key a channel's readings already lie in time order, so each bucket is one
     // range of the key, summed up where it lies.
@@ -281,9 +359,75 @@ int HistoryStore::prune(const QDateTime &before, int limit)
                                           "pc_ms FROM readings WHERE pc_ms < ? ORDER BY pc_ms LIMIT ?)"));
     q.addBindValue(before.toMSecsSinceEpoch());
     q.addBindValue(limit);
-    if (!q.exec()) {
-        fail(QStringLiteral("be pruned"), q.lastError().text());
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!db.transaction() || !q.exec()) {
+        const QString error = q.lastError().isValid() ? q.lastError().text() : db.lastError().text();
+        db.rollback();
+        fail(QStringLiteral("be pruned"), error);
         return -1;
     }
-    return q.numRowsAffected();
+    const int removed = q.numRowsAffected();
+    q.finish();
+    if ((removed > 0 && !pruneSummaries()) || !db.commit()) {
+        const QString error = db.lastError().text();
+        db.rollback();
+        fail(QStringLiteral("be pruned"), error);
+        return -1;
+    }
+    return removed;
+}
+
+std::vector<HistoryStore::Bucket> HistoryStore::bucketsOfMinutes(qint64 siteId, int channel, qint64 start, qint64 end,
+                                                                  qint64 bucketMs, Qt::TimeSpec spec) const
+{
+    struct Sum
+    {
+        double low = 0;
+        double high = 0;
+        double total = 0;
+        qint64 count = 0;
+    };
+    std::map<qint64, Sum> sums;
+    const auto add = [&sums](QSqlQuery &q) {
+        while (q.next()) {
+            const Sum part{q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble(), q.value(4).toLongLong()};
+            const auto [it, fresh] = sums.try_emplace(q.value(0).toLongLong(), part);
+            if (!fresh) {
+                Sum &s = it->second;
+                s.low = std::min(s.low, part.low);
+                s.high = std::max(s.high, part.high);
+                s.total += part.total;
+                s.count += part.count;
+            }
+        }
+    };
+    // The summed-up minutes, then the readings of the minutes not summed up yet.
+    const qint64 endMinute = end - end % MinuteMs;
+    const qint64 summarisedEnd = std::max(start, std::min(endMinute, m_summarisedTo));
+    QSqlQuery minutes = prepared(m_connection,
+                                 QStringLiteral("SELECT (minute_ms - ?) / ? AS b, MIN(low), MAX(high), SUM(total), SUM(count) "
+                                                "FROM minutes WHERE site = ? AND channel = ? AND minute_ms >= ? "
+                                                "AND minute_ms < ? GROUP BY b"));
+    QSqlQuery recent = prepared(m_connection,
+                                QStringLiteral("SELECT (pc_ms - ?) / ? AS b, MIN(value), MAX(value), SUM(value), COUNT(*) "
+                                               "FROM readings WHERE site = ? AND channel = ? AND pc_ms >= ? "
+                                               "AND pc_ms < ? GROUP BY b"));
+    for (auto [q, rangeStart, rangeEnd] : {std::tuple{&minutes, start, summarisedEnd}, std::tuple{&recent, summarisedEnd, end}}) {
+        if (rangeStart >= rangeEnd)
+            continue;
+        for (const QVariant &v : {QVariant(start), QVariant(bucketMs), QVariant(siteId), QVariant(channel),
+                                  QVariant(rangeStart), QVariant(rangeEnd)})
+            q->addBindValue(v);
+        q->setForwardOnly(true);
+        if (!q->exec())
+            return {};
+        add(*q);
+    }
+    std::vector<Bucket> result;
+    result.reserve(sums.size());
+    for (const auto &[index, s] : sums) {
+        result.push_back({QDateTime::fromMSecsSinceEpoch(start + index * bucketMs, spec), s.low, s.high,
+                          s.total / double(s.count), int(s.count)});
+    }
+    return result;
 }

@@ -11,7 +11,9 @@
 
 // The program's history of readings: every poll of every connected site, kept in one SQLite
 // database of the program folder. A poll is one small transaction in write-ahead-log mode, so a
-// reading costs no flush of its own. The store is an extra: when the database cannot be opened
+// reading costs no flush of its own. Each channel's minutes are summed up (lowest, highest, sum
+// and count) once they are over, so that buckets of whole minutes over a long span read the
+// summaries instead of every reading. The store is an extra: when the database cannot be opened
 // or written (damaged, locked, disk full) it says so once and stays closed, and nothing else of
 // the program depends on it.
 class QSqlQuery;
@@ -79,7 +81,10 @@ public:
     // The channel's changes in [from, to), oldest first, at most `limit`.
     std::vector<Change> changes(const QString &siteLabel, int channel, const QDateTime &from, const QDateTime &to,
                                 int limit) const;
-    // The same span cut into buckets of `bucketMs`; empty buckets are left out.
+    static constexpr qint64 MinuteMs = 60 * 1000;
+
+    // The same span cut into buckets of `bucketMs`; empty buckets are left out. Buckets of whole
+    // minutes from the start of a minute are the quick ones.
     std::vector<Bucket> buckets(const QString &siteLabel, int channel, const QDateTime &from, const QDateTime &to,
                                 qint64 bucketMs) const;
     // Removes what is older than `before`, at most `limit` readings when it is not negative (so
@@ -90,6 +95,15 @@ private:
     bool fail(const QString &what, const QString &error);
     bool prepareSchema();
     qint64 siteId(const QString &siteLabel);
+    // Brings the minute summaries up to the minute of a poll at `pcMs` (part of its transaction).
+    bool summariseBefore(qint64 pcMs);
+    bool summarise(qint64 fromMs, qint64 toMs);
+    bool setSummarisedTo(qint64 ms);
+    // After pruning: the summaries of minutes that no longer hold readings go, and the oldest
+    // minute left is summed up again from what is left of it.
+    bool pruneSummaries();
+    std::vector<Bucket> bucketsOfMinutes(qint64 siteId, int channel, qint64 start, qint64 end, qint64 bucketMs,
+                                         Qt::TimeSpec spec) const;
 
     QString m_path;
     QString m_connection;
@@ -99,4 +113,6 @@ private:
     // would cost as much as the insert itself.
     std::unique_ptr<QSqlQuery> m_insert;
     QHash<QString, qint64> m_siteIds;
+    // The minutes before this one are summed up; -1 before the first poll.
+    qint64 m_summarisedTo = -1;
 };

@@ -73,19 +73,26 @@ private slots:
         QTest::addColumn<qint64>("bucketMs");
         // A pause in the polling after the first thousand polls: buckets with nothing in them.
         QTest::addColumn<qint64>("gapMs");
-        QTest::newRow("one reading a bucket") << qint64(500) << qint64(0);
-        QTest::newRow("a minute") << qint64(60000) << qint64(0);
-        QTest::newRow("uneven") << qint64(7300) << qint64(0);
-        QTest::newRow("all in one") << qint64(10000000) << qint64(0);
-        QTest::newRow("a gap of one bucket") << qint64(60000) << qint64(90000);
-        QTest::newRow("a gap of many buckets") << qint64(7300) << qint64(3600000);
-        QTest::newRow("a gap inside a bucket") << qint64(10000000) << qint64(3600000);
+        // Where the buckets begin: 1234 is within a minute, 40000 and -20000 at the start of one.
+        QTest::addColumn<qint64>("fromMs");
+        QTest::newRow("one reading a bucket") << qint64(500) << qint64(0) << qint64(1234);
+        QTest::newRow("a minute") << qint64(60000) << qint64(0) << qint64(1234);
+        QTest::newRow("uneven") << qint64(7300) << qint64(0) << qint64(1234);
+        QTest::newRow("all in one") << qint64(10000000) << qint64(0) << qint64(1234);
+        QTest::newRow("a gap of one bucket") << qint64(60000) << qint64(90000) << qint64(1234);
+        QTest::newRow("a gap of many buckets") << qint64(7300) << qint64(3600000) << qint64(1234);
+        QTest::newRow("a gap inside a bucket") << qint64(10000000) << qint64(3600000) << qint64(1234);
+        // Whole minutes from the start of one: the summaries, and the readings of the last minute.
+        QTest::newRow("summed minutes") << qint64(60000) << qint64(0) << qint64(40000);
+        QTest::newRow("summed minutes before the first reading") << qint64(120000) << qint64(0) << qint64(-20000);
+        QTest::newRow("summed minutes across a gap") << qint64(300000) << qint64(3600000) << qint64(40000);
     }
 
     void bucketsAgreeWithAPlainComputation()
     {
         QFETCH(qint64, bucketMs);
         QFETCH(qint64, gapMs);
+        QFETCH(qint64, fromMs);
         HistoryStore store(path(), report());
         QRandomGenerator random(18);
         std::vector<double> values;
@@ -99,14 +106,14 @@ private slots:
             if (poll % 100 == 0)
                 QVERIFY(store.record(QStringLiteral("T"), at(pollMs(poll)), QString(), {{5, -1e6, false, false, false, 0}}));
         }
-        const QDateTime from = at(1234);
+        const QDateTime from = at(fromMs);
         const QDateTime to = at(pollMs(2000));
         const auto buckets = store.buckets(QStringLiteral("S"), 5, from, to, bucketMs);
         std::map<qint64, std::vector<double>> expected;
         for (int poll = 0; poll < 2000; ++poll) {
             const qint64 ms = pollMs(poll);
-            if (ms >= 1234)
-                expected[(ms - 1234) / bucketMs].push_back(values[size_t(poll)]);
+            if (ms >= fromMs)
+                expected[(ms - fromMs) / bucketMs].push_back(values[size_t(poll)]);
         }
         QCOMPARE(buckets.size(), expected.size());
         size_t i = 0;
@@ -120,6 +127,40 @@ private slots:
             for (double v : inBucket)
                 sum += v;
             QVERIFY(qAbs(b.mean - sum / double(inBucket.size())) < 1e-9);
+        }
+    }
+
+    // The minute summaries follow a clock set back and a pruning that ends within a minute.
+    void summariesFollowTheClockAndThePruning()
+    {
+        HistoryStore store(path(), report());
+        const qint64 minuteStart = 40000; // at(40000) begins a minute
+        std::vector<std::pair<qint64, double>> kept;
+        const auto keep = [&](qint64 ms, double v) {
+            QVERIFY(store.record(QStringLiteral("S"), at(minuteStart + ms), QString(), {{0, v, false, false, false, 0}}));
+            kept.emplace_back(minuteStart + ms, v);
+        };
+        for (int i = 0; i < 600; ++i)
+            keep(i * 1000, i % 17);
+        // The clock goes back four minutes and polling goes on from there.
+        for (int i = 0; i < 120; ++i)
+            keep(360000 + i * 1000 + 500, 100 + i);
+        keep(700000, -5);
+        QCOMPARE(store.prune(at(minuteStart + 90500)), 91);
+        std::erase_if(kept, [&](const auto &k) { return k.first < minuteStart + 90500; });
+
+        const auto buckets = store.buckets(QStringLiteral("S"), 0, at(minuteStart), at(minuteStart + 800000), 60000);
+        std::map<qint64, std::vector<double>> expected;
+        for (const auto &[ms, v] : kept)
+            expected[(ms - minuteStart) / 60000].push_back(v);
+        QCOMPARE(buckets.size(), expected.size());
+        size_t i = 0;
+        for (const auto &[index, inBucket] : expected) {
+            const HistoryStore::Bucket &b = buckets[i++];
+            QCOMPARE(b.start, at(minuteStart + index * 60000));
+            QCOMPARE(b.count, int(inBucket.size()));
+            QCOMPARE(b.minimum, *std::min_element(inBucket.begin(), inBucket.end()));
+            QCOMPARE(b.maximum, *std::max_element(inBucket.begin(), inBucket.end()));
         }
     }
 
