@@ -183,28 +183,34 @@ bool HistoryStore::record(const QString &siteLabel, const QDateTime &pcTime, con
         db.rollback();
         return fail(QStringLiteral("be written"), error);
     }
-    if (!m_insert) {
+    // The whole poll is one statement: a statement a reading would cost more than the reading.
+    const int rows = int(readings.size());
+    if (!m_insert || m_insertRows != rows) {
+        QStringList tuples;
+        for (int i = 0; i < rows; ++i)
+            tuples << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?)");
         m_insert = std::make_unique<QSqlQuery>(db);
+        m_insertRows = rows;
         m_insert->prepare(QStringLiteral("INSERT OR REPLACE INTO readings (site, channel, pc_ms, unit_time, value, "
-                                         "status, raise, lower, alarm) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                                         "status, raise, lower, alarm) VALUES ")
+                          + tuples.join(QStringLiteral(", ")));
     }
     QSqlQuery &insert = *m_insert;
     const QString unitText = unitTime.isNull() ? QString(QLatin1String("")) : unitTime;
-    bool written = site >= 0;
-    for (const Reading &r : readings) {
-        if (!written)
-            break;
-        insert.bindValue(0, site);
-        insert.bindValue(1, r.channel);
-        insert.bindValue(2, pcMs);
-        insert.bindValue(3, unitText);
-        insert.bindValue(4, r.value);
-        insert.bindValue(5, int(r.status));
-        insert.bindValue(6, int(r.raise));
-        insert.bindValue(7, int(r.lower));
-        insert.bindValue(8, r.alarm);
-        written = insert.exec();
+    for (int i = 0; i < rows; ++i) {
+        const Reading &r = readings[i];
+        const int at = i * 9;
+        insert.bindValue(at, site);
+        insert.bindValue(at + 1, r.channel);
+        insert.bindValue(at + 2, pcMs);
+        insert.bindValue(at + 3, unitText);
+        insert.bindValue(at + 4, r.value);
+        insert.bindValue(at + 5, int(r.status));
+        insert.bindValue(at + 6, int(r.raise));
+        insert.bindValue(at + 7, int(r.lower));
+        insert.bindValue(at + 8, r.alarm);
     }
+    const bool written = site >= 0 && (rows == 0 || insert.exec());
     insert.finish();
     if (!written || !db.commit()) {
         const QString error = insert.lastError().isValid() ? insert.lastError().text() : db.lastError().text();

@@ -112,6 +112,7 @@ private:
     // A poll's insert and the sites' keys are made once: preparing them anew for every poll
     // would cost as much as the insert itself.
     std::unique_ptr<QSqlQuery> m_insert;
+    int m_insertRows = 0;
     QHash<QString, qint64> m_siteIds;
     // The minutes before this one are summed up; -1 before the first poll.
     qint64 m_summarisedTo = -1;
