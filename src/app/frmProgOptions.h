@@ -23,6 +23,7 @@ public:
     QCheckBox *windowsLoadBox() const { return m_chkWindowsLoad; }
     QCheckBox *autoLoginBox() const { return m_chkAutoLogin; }
     QCheckBox *lcdFontBox() const { return m_chkLCDFont; }
+    QSpinBox *historyDaysBox() const { return m_historyDays; }
     QRadioButton *startOptionButton(int index) const { return m_optWSOpt.at(size_t(index)); }
     QLineEdit *workspaceBox() const { return m_txtWSOpt; }
     QPushButton *browseButton() const { return m_cmdBrowse; }

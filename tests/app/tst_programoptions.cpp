@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QSpinBox>
 #include <QTest>
 
 namespace {
@@ -147,6 +148,8 @@ private slots:
         window->windowsLoadBox()->setChecked(true);
         window->autoLoginBox()->setChecked(true);
         window->lcdFontBox()->setChecked(true);
+        QCOMPARE(window->historyDaysBox()->value(), 31);
+        window->historyDaysBox()->setValue(7);
         window->startOptionButton(2)->click();
         QVERIFY(window->browseButton()->isEnabled());
         window->doneButton()->click();
@@ -154,6 +157,7 @@ private slots:
         QVERIFY(!window->isVisible());
         QVERIFY(h.autostart.isOn());
         QCOMPARE(h.read("LCDFont"), QStringLiteral("1"));
+        QCOMPARE(h.read("HistoryDays"), QStringLiteral("7"));
         QCOMPARE(h.home.program->DisplayFontName, QStringLiteral("LCD"));
         QCOMPARE(h.read("LastUser"), QStringLiteral("Chief"));
         const vqUserColl saved = UsersFile::loadUserData(h.session.usersFile()).users;
@@ -166,7 +170,10 @@ private slots:
         again->windowsLoadBox()->setChecked(false);
         again->autoLoginBox()->setChecked(false);
         again->lcdFontBox()->setChecked(false);
+        QCOMPARE(again->historyDaysBox()->value(), 7);
+        again->historyDaysBox()->setValue(0);
         again->doneButton()->click();
+        QCOMPARE(h.read("HistoryDays"), QStringLiteral("0"));
         QVERIFY(!h.autostart.isOn());
         QCOMPARE(h.read("LCDFont"), QStringLiteral("0"));
         QCOMPARE(h.home.program->DisplayFontName, QStringLiteral("Arial"));

@@ -231,6 +231,13 @@ private slots:
         QVERIFY(!window.exportCsv(dir.filePath(QStringLiteral("no-such-folder/x.csv"))));
         QCOMPARE(home.dialogs.count(QStringLiteral("message")), 1);
 
+        // A new poll of a shown site is drawn soon after it is recorded.
+        const int pointsBefore = int(window.model().data(0).points.size());
+        home.clock.advanceSeconds(5);
+        QVERIFY(store.record(see.SiteLabel, home.clock.now(), QString(), {reading(0, 100)}));
+        emit recorder.recorded(see.SiteLabel);
+        QTRY_COMPARE(int(window.model().data(0).points.size()), pointsBefore + 1);
+
         // Zooming into the middle half stops the live view and reads that span again.
         const qint64 shownBefore = window.model().from().msecsTo(window.model().to());
         window.chartView()->zoomAbout(0.5, chart.plotArea().center().x());
