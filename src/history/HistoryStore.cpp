@@ -44,7 +44,7 @@ HistoryStore::HistoryStore(const QString &path, ProblemReport report) : m_path(p
 
 HistoryStore::~HistoryStore()
 {
-    m_insert.reset();
+    forgetStatements();
     if (m_connection.isEmpty())
         return;
     QSqlDatabase::database(m_connection, false).close();
@@ -54,7 +54,7 @@ HistoryStore::~HistoryStore()
 bool HistoryStore::fail(const QString &what, const QString &error)
 {
     // The connection itself goes with the store: queries of the caller may still hold it.
-    m_insert.reset();
+    forgetStatements();
     if (!m_connection.isEmpty())
         QSqlDatabase::database(m_connection, false).close();
     m_failed = true;
@@ -64,12 +64,22 @@ bool HistoryStore::fail(const QString &what, const QString &error)
     return false;
 }
 
+void HistoryStore::forgetStatements()
+{
+    m_insert.reset();
+    m_begin.reset();
+    m_commit.reset();
+}
+
 bool HistoryStore::prepareSchema()
 {
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     for (const char *sql : {
              "PRAGMA journal_mode=WAL",
              "PRAGMA synchronous=NORMAL",
+             // Polls rewrite the same few pages of each channel again and again: a longer log
+             // carries them to the database file less often.
+             "PRAGMA wal_autocheckpoint=8000",
              "CREATE TABLE IF NOT EXISTS sites (id INTEGER PRIMARY KEY, label TEXT NOT NULL UNIQUE)",
              // One row per channel and poll; the key keeps a channel's readings together in time order.
              "CREATE TABLE IF NOT EXISTS readings (site INTEGER NOT NULL, channel INTEGER NOT NULL, "
@@ -174,8 +184,15 @@ bool HistoryStore::record(const QString &siteLabel, const QDateTime &pcTime, con
     if (!isOpen())
         return false;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (!db.transaction())
-        return fail(QStringLiteral("be written"), db.lastError().text());
+    if (!m_begin) {
+        m_begin = std::make_unique<QSqlQuery>(db);
+        m_begin->prepare(QStringLiteral("BEGIN"));
+        m_commit = std::make_unique<QSqlQuery>(db);
+        m_commit->prepare(QStringLiteral("COMMIT"));
+    }
+    if (!m_begin->exec())
+        return fail(QStringLiteral("be written"), m_begin->lastError().text());
+    m_begin->finish();
     const qint64 site = siteId(siteLabel);
     const qint64 pcMs = pcTime.toMSecsSinceEpoch();
     if (!summariseBefore(pcMs)) {
@@ -212,8 +229,10 @@ bool HistoryStore::record(const QString &siteLabel, const QDateTime &pcTime, con
     }
     const bool written = site >= 0 && (rows == 0 || insert.exec());
     insert.finish();
-    if (!written || !db.commit()) {
-        const QString error = insert.lastError().isValid() ? insert.lastError().text() : db.lastError().text();
+    const bool committed = written && m_commit->exec();
+    m_commit->finish();
+    if (!committed) {
+        const QString error = insert.lastError().isValid() ? insert.lastError().text() : m_commit->lastError().text();
         db.rollback();
         return fail(QStringLiteral("be written"), error);
     }

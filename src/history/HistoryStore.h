@@ -93,6 +93,7 @@ public:
 
 private:
     bool fail(const QString &what, const QString &error);
+    void forgetStatements();
     bool prepareSchema();
     qint64 siteId(const QString &siteLabel);
     // Brings the minute summaries up to the minute of a poll at `pcMs` (part of its transaction).
@@ -113,6 +114,8 @@ private:
     // would cost as much as the insert itself.
     std::unique_ptr<QSqlQuery> m_insert;
     int m_insertRows = 0;
+    std::unique_ptr<QSqlQuery> m_begin;
+    std::unique_ptr<QSqlQuery> m_commit;
     QHash<QString, qint64> m_siteIds;
     // The minutes before this one are summed up; -1 before the first poll.
     qint64 m_summarisedTo = -1;
