@@ -11,7 +11,8 @@
 //    is shown, the week in one transaction of plain inserts, after which record() calls catch up
 //    the week's minute summaries as a week of polling would have left them): HistoryStore::buckets
 //    over the whole week in buckets of five minutes (2016 of them, as a trend of a week asks), the
-//    first call on a freshly opened store and the median of five more, in wall and CPU time.
+//    first call on a freshly opened store and the median of five more, in wall and CPU time; and
+//    HistoryStore::changes over the same week, which a trend of a week also reads.
 //
 // usage: bench_history [--seconds N (5 or more, default 30)]
 //   (korvo-sim from $KORVO_SIM or the build tree)
@@ -405,6 +406,12 @@ bool measureWeekQuery()
     std::printf("buckets(): first call %.1f ms (%.1f ms CPU), median of 5 more %.1f ms (%.1f ms CPU) (aim: under "
                 "100 ms)\n",
                 cold, coldCpu, times[3], cpuTimes[3]);
+    // A trend of a week also asks for the moments the lamp, the relays or the alarm changed.
+    timer.restart();
+    const qint64 changesCpuBefore = threadCpuNs();
+    const auto changes = store.changes(MeasuredSite, MeasuredChannel, from, to, 5001);
+    std::printf("changes(): %zu over the week in %.1f ms (%.1f ms CPU)\n", changes.size(),
+                double(timer.nsecsElapsed()) / 1e6, double(threadCpuNs() - changesCpuBefore) / 1e6);
     if (counted != WeekRows || qint64(buckets.size()) != BucketCount) {
         std::fprintf(stderr, "the buckets hold %lld readings in %zu buckets, not %d in %lld\n",
                      static_cast<long long>(counted), buckets.size(), WeekRows, static_cast<long long>(BucketCount));

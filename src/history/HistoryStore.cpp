@@ -67,6 +67,7 @@ bool HistoryStore::fail(const QString &what, const QString &error)
 void HistoryStore::forgetStatements()
 {
     m_insert.reset();
+    m_changeInsert.reset();
     m_begin.reset();
     m_commit.reset();
 }
@@ -95,6 +96,8 @@ bool HistoryStore::prepareSchema()
         if (!q.exec(QString::fromLatin1(sql)))
             return fail(QStringLiteral("be opened"), q.lastError().text());
     }
+    if (!prepareChanges(q))
+        return fail(QStringLiteral("be opened"), q.lastError().text());
     // A database of an earlier build has readings without summaries: they are summed up from
     // its first minute on, a few minutes with each poll.
     if (!q.exec(QStringLiteral("SELECT COALESCE((SELECT ms FROM progress WHERE name = 'minutes'), "
@@ -102,6 +105,57 @@ bool HistoryStore::prepareSchema()
         || !q.next())
         return fail(QStringLiteral("be opened"), q.lastError().text());
     m_summarisedTo = q.value(0).toLongLong();
+    return true;
+}
+
+bool HistoryStore::prepareChanges(QSqlQuery &q)
+{
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'changes'")) || !q.next())
+        return false;
+    const bool existed = q.value(0).toInt() > 0;
+    q.finish();
+    if (existed)
+        return true;
+    // One row for every moment a channel's lamp, relays or alarm changed; a database of an
+    // earlier build gets them from its readings once.
+    return q.exec(QStringLiteral("CREATE TABLE changes (site INTEGER NOT NULL, channel INTEGER NOT NULL, "
+                                 "pc_ms INTEGER NOT NULL, value REAL NOT NULL, status INTEGER NOT NULL, "
+                                 "raise INTEGER NOT NULL, lower INTEGER NOT NULL, alarm INTEGER NOT NULL, "
+                                 "PRIMARY KEY (site, channel, pc_ms)) WITHOUT ROWID"))
+           && q.exec(QStringLiteral(
+               "INSERT INTO changes SELECT site, channel, pc_ms, value, status, up, down, alarm FROM ("
+               "SELECT r.site, r.channel, r.pc_ms, r.value, r.status, r.raise AS up, r.lower AS down, r.alarm, "
+               "LAG(r.status) OVER w AS ps, LAG(r.raise) OVER w AS pr, LAG(r.lower) OVER w AS pl, "
+               "LAG(r.alarm) OVER w AS pa FROM readings r WINDOW w AS (PARTITION BY r.site, r.channel ORDER BY r.pc_ms)) "
+               "WHERE ps IS NULL OR ps != status OR pr != up OR pl != down OR pa != alarm"));
+}
+
+bool HistoryStore::recordChanges(qint64 site, qint64 pcMs, const QList<Reading> &readings)
+{
+    for (const Reading &r : readings) {
+        const qint64 key = site << 8 | (r.channel & 0xFF);
+        const int state = (r.status ? 1 : 0) | (r.raise ? 2 : 0) | (r.lower ? 4 : 0) | (r.alarm & 0xFF) << 3;
+        const auto last = m_lastStates.constFind(key);
+        if (last != m_lastStates.cend() && *last == state)
+            continue;
+        if (!m_changeInsert) {
+            m_changeInsert = std::make_unique<QSqlQuery>(QSqlDatabase::database(m_connection, false));
+            m_changeInsert->prepare(QStringLiteral("INSERT OR REPLACE INTO changes (site, channel, pc_ms, value, status, "
+                                                   "raise, lower, alarm) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        }
+        QSqlQuery &insert = *m_changeInsert;
+        insert.bindValue(0, site);
+        insert.bindValue(1, r.channel);
+        insert.bindValue(2, pcMs);
+        insert.bindValue(3, r.value);
+        insert.bindValue(4, int(r.status));
+        insert.bindValue(5, int(r.raise));
+        insert.bindValue(6, int(r.lower));
+        insert.bindValue(7, r.alarm);
+        if (!insert.exec())
+            return false;
+        m_lastStates.insert(key, state);
+    }
     return true;
 }
 
@@ -149,14 +203,17 @@ bool HistoryStore::pruneSummaries()
     if (!oldest.exec() || !oldest.next())
         return false;
     if (oldest.value(0).isNull()) {
-        QSqlQuery all = prepared(m_connection, QStringLiteral("DELETE FROM minutes"));
-        return all.exec();
+        QSqlQuery minutes = prepared(m_connection, QStringLiteral("DELETE FROM minutes"));
+        QSqlQuery changes = prepared(m_connection, QStringLiteral("DELETE FROM changes"));
+        return minutes.exec() && changes.exec();
     }
     const qint64 first = oldest.value(0).toLongLong();
     const qint64 firstMinute = first - first % MinuteMs;
     QSqlQuery gone = prepared(m_connection, QStringLiteral("DELETE FROM minutes WHERE minute_ms <= ?"));
     gone.addBindValue(firstMinute);
-    if (!gone.exec())
+    QSqlQuery goneChanges = prepared(m_connection, QStringLiteral("DELETE FROM changes WHERE pc_ms < ?"));
+    goneChanges.addBindValue(first);
+    if (!gone.exec() || !goneChanges.exec())
         return false;
     return firstMinute >= m_summarisedTo || summarise(firstMinute, firstMinute + MinuteMs);
 }
@@ -227,7 +284,7 @@ bool HistoryStore::record(const QString &siteLabel, const QDateTime &pcTime, con
         insert.bindValue(at + 7, int(r.lower));
         insert.bindValue(at + 8, r.alarm);
     }
-    const bool written = site >= 0 && (rows == 0 || insert.exec());
+    const bool written = site >= 0 && (rows == 0 || insert.exec()) && recordChanges(site, pcMs, readings);
     insert.finish();
     const bool committed = written && m_commit->exec();
     m_commit->finish();
@@ -345,24 +402,23 @@ std::vector<HistoryStore::Change> HistoryStore::changes(const QString &siteLabel
                                                          const QDateTime &to, int limit) const
 {
     std::vector<Change> result;
-    if (!isOpen())
+    if (!isOpen() || limit <= 0)
         return result;
-    QSqlQuery q = prepared(
-        m_connection,
-        // RAISE is a word of SQL of its own: the relays go by other names here.
-        QStringLiteral("SELECT pc_ms, value, status, up, down, alarm FROM ("
-                       "SELECT r.pc_ms, r.value, r.status, r.raise AS up, r.lower AS down, r.alarm, "
-                       "LAG(r.status) OVER w AS ps, LAG(r.raise) OVER w AS pr, LAG(r.lower) OVER w AS pl, "
-                       "LAG(r.alarm) OVER w AS pa FROM readings r JOIN sites s ON s.id = r.site "
-                       "WHERE s.label = ? AND r.channel = ? AND r.pc_ms >= ? AND r.pc_ms < ? "
-                       "WINDOW w AS (ORDER BY r.pc_ms)) "
-                       "WHERE ps IS NULL OR ps != status OR pr != up OR pl != down OR pa != alarm "
-                       "ORDER BY pc_ms LIMIT ?"));
+    // The state the span begins with is its first reading; what changed after it is in the
+    // table of changes, so a long span is not read reading by reading.
+    const std::vector<Row> first = readings(siteLabel, channel, from, to, 1);
+    if (first.empty())
+        return result;
+    result.push_back({first.front().time, first.front().reading});
+    QSqlQuery q = prepared(m_connection,
+                           QStringLiteral("SELECT c.pc_ms, c.value, c.status, c.raise, c.lower, c.alarm FROM changes c "
+                                          "JOIN sites s ON s.id = c.site WHERE s.label = ? AND c.channel = ? "
+                                          "AND c.pc_ms > ? AND c.pc_ms < ? ORDER BY c.pc_ms LIMIT ?"));
     q.addBindValue(siteLabel);
     q.addBindValue(channel);
-    q.addBindValue(from.toMSecsSinceEpoch());
+    q.addBindValue(first.front().time.toMSecsSinceEpoch());
     q.addBindValue(to.toMSecsSinceEpoch());
-    q.addBindValue(limit);
+    q.addBindValue(limit - 1);
     q.setForwardOnly(true);
     if (!q.exec())
         return result;

@@ -78,7 +78,8 @@ public:
     // A channel's readings in [from, to), oldest first; at most `limit` of them when it is not negative.
     std::vector<Row> readings(const QString &siteLabel, int channel, const QDateTime &from, const QDateTime &to,
                               int limit = -1) const;
-    // The channel's changes in [from, to), oldest first, at most `limit`.
+    // The channel's changes in [from, to), oldest first, at most `limit`: its first reading there,
+    // then each reading whose lamp, relays or alarm differed from the one before.
     std::vector<Change> changes(const QString &siteLabel, int channel, const QDateTime &from, const QDateTime &to,
                                 int limit) const;
     static constexpr qint64 MinuteMs = 60 * 1000;
@@ -100,6 +101,8 @@ private:
     bool summariseBefore(qint64 pcMs);
     bool summarise(qint64 fromMs, qint64 toMs);
     bool setSummarisedTo(qint64 ms);
+    bool prepareChanges(QSqlQuery &q);
+    bool recordChanges(qint64 site, qint64 pcMs, const QList<Reading> &readings);
     // After pruning: the summaries of minutes that no longer hold readings go, and the oldest
     // minute left is summed up again from what is left of it.
     bool pruneSummaries();
@@ -114,6 +117,10 @@ private:
     // would cost as much as the insert itself.
     std::unique_ptr<QSqlQuery> m_insert;
     int m_insertRows = 0;
+    std::unique_ptr<QSqlQuery> m_changeInsert;
+    // Each channel's last lamp, relays and alarm as this store wrote them, by site and channel:
+    // a poll writes a change only where they differ.
+    QHash<qint64, int> m_lastStates;
     std::unique_ptr<QSqlQuery> m_begin;
     std::unique_ptr<QSqlQuery> m_commit;
     QHash<QString, qint64> m_siteIds;

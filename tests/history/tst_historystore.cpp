@@ -164,6 +164,50 @@ private slots:
         }
     }
 
+    // The moments a lamp, a relay or the alarm changed, from a store that wrote them and from
+    // a database of an earlier build that had none.
+    void changesAreKeptAndMadeForOlderDatabases()
+    {
+        const auto record = [](HistoryStore &store) {
+            for (int poll = 0; poll < 60; ++poll) {
+                const bool lamp = poll >= 10 && poll < 20;
+                const int alarm = poll >= 30 && poll < 35 ? 4 : 255;
+                QVERIFY(store.record(QStringLiteral("S"), at(poll * 500), QString(),
+                                     {{0, double(poll), lamp, poll == 40, false, alarm}, {1, 0, false, false, false, 255}}));
+            }
+        };
+        const auto moments = [](const HistoryStore &store) {
+            QList<qint64> ms;
+            for (const HistoryStore::Change &c : store.changes(QStringLiteral("S"), 0, at(0), at(60 * 500), 100))
+                ms << at(0).msecsTo(c.time);
+            return ms;
+        };
+        const QList<qint64> expected{0, 10 * 500, 20 * 500, 30 * 500, 35 * 500, 40 * 500, 41 * 500};
+        {
+            HistoryStore store(path(), report());
+            record(store);
+            QCOMPARE(moments(store), expected);
+            // A span that begins between changes begins with its first reading.
+            const auto later = store.changes(QStringLiteral("S"), 0, at(12 * 500), at(60 * 500), 100);
+            QCOMPARE(later.front().time, at(12 * 500));
+            QVERIFY(later.front().reading.status);
+            QCOMPARE(store.changes(QStringLiteral("S"), 0, at(0), at(60 * 500), 3).size(), size_t(3));
+        }
+        {
+            QSqlDatabase older = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
+            older.setDatabaseName(path());
+            QVERIFY(older.open());
+            QSqlQuery drop(older);
+            QVERIFY(drop.exec(QStringLiteral("DROP TABLE changes")));
+            drop.finish();
+            older.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("older"));
+        HistoryStore reopened(path(), report());
+        QCOMPARE(moments(reopened), expected);
+        QVERIFY(problems.isEmpty());
+    }
+
     void pruneRemovesWhatIsOlder()
     {
         HistoryStore store(path(), report());
