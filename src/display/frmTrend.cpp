@@ -139,7 +139,6 @@ void frmTrend::buildControls()
     m_traceList->setObjectName(QStringLiteral("traceList"));
     m_siteBox = new QComboBox(side);
     m_siteBox->setObjectName(QStringLiteral("siteBox"));
-    m_siteBox->setEditable(false);
     m_channelBox = new QSpinBox(side);
     m_channelBox->setRange(1, SitePoller::ChannelCount);
     m_channelBox->setPrefix(QStringLiteral("Channel "));
@@ -169,7 +168,7 @@ void frmTrend::buildControls()
     column->addLayout(top);
     column->addWidget(splitter, 1);
 
-    connect(m_spanBox, &QComboBox::activated, this, &frmTrend::chooseSpan);
+    connect(m_spanBox, &QComboBox::activated, this, [this](int index) { setSpan(TrendSpan::Choice(index)); });
     connect(reset, &QPushButton::clicked, this, &frmTrend::resetZoom);
     connect(exportCsvButton, &QPushButton::clicked, this, &frmTrend::askAndExportCsv);
     connect(pictureButton, &QPushButton::clicked, this, &frmTrend::askAndSavePicture);
@@ -238,14 +237,6 @@ void frmTrend::removeChosenTrace()
     drawModel();
 }
 
-void frmTrend::chooseSpan(int index)
-{
-    if (index == TrendSpan::Custom)
-        setCustomSpan(m_fromEdit->dateTime(), m_toEdit->dateTime());
-    else
-        setSpan(TrendSpan::Choice(index));
-}
-
 void frmTrend::setSpan(TrendSpan::Choice choice)
 {
     if (choice == TrendSpan::Custom) {
@@ -262,6 +253,12 @@ void frmTrend::setSpan(TrendSpan::Choice choice)
 
 void frmTrend::setCustomSpan(const QDateTime &from, const QDateTime &to)
 {
+    showCustomSpan(from, to);
+    refresh();
+}
+
+void frmTrend::showCustomSpan(const QDateTime &from, const QDateTime &to)
+{
     m_span = TrendSpan::Custom;
     m_live = false;
     m_spanBox->setCurrentIndex(TrendSpan::Custom);
@@ -269,7 +266,6 @@ void frmTrend::setCustomSpan(const QDateTime &from, const QDateTime &to)
     m_toEdit->setEnabled(true);
     m_fromEdit->setDateTime(from);
     m_toEdit->setDateTime(to);
-    refresh();
 }
 
 void frmTrend::refresh()
@@ -314,13 +310,7 @@ void frmTrend::viewChangedByUser()
     if (!time)
         return;
     // What is in view becomes the span, read again in its own detail once the user pauses.
-    m_span = TrendSpan::Custom;
-    m_live = false;
-    m_spanBox->setCurrentIndex(TrendSpan::Custom);
-    m_fromEdit->setEnabled(true);
-    m_toEdit->setEnabled(true);
-    m_fromEdit->setDateTime(time->min());
-    m_toEdit->setDateTime(time->max());
+    showCustomSpan(time->min(), time->max());
     m_zoomTimer.start();
 }
 

@@ -51,7 +51,8 @@ public:
 
 private:
     void buildControls();
-    void chooseSpan(int index);
+    // Makes [from, to) the custom span in the span boxes, without reading it yet.
+    void showCustomSpan(const QDateTime &from, const QDateTime &to);
     void addChosenTrace();
     void removeChosenTrace();
     void fillTraceList();
