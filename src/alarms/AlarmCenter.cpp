@@ -194,6 +194,17 @@ void AlarmCenter::askViewerForNewStack()
 void AlarmCenter::RemAlarmEmailObj(int site, int kind, int channel)
 {
     m_queue.RemAlarmEmailObj(site, kind, channel);
+    listShortened();
+}
+
+void AlarmCenter::acknowledgeDisconnect(int site)
+{
+    m_queue.removeDisconnectOf(site);
+    listShortened();
+}
+
+void AlarmCenter::listShortened()
+{
     UpdateAlarmList();
     if (m_queue.isEmpty()) {
         m_tmrDispatch.stop();

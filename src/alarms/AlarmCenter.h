@@ -73,6 +73,8 @@ public:
     void RemAlarmEmailObj(int site, int kind, int channel);
     // The disconnect rows' menu item "Acknowledge All Disconnect Alarms".
     void acknowledgeDisconnects();
+    // The site's line is back: its disconnect entry goes (where nobody is there to acknowledge it).
+    void acknowledgeDisconnect(int site);
     // Brings the rows in line with the list; a non-empty feed becomes the status of row srcID.
     void UpdateAlarmList(const QString &feed = QString(), const QString &srcID = QString());
     // One minute of dispatch (the timer's tick).
@@ -112,6 +114,8 @@ private:
     void alarmsCleared(Site &site);
     void connectionLost(Site &site);
     void removeMarkedAlarms(int site);
+    // Entries went: the rows follow, and an empty list stops the dispatch and closes the window.
+    void listShortened();
     void onFeedback(const QString &ID, const QString &message, qint16 code);
 
     Program &m_program;

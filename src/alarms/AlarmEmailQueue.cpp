@@ -56,6 +56,11 @@ void AlarmEmailQueue::RemAlarmEmailObj(int site, int kind, int channel)
     });
 }
 
+void AlarmEmailQueue::removeDisconnectOf(int site)
+{
+    m_entries.removeIf([site](const AlarmEmailObj &e) { return e.site == site && e.isDisconnect(); });
+}
+
 int AlarmEmailQueue::countForSite(int site) const
 {
     return int(std::count_if(m_entries.begin(), m_entries.end(), [site](const AlarmEmailObj &e) { return e.site == site; }));

@@ -33,6 +33,13 @@ void AlarmMailTracker::siteRemoved(int site)
     }
 }
 
+int AlarmMailTracker::waitingFor(int site) const
+{
+    const auto ofSite = [site](const AlarmDispatch::Mail &m) { return m.site == site; };
+    return int(std::count_if(m_handedOver.begin(), m_handedOver.end(), [&](const Attempt &a) { return ofSite(a.mail); })
+               + std::count_if(m_retries.begin(), m_retries.end(), [&](const Retry &r) { return ofSite(r.attempt.mail); }));
+}
+
 void AlarmMailTracker::send(const AlarmDispatch::Mail &mail)
 {
     handOver(Attempt{mail, 0, QString()});
@@ -100,6 +107,7 @@ void AlarmMailTracker::failed(Attempt attempt, const QString &reason, bool mayRe
     const AlarmDispatch::Mail &m = attempt.mail;
     if (!mayRetry || attempt.tries > m_retryDelays.size()) {
         emit status(m.key, QStringLiteral("Email to ") + m.address + QStringLiteral(" failed: ") + why);
+        emit gaveUp(m, why);
         return;
     }
     const int delay = m_retryDelays.at(attempt.tries - 1);

@@ -32,12 +32,16 @@ public:
     void siteRemoved(int site);
     int inFlight() const { return int(m_handedOver.size()); }
     int waitingToRetry() const { return int(m_retries.size()); }
+    // The site's e-mails handed to the mailer or waiting for their next try.
+    int waitingFor(int site) const;
     ~AlarmMailTracker() override;
 
 signals:
     // Where one e-mail of an alarm list entry stands, as the alarm window's status column says it.
     void status(const QString &key, const QString &text);
     void delivered(const AlarmDispatch::Mail &mail);
+    // No more tries: the e-mail did not go out.
+    void gaveUp(const AlarmDispatch::Mail &mail, const QString &reason);
 
 private:
     struct Attempt

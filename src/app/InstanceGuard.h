@@ -18,6 +18,9 @@ public:
 
     QString lockFilePath() const { return m_path; }
 
+    // Whether a live process holds the program folder's lock; the lock is only looked at.
+    static bool holderIsAlive(const QString &programDirectory);
+
 private:
     QString m_path;
     QLockFile m_lock;

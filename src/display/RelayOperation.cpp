@@ -13,6 +13,30 @@
 RelayOperation::RelayOperation(Program &program, Site &site, QObject *parent)
     : QObject(parent), m_program(program), m_site(site)
 {
+    // What the unit (or its web server) says it bars is stored in the site and applied here, for
+    // every caller of the relays alike, with or without a panel.
+    connect(&m_site, &Site::hardwareRelayRestrictions, this, &RelayOperation::storeUnitRestrictions);
+    connect(&m_site, &Site::webRelayRestrictions, this, &RelayOperation::storeWebRestrictions);
+}
+
+void RelayOperation::storeUnitRestrictions(const QByteArray &restrictions, quint8 flag)
+{
+    const qsizetype half = restrictions.size() / 2;
+    RelayOperation::ProcessRelayRestrictions(m_site.eeprom(), restrictions.left(half), restrictions.mid(half), flag);
+    SetHWRelayRestriction();
+}
+
+void RelayOperation::storeWebRestrictions(int group, const QString &lower, const QString &raise)
+{
+    // The page gives each group's restriction byte as a decimal number; anything else is not one.
+    bool lowerOk = false;
+    bool raiseOk = false;
+    const uint lowerBits = lower.toUInt(&lowerOk);
+    const uint raiseBits = raise.toUInt(&raiseOk);
+    if (lowerOk && raiseOk && lowerBits <= 255 && raiseBits <= 255 && group >= 0 && group <= LastGroup)
+        RelayOperation::ProcessRelayRestrictions(m_site.eeprom(), QByteArray(1, char(lowerBits)),
+                                                 QByteArray(1, char(raiseBits)), group);
+    SetHWRelayRestriction();
 }
 
 QString RelayOperation::protectionKeyName(int key)

@@ -21,6 +21,8 @@ public:
     static constexpr int LowerButton = 1;
     // How long a momentary press asks the unit to hold the relay if no release comes.
     static constexpr quint8 MomentaryHold = 60;
+    // The main chassis is group 0, its expansion chassis groups 1 to 3.
+    static constexpr int LastGroup = 3;
 
     struct Restrictions
     {
@@ -69,6 +71,8 @@ signals:
     void restrictionsChanged(int channel);
 
 private:
+    void storeUnitRestrictions(const QByteArray &restrictions, quint8 flag);
+    void storeWebRestrictions(int group, const QString &lower, const QString &raise);
     bool accessAllowed();
     bool send(int channel, int button, bool closing, int latchState);
     bool operate(int cIndex, int button, double ts);

@@ -101,8 +101,6 @@ SitePanel::SitePanel(Program &program, Site &site, QWidget *parent)
     connect(&m_site, &Site::alarmStateChanged, this, &SitePanel::applyAlarms);
     connect(&m_site, &Site::displayRebuildRequested, this, [this](int) { UpdateKorvoGUI(255); });
     connect(m_relayOps, &RelayOperation::restrictionsChanged, this, &SitePanel::applyRestrictions);
-    connect(&m_site, &Site::hardwareRelayRestrictions, this, &SitePanel::storeUnitRestrictions);
-    connect(&m_site, &Site::webRelayRestrictions, this, &SitePanel::storeWebRestrictions);
     connect(this, &SitePanel::meterWindowRequested, this, [this](int c) { CreateMeterDLG(c, true); });
     SetGUIControls(false, false);
     SelectChannelsTab(0);
@@ -110,26 +108,6 @@ SitePanel::SitePanel(Program &program, Site &site, QWidget *parent)
 }
 
 SitePanel::~SitePanel() = default;
-
-void SitePanel::storeUnitRestrictions(const QByteArray &restrictions, quint8 flag)
-{
-    const qsizetype half = restrictions.size() / 2;
-    RelayOperation::ProcessRelayRestrictions(m_site.eeprom(), restrictions.left(half), restrictions.mid(half), flag);
-    m_relayOps->SetHWRelayRestriction();
-}
-
-void SitePanel::storeWebRestrictions(int group, const QString &lower, const QString &raise)
-{
-    // The page gives each group's restriction byte as a decimal number; anything else is not one.
-    bool lowerOk = false;
-    bool raiseOk = false;
-    const uint lowerBits = lower.toUInt(&lowerOk);
-    const uint raiseBits = raise.toUInt(&raiseOk);
-    if (lowerOk && raiseOk && lowerBits <= 255 && raiseBits <= 255 && group >= 0 && group <= MaxExpansions)
-        RelayOperation::ProcessRelayRestrictions(m_site.eeprom(), QByteArray(1, char(lowerBits)),
-                                                 QByteArray(1, char(raiseBits)), group);
-    m_relayOps->SetHWRelayRestriction();
-}
 
 void SitePanel::buildChannel(int c, QWidget *frame)
 {

@@ -129,8 +129,6 @@ private:
     void fillChannel(int c, Sets sets);
     void fillMeterWindows();
     void applyRestrictions(int c);
-    void storeUnitRestrictions(const QByteArray &restrictions, quint8 flag);
-    void storeWebRestrictions(int group, const QString &lower, const QString &raise);
     void requestEditor(int mainTab, int subTab, int channel);
     // The right-click menu of a channel's instruments: its editor page, its meter window, its trend.
     void showChannelMenu(int channel, int editorPage);

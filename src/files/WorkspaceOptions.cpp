@@ -22,6 +22,8 @@ WorkspaceOptions::WorkspaceOptions(Program &program)
 
 void WorkspaceOptions::initialise()
 {
+    if (m_readOnly)
+        return;
     QDir().mkpath(m_program.dataDirectory());
     if (QFile::exists(m_program.optionsFile()))
         return;
@@ -73,6 +75,8 @@ bool WorkspaceOptions::setWSODefKWSFile(const QString &path)
 
 bool WorkspaceOptions::save() const
 {
+    if (m_readOnly)
+        return true;
     const QString section = QString::fromLatin1(Section);
     IniBatch batch(m_program.optionsFile(), IniBatch::Start::FromFile);
     batch.set(section, KeyOption, QString::number(m_option));

@@ -34,9 +34,14 @@ public:
 
     bool save() const;
 
+    // A reader that must not change what the desktop program opens next (the headless monitor)
+    // keeps the options in memory only: the setters and save() then write nothing.
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+
 private:
     Program &m_program;
     qint32 m_option = LoadMostRecent;
     QString m_current;
     QString m_defined;
+    bool m_readOnly = false;
 };

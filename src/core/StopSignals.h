@@ -4,8 +4,8 @@
 
 class QSocketNotifier;
 
-// Turns SIGINT and SIGTERM into a Qt signal, so that the simulation ends through the event loop
-// and cleans up after itself.
+// Turns SIGINT and SIGTERM into a Qt signal, so that a program run from a terminal or by the
+// service manager ends through the event loop and cleans up after itself.
 class StopSignals : public QObject
 {
     Q_OBJECT

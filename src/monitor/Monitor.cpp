@@ -1,0 +1,150 @@
+#include "Monitor.h"
+
+#include "AccessLevels.h"
+#include "AlarmCenter.h"
+#include "HistoryRecorder.h"
+#include "HistoryRetention.h"
+#include "HistoryStore.h"
+#include "LoginCheck.h"
+#include "MonitorLog.h"
+#include "MonitorSites.h"
+#include "MonitorStatus.h"
+#include "MonitorWorkspace.h"
+#include "Program.h"
+#include "RelayOperation.h"
+#include "ScriptRunner.h"
+#include "SMTPMailer.h"
+#include "Site.h"
+#include "SoftwareLogs.h"
+#include "UserRestrictions.h"
+#include "UsersFile.h"
+
+namespace {
+
+const QString Source = QStringLiteral("Monitor");
+
+} // namespace
+
+Monitor::Monitor(Program &program, MonitorLog &log, QObject *parent)
+    : QObject(parent), m_program(program), m_log(log), m_shutdown(program, [this] { finishStop(); })
+{
+}
+
+Monitor::~Monitor()
+{
+    // The scripts and the alarm list reach the sites: they go first.
+    if (m_scripts)
+        m_scripts->stop();
+    m_scripts.reset();
+    m_status.reset();
+    m_alarms.reset();
+}
+
+QString Monitor::statusPath() const
+{
+    return m_program.dataDirectory() + QStringLiteral("monitor.status");
+}
+
+QString Monitor::logIn(const Start &start)
+{
+    const QString path = UsersFile::defaultPath(m_program.dataDirectory());
+    UsersFile::Contents contents = UsersFile::loadUserData(path);
+    if (contents.status != UsersFile::Status::Ok)
+        return QStringLiteral("cannot load the users file ") + path + QStringLiteral(": ") + contents.problem;
+    m_users = contents.users;
+    const LoginCheck::Result login = LoginCheck::check(m_users, start.user, start.password);
+    if (login != LoginCheck::Result::Accepted)
+        return start.user + QStringLiteral(" cannot log in: ") + LoginCheck::message(login);
+    const int position = m_users.userExists(start.user);
+    m_program.currentUser = m_users.userName(position);
+    return {};
+}
+
+QString Monitor::start(const Start &start)
+{
+    if (const QString refused = logIn(start); !refused.isEmpty())
+        return refused;
+    const int level = m_users.userAl(m_program.currentUser);
+    m_retryMs = start.retryMs;
+    m_sites = std::make_unique<MonitorSites>(m_program, level);
+    m_workspace = std::make_unique<MonitorWorkspace>(m_program, *m_sites, m_log, m_users.securityKey);
+    const QString workspace = start.workspace.isEmpty() ? m_workspace->optionsWorkspace() : start.workspace;
+    if (workspace.isEmpty())
+        return QStringLiteral("no workspace: name one with --workspace");
+    if (const QString refused = m_workspace->load(workspace); !refused.isEmpty())
+        return refused;
+
+    m_program.PrintMsg(Source, QStringLiteral("%1 logged in (%2); workspace %3")
+                                   .arg(m_program.currentUser, AccessLevels::panelName(level), workspace));
+    for (int i = 0; i < m_sites->count(); ++i) {
+        // The user's relay rights bind scripts as they bind the panel's buttons.
+        m_sites->relays(i).SetSWRelayRestriction(
+            UserRestrictions::effectiveRestriction(level, m_program.currentUser, m_program.siteData(i).record));
+        m_sites->relays(i).SetHWRelayRestriction();
+        if (!m_workspace->hasSiteFile(i))
+            m_program.PrintMsg(Source, QStringLiteral("Site %1 has no site file and stays idle").arg(i + 1));
+    }
+    startServices();
+    return {};
+}
+
+void Monitor::startServices()
+{
+    m_mailer = std::make_unique<SMTPMailer>(m_program.clock());
+    m_alarms = std::make_unique<AlarmCenter>(m_program, *m_mailer);
+    m_alarms->setSites(m_sites.get());
+    m_softwareLogs = std::make_unique<SoftwareLogs>(m_program, m_mailer.get(), nullptr);
+    m_history = std::make_unique<HistoryStore>(m_program.dataDirectory() + QStringLiteral("history.sqlite"),
+                                               [this](const QString &problem) { m_program.PrintMsg(Source, problem); });
+    m_historyRecorder = std::make_unique<HistoryRecorder>(*m_history, m_program.clock());
+    m_historyRetention = std::make_unique<HistoryRetention>(*m_history, m_program.clock(), m_program.optionsFile());
+    m_historyRetention->start();
+    m_sites->setMailer(m_mailer.get());
+    for (int i = 0; i < m_sites->count(); ++i) {
+        Site &site = m_sites->site(i);
+        m_alarms->attachSite(site);
+        m_softwareLogs->attachSite(site);
+        m_historyRecorder->follow(site);
+        // Nobody acknowledges a lost line here: its entry goes once the line is back.
+        connect(&site, &Site::statusChanged, this, [this, &site] {
+            if (site.connectionState() == ConnectionState::Connected)
+                m_alarms->acknowledgeDisconnect(site.SiteIndex());
+        });
+    }
+
+    m_prompts = std::make_unique<DialogScriptPrompts>(m_program.dialogs());
+    m_scripts = std::make_unique<ScriptRunner>(m_program, *m_sites);
+    m_scripts->setPrompts(m_prompts.get());
+    m_scripts->list().fromWorkspace(m_workspace->scripts());
+    m_scripts->CheckScriptStart();
+
+    m_status = std::make_unique<MonitorStatus>(m_program.clock(), *m_sites, *m_alarms, statusPath());
+    connect(m_status.get(), &MonitorStatus::writeFailed, this,
+            [this](const QString &problem) { m_program.PrintMsg(Source, problem); });
+    m_status->start();
+
+    m_shutdown.setParticipantSource([this] { return m_sites->participants(); });
+    m_sites->setWatched([this](int site) { return m_workspace->hasSiteFile(site); });
+    m_sites->keepConnected(m_retryMs);
+}
+
+void Monitor::stop()
+{
+    if (!m_sites) {
+        emit finished();
+        return;
+    }
+    m_program.PrintMsg(Source, QStringLiteral("Stopping..."));
+    m_shutdown.start();
+}
+
+void Monitor::finishStop()
+{
+    m_program.shuttingDown = true;
+    if (m_scripts)
+        m_scripts->stop();
+    m_sites->disconnectAll();
+    m_status->finish();
+    m_program.PrintMsg(Source, QStringLiteral("Stopped"));
+    emit finished();
+}

@@ -1,0 +1,96 @@
+// korvo-monitor: the workspace's sites watched, logged and alarmed with nobody logged in.
+//
+// Usage: see MonitorOptions::usage(). Exit status 0 after a clean stop (SIGTERM, SIGINT),
+// 1 when the start is refused (with one line on standard error saying why), 2 for a wrong
+// command line; --status exits 0 while the monitor runs and 3 when it does not.
+
+#include "Clock.h"
+#include "ConsoleDialogs.h"
+#include "InstanceGuard.h"
+#include "Monitor.h"
+#include "MonitorCredentials.h"
+#include "MonitorLog.h"
+#include "MonitorOptions.h"
+#include "MonitorStatus.h"
+#include "Program.h"
+#include "StopSignals.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+
+namespace {
+
+int refuse(const QString &why, int status = 1)
+{
+    QTextStream(stderr) << "korvo-monitor: " << why << '\n';
+    return status;
+}
+
+int printStatus(const QString &home)
+{
+    const QString data = QDir(home).filePath(QStringLiteral("data"));
+    QString problem;
+    const std::optional<MonitorStatus::Snapshot> status =
+        MonitorStatus::read(QDir(data).filePath(QStringLiteral("monitor.status")), &problem);
+    if (!status)
+        return refuse(problem, 3);
+    QTextStream out(stdout);
+    for (const MonitorStatus::SiteLine &line : status->sites)
+        out << line.text() << '\n';
+    out.flush();
+    if (status->running && InstanceGuard::holderIsAlive(home))
+        return 0;
+    return refuse(QStringLiteral("not running; the status above is of %1")
+                      .arg(status->written.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
+                  3);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("korvo-monitor"));
+    QCoreApplication::setApplicationVersion(Program::versionText());
+
+    const MonitorOptions options = MonitorOptions::parse(app.arguments().mid(1));
+    if (options.help) {
+        QTextStream(stdout) << MonitorOptions::usage();
+        return 0;
+    }
+    if (!options.error.isEmpty())
+        return refuse(options.error + QStringLiteral(" (korvo-monitor --help)"), 2);
+    if (!QDir(options.home).exists())
+        return refuse(QStringLiteral("the program folder %1 does not exist").arg(options.home));
+    const QString home = QDir(options.home).absolutePath() + QLatin1Char('/');
+    if (options.status)
+        return printStatus(home);
+
+    SystemClock clock;
+    MonitorLog log(clock);
+    ConsoleDialogs dialogs([&log](const QString &title, const QString &text) { log.dialogLine(title, text); });
+    Program program(home, dialogs, clock);
+
+    const MonitorCredentials credentials =
+        MonitorCredentials::read(options.credentialsPath(program.dataDirectory()), options.user);
+    if (!credentials.error.isEmpty())
+        return refuse(credentials.error);
+
+    // The desktop program and the monitor must never both drive the same lines.
+    InstanceGuard guard(program.programDirectory());
+    if (!guard.tryAcquire())
+        return refuse(QStringLiteral("KorvoController or another korvo-monitor is already running on %1").arg(home));
+
+    log.follow(program);
+    Monitor monitor(program, log);
+    const QString refused = monitor.start({credentials.user, credentials.password, options.workspace,
+                                           options.retrySeconds * 1000});
+    if (!refused.isEmpty())
+        return refuse(refused);
+
+    StopSignals stopSignals;
+    QObject::connect(&stopSignals, &StopSignals::stopRequested, &monitor, &Monitor::stop);
+    QObject::connect(&monitor, &Monitor::finished, &app, &QCoreApplication::quit);
+    return app.exec();
+}
