@@ -105,6 +105,12 @@ void Monitor::startServices()
         m_alarms->attachSite(site);
         m_softwareLogs->attachSite(site);
         m_historyRecorder->follow(site);
+        // The desktop program would open its port settings here; the journal says it once.
+        connect(&site, &Site::configurePortRequested, this, [this, &site] {
+            if (!std::exchange(m_portReported[site.SiteIndex()], true))
+                m_program.PrintMsg(site.siteLabel(), QStringLiteral("No serial port is set for this site; set one in "
+                                                                    "KorvoController. The monitor keeps trying."));
+        });
         // Nobody acknowledges a lost line here: its entry goes once the line is back.
         connect(&site, &Site::statusChanged, this, [this, &site] {
             if (site.connectionState() == ConnectionState::Connected)

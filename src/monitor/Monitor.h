@@ -4,6 +4,7 @@
 #include "ShutdownSequence.h"
 #include "vqUserColl.h"
 
+#include <QHash>
 #include <QObject>
 #include <memory>
 
@@ -74,4 +75,5 @@ private:
     std::unique_ptr<MonitorStatus> m_status;
     ShutdownSequence m_shutdown;
     int m_retryMs = 30000;
+    QHash<int, bool> m_portReported;
 };

@@ -1,35 +1,9 @@
 #include "MonitorHome.h"
+#include "MonitorRun.h"
 #include "TestRegistry.h"
 
-#include <QProcess>
 #include <QTest>
 
-namespace {
-
-struct Run
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Run runMonitor(const QStringList &arguments)
-{
-    QProcess p;
-    p.start(MonitorHome::monitorProgram(), arguments);
-    Run run;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return run;
-    }
-    run.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.out = QString::fromUtf8(p.readAllStandardOutput());
-    run.err = QString::fromUtf8(p.readAllStandardError());
-    return run;
-}
-
-} // namespace
 
 // A start the monitor cannot run with ends at once with one line that says why, exit status 1,
 // and leaves every file of the home as it was: no history, no status, no options written.
@@ -97,7 +71,7 @@ private slots:
             more << QStringLiteral("--password") << QStringLiteral("secret");
         const QMap<QString, QByteArray> before = m.files();
 
-        const Run run = runMonitor(m.arguments(more));
+        const MonitorRun run = MonitorRun::of(m.arguments(more));
         QCOMPARE(run.status, fault == QLatin1String("password argument") ? 2 : 1);
         const QStringList lines = run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 1);
@@ -112,7 +86,7 @@ private slots:
     void statusWithoutAMonitor()
     {
         MonitorHome m;
-        const Run none = runMonitor({QStringLiteral("--home"), m.path(), QStringLiteral("--status")});
+        const MonitorRun none = MonitorRun::of({QStringLiteral("--home"), m.path(), QStringLiteral("--status")});
         QCOMPARE(none.status, 3);
         QVERIFY2(none.err.startsWith(QStringLiteral("korvo-monitor: no status in ")), qPrintable(none.err));
 
@@ -120,7 +94,7 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("{\"sites\": 5");
         f.close();
-        const Run garbage = runMonitor({QStringLiteral("--home"), m.path(), QStringLiteral("--status")});
+        const MonitorRun garbage = MonitorRun::of({QStringLiteral("--home"), m.path(), QStringLiteral("--status")});
         QCOMPARE(garbage.status, 3);
         QVERIFY2(garbage.err.contains(QStringLiteral("is not one the monitor wrote")), qPrintable(garbage.err));
     }

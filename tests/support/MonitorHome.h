@@ -101,7 +101,8 @@ struct MonitorHome
     QMap<QString, QByteArray> files() const
     {
         QMap<QString, QByteArray> all;
-        QDirIterator it(path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        // The port entries are links to the units' lines, not files of the home.
+        QDirIterator it(path(), QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString file = it.next();
             QFile f(file);
