@@ -146,10 +146,12 @@ void Monitor::stop()
 
 void Monitor::finishStop()
 {
-    m_program.shuttingDown = true;
     if (m_scripts)
         m_scripts->stop();
+    // Before the program counts as shutting down, so that each site still shows its line closed
+    // (the last status tells the truth) and a modem hangs up.
     m_sites->disconnectAll();
+    m_program.shuttingDown = true;
     m_status->finish();
     m_program.PrintMsg(Source, QStringLiteral("Stopped"));
     emit finished();

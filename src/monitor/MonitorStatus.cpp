@@ -75,19 +75,25 @@ void MonitorStatus::follow(int index, Site &site)
     Track track;
     track.since = m_clock.now();
     m_tracks << track;
-    connect(&site, &Site::statusChanged, this, [this, index, &site] {
-        Track &t = m_tracks[index];
-        const bool connected = site.connectionState() == ConnectionState::Connected;
-        if (connected == t.connected)
-            return;
-        t.connected = connected;
-        t.since = m_clock.now();
-        changed();
+    connect(&site, &Site::statusChanged, this, [this, index] {
+        if (syncConnection(index))
+            changed();
     });
     connect(&site, &Site::channelsUpdated, this, [this, index] {
         m_tracks[index].lastPoll = m_clock.now();
         changed();
     });
+}
+
+bool MonitorStatus::syncConnection(int index)
+{
+    Track &t = m_tracks[index];
+    const bool connected = m_sites.site(index).connectionState() == ConnectionState::Connected;
+    if (connected == t.connected)
+        return false;
+    t.connected = connected;
+    t.since = m_clock.now();
+    return true;
 }
 
 void MonitorStatus::changed()
@@ -126,6 +132,9 @@ MonitorStatus::Snapshot MonitorStatus::snapshot() const
 
 void MonitorStatus::write()
 {
+    // A change the site did not announce (a stop, a disconnect at the end) still shows.
+    for (int i = 0; i < m_tracks.size() && i < m_sites.count(); ++i)
+        syncConnection(i);
     const Snapshot s = snapshot();
     QJsonArray sites;
     for (const SiteLine &line : s.sites) {

@@ -70,6 +70,8 @@ private:
         int mailsFailed = 0;
     };
     void follow(int index, Site &site);
+    // Brings the site's connection state in line with the site; true when it changed.
+    bool syncConnection(int index);
     void changed();
     void write();
 

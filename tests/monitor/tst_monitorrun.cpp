@@ -52,7 +52,7 @@ bool mailWithSubject(const RealMailServer &server, const QByteArray &subject)
 } // namespace
 
 // The monitor with a workspace of three units (serial line, dial-up modem, web server) and a
-// real mail server: a critical alarm is mailed, a pulled line is mailed and connected again
+// real mail server: an enabled script runs, a critical alarm is mailed, a pulled line is mailed and connected again
 // once it is back, the data log and the history hold the readings, --status tells the truth
 // at each step, a second monitor is refused, and SIGTERM ends it cleanly with the workspace
 // and the site files as they were.
@@ -87,12 +87,22 @@ private slots:
         d.record.Ser.PortNum = 2;
         d.record.Mdm.PortNum = 2;
         d.record.Mdm.PhoneNum = Phone;
-        SiteData &w = m.addSite(QStringLiteral("Web Unit"));
+        SiteData &w = m.addSite(QStringLiteral("Reservoir"));
         w.record.ConnType = Site::ConnWebServer;
         w.record.Ser.PortNum = 3;
         w.record.INET.HostAddress = QStringLiteral("127.0.0.1");
         w.record.INET.PortNum = webPort;
         QVERIFY(m.saveSites());
+        // An enabled script of the workspace runs every five seconds.
+        QDir().mkpath(m.path() + QStringLiteral("scripts"));
+        QFile script(m.path() + QStringLiteral("scripts/round.vbs"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("If Reservoir.IsConnected() Then PrintMessage \"Round: reservoir at \" & Reservoir.Meter_GetValue(1)\r\n");
+        script.close();
+        QFile workspace(m.workspace());
+        QVERIFY(workspace.open(QIODevice::Append));
+        workspace.write("[Scripts]\r\n#=1\r\n1Script=" + script.fileName().toUtf8() + "|1|5\r\n");
+        workspace.close();
         const QMap<QString, QByteArray> before = m.files();
 
         QProcess monitor;
@@ -103,9 +113,11 @@ private slots:
         connect(&monitor, &QProcess::readyReadStandardError, this,
                 [&] { log += QString::fromUtf8(monitor.readAllStandardError()); });
 
-        for (const QString &label : {QStringLiteral("Serial Unit"), QStringLiteral("Modem Unit"), QStringLiteral("Web Unit")})
+        for (const QString &label : {QStringLiteral("Serial Unit"), QStringLiteral("Modem Unit"), QStringLiteral("Reservoir")})
             QVERIFY2(eventually([&] { return statusOf(m.path(), label).contains(QStringLiteral(": connected since ")); }), qPrintable(log.right(2000)));
-        QVERIFY2(eventually([&] { return !statusOf(m.path(), QStringLiteral("Web Unit")).contains(QStringLiteral("last poll never")); }), qPrintable(log.right(2000)));
+        QVERIFY2(eventually([&] { return !statusOf(m.path(), QStringLiteral("Reservoir")).contains(QStringLiteral("last poll never")); }), qPrintable(log.right(2000)));
+
+        QVERIFY2(eventually([&] { return log.contains(QStringLiteral("Round: reservoir at ")); }), qPrintable(log.right(2000)));
 
         // The desktop program's lock is held: a second monitor on the same home is refused.
         const MonitorRun second = MonitorRun::of(m.arguments());
@@ -157,7 +169,7 @@ private slots:
         const MonitorRun stopped = MonitorRun::of({QStringLiteral("--home"), m.path(), QStringLiteral("--status")});
         QCOMPARE(stopped.status, 3);
         QVERIFY2(stopped.err.contains(QStringLiteral("not running")), qPrintable(stopped.err));
-        QCOMPARE(stopped.out.count(QLatin1Char('\n')), 3);
+        QCOMPARE(stopped.out.count(QStringLiteral(": not connected since ")), 3);
 
         // The history holds readings of every unit.
         {
@@ -169,7 +181,7 @@ private slots:
             QMap<QString, int> readings;
             while (q.next())
                 readings.insert(q.value(0).toString(), q.value(1).toInt());
-            for (const QString &label : {QStringLiteral("Serial Unit"), QStringLiteral("Modem Unit"), QStringLiteral("Web Unit")})
+            for (const QString &label : {QStringLiteral("Serial Unit"), QStringLiteral("Modem Unit"), QStringLiteral("Reservoir")})
                 QVERIFY2(readings.value(label) >= 8, qPrintable(label));
         }
         QSqlDatabase::removeDatabase(QStringLiteral("monitor history"));
