@@ -25,8 +25,8 @@ const QString Source = QStringLiteral("Monitor");
 
 } // namespace
 
-Monitor::Monitor(Program &program, MonitorLog &log, QObject *parent)
-    : QObject(parent), m_program(program), m_log(log), m_shutdown(program, [this] { finishStop(); })
+Monitor::Monitor(Program &program, MonitorLog &log, LogPrinter *printer, QObject *parent)
+    : QObject(parent), m_program(program), m_log(log), m_printer(printer), m_shutdown(program, [this] { finishStop(); })
 {
 }
 
@@ -93,7 +93,7 @@ void Monitor::startServices()
     m_mailer = std::make_unique<SMTPMailer>(m_program.clock());
     m_alarms = std::make_unique<AlarmCenter>(m_program, *m_mailer);
     m_alarms->setSites(m_sites.get());
-    m_softwareLogs = std::make_unique<SoftwareLogs>(m_program, m_mailer.get(), nullptr);
+    m_softwareLogs = std::make_unique<SoftwareLogs>(m_program, m_mailer.get(), m_printer);
     m_history = std::make_unique<HistoryStore>(m_program.dataDirectory() + QStringLiteral("history.sqlite"),
                                                [this](const QString &problem) { m_program.PrintMsg(Source, problem); });
     m_historyRecorder = std::make_unique<HistoryRecorder>(*m_history, m_program.clock());

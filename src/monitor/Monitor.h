@@ -12,6 +12,7 @@ class AlarmCenter;
 class HistoryRecorder;
 class HistoryRetention;
 class HistoryStore;
+class LogPrinter;
 class MonitorLog;
 class MonitorSites;
 class MonitorStatus;
@@ -37,7 +38,8 @@ public:
         int retryMs = 30000;
     };
 
-    Monitor(Program &program, MonitorLog &log, QObject *parent = nullptr);
+    // printer: where the data logs' printed delivery goes; null: such a delivery fails and says so.
+    Monitor(Program &program, MonitorLog &log, LogPrinter *printer, QObject *parent = nullptr);
     ~Monitor() override;
 
     // Empty when the monitor runs; otherwise the one reason it does not, and nothing was
@@ -61,6 +63,7 @@ private:
 
     Program &m_program;
     MonitorLog &m_log;
+    LogPrinter *m_printer;
     vqUserColl m_users;
     std::unique_ptr<MonitorSites> m_sites;
     std::unique_ptr<MonitorWorkspace> m_workspace;

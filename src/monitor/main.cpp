@@ -13,11 +13,15 @@
 #include "MonitorOptions.h"
 #include "MonitorStatus.h"
 #include "Program.h"
+#include "QtLogPrinter.h"
 #include "StopSignals.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
+#include <QFile>
 #include <QTextStream>
+
+#include <unistd.h>
 
 namespace {
 
@@ -25,6 +29,18 @@ int refuse(const QString &why, int status = 1)
 {
     QTextStream(stderr) << "korvo-monitor: " << why << '\n';
     return status;
+}
+
+// A service or a cron job has no session folder; Qt would complain of that on every start before
+// making one of its own. The monitor makes the same private folder without the complaint.
+void providePrivateRuntimeFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    const QString folder = QDir::temp().filePath(QStringLiteral("runtime-korvo-monitor-%1").arg(::geteuid()));
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
 }
 
 int printStatus(const QString &home)
@@ -50,7 +66,12 @@ int printStatus(const QString &home)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The data logs' printed delivery draws its pages as the desktop program does, on a screen
+    // of its own in memory: the monitor never needs a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    providePrivateRuntimeFolder();
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("korvo-monitor"));
     QCoreApplication::setApplicationVersion(Program::versionText());
 
@@ -83,7 +104,8 @@ int main(int argc, char **argv)
         return refuse(QStringLiteral("KorvoController or another korvo-monitor is already running on %1").arg(home));
 
     log.follow(program);
-    Monitor monitor(program, log);
+    QtLogPrinter printer;
+    Monitor monitor(program, log, &printer);
     const QString refused = monitor.start({credentials.user, credentials.password, options.workspace,
                                            options.retrySeconds * 1000});
     if (!refused.isEmpty())
@@ -91,6 +113,6 @@ int main(int argc, char **argv)
 
     StopSignals stopSignals;
     QObject::connect(&stopSignals, &StopSignals::stopRequested, &monitor, &Monitor::stop);
-    QObject::connect(&monitor, &Monitor::finished, &app, &QCoreApplication::quit);
+    QObject::connect(&monitor, &Monitor::finished, &app, &QGuiApplication::quit);
     return app.exec();
 }
