@@ -15,8 +15,9 @@ MonitorCredentials MonitorCredentials::read(const QString &path, const QString &
                   + (info.exists() ? QStringLiteral(": ") + file.errorString() : QStringLiteral(": no such file"));
         return c;
     }
-    // A password others can read is a password others know.
-    if (info.ownerId() != ::geteuid()) {
+    // A password others can read is a password others know. Root may own it: the service manager
+    // hands a credential over as root's file with access for the service's user alone.
+    if (info.ownerId() != ::geteuid() && info.ownerId() != 0) {
         c.error = QStringLiteral("the credentials file ") + path + QStringLiteral(" belongs to another user");
         return c;
     }
