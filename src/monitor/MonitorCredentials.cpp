@@ -5,7 +5,7 @@
 
 #include <unistd.h>
 
-MonitorCredentials MonitorCredentials::read(const QString &path, const QString &user)
+MonitorCredentials MonitorCredentials::read(const QString &path, const QString &user, Source source)
 {
     MonitorCredentials c;
     const QFileInfo info(path);
@@ -15,15 +15,15 @@ MonitorCredentials MonitorCredentials::read(const QString &path, const QString &
                   + (info.exists() ? QStringLiteral(": ") + file.errorString() : QStringLiteral(": no such file"));
         return c;
     }
-    // A password others can read is a password others know. Root may own it: the service manager
-    // hands a credential over as root's file with access for the service's user alone.
-    if (info.ownerId() != ::geteuid() && info.ownerId() != 0) {
+    // A password others can read is a password others know.
+    const bool judged = source == Source::OwnFile;
+    if (judged && info.ownerId() != ::geteuid()) {
         c.error = QStringLiteral("the credentials file ") + path + QStringLiteral(" belongs to another user");
         return c;
     }
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
                                       | QFile::WriteOther | QFile::ExeOther;
-    if (info.permissions() & others) {
+    if (judged && (info.permissions() & others)) {
         c.error = QStringLiteral("the credentials file ") + path
                   + QStringLiteral(" may be read by others than its owner (chmod 600 it)");
         return c;

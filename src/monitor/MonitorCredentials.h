@@ -12,5 +12,9 @@ struct MonitorCredentials
 
     // Lines "user=NAME" and "password=TEXT"; blank lines and lines starting with '#' are skipped.
     // `user` (from the command line) must agree with the file's user where both name one.
-    static MonitorCredentials read(const QString &path, const QString &user);
+    // A file of the service manager's own credentials folder is not judged by its owner and mode
+    // bits: the folder keeps it from everyone but the service (the file is root's, with access
+    // for the service's user alone).
+    enum class Source { OwnFile, ServiceManager };
+    static MonitorCredentials read(const QString &path, const QString &user, Source source = Source::OwnFile);
 };

@@ -38,10 +38,13 @@ void MonitorLog::dialogLine(const QString &title, const QString &text)
 
 void MonitorLog::write(const QString &source, const QString &text)
 {
-    // One event, one journal line: a message with line breaks would otherwise split.
+    // One event, one journal line: a line break would split it, and a unit's or a peer's
+    // control characters (an escape sequence) would reach the operator's terminal.
     QString flat = text;
-    flat.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    flat.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    for (QChar &c : flat) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QLatin1Char(' ');
+    }
     m_writer(m_clock.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char(' ') + source
              + QStringLiteral(": ") + flat.trimmed());
 }

@@ -20,6 +20,10 @@ MonitorOptions MonitorOptions::parse(const QStringList &arguments)
         if (name.startsWith(QLatin1String("--")) && equals > 0) {
             value = name.mid(equals + 1);
             name = name.left(equals);
+            if (!ValueOptions.contains(name)) {
+                o.error = name + QStringLiteral(" takes no value");
+                return o;
+            }
         } else if (ValueOptions.contains(name)) {
             if (i + 1 >= arguments.size()) {
                 o.error = name + QStringLiteral(" needs a value");
@@ -73,12 +77,16 @@ QString MonitorOptions::usage()
         "--status prints one line per site from the status the running monitor keeps.\n");
 }
 
+bool MonitorOptions::credentialsHandedOver() const
+{
+    return credentials.isEmpty() && !qEnvironmentVariableIsEmpty("CREDENTIALS_DIRECTORY");
+}
+
 QString MonitorOptions::credentialsPath(const QString &dataDirectory) const
 {
+    if (credentialsHandedOver())
+        return QDir(qEnvironmentVariable("CREDENTIALS_DIRECTORY")).filePath(QStringLiteral("korvo-monitor"));
     if (!credentials.isEmpty())
         return credentials;
-    const QString handedOver = qEnvironmentVariable("CREDENTIALS_DIRECTORY");
-    if (!handedOver.isEmpty())
-        return QDir(handedOver).filePath(QStringLiteral("korvo-monitor"));
     return QDir(dataDirectory).filePath(QStringLiteral("monitor.credentials"));
 }

@@ -23,4 +23,7 @@ struct MonitorOptions
     // The credentials file: --credentials, else the one the service manager handed over
     // ($CREDENTIALS_DIRECTORY/korvo-monitor), else <home>/data/monitor.credentials.
     QString credentialsPath(const QString &dataDirectory) const;
+    // Whether that file is the service manager's copy: a private, read-only folder that only the
+    // service's user (and root) can read, whatever the file's own owner and mode bits say.
+    bool credentialsHandedOver() const;
 };

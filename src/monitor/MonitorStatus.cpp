@@ -79,9 +79,13 @@ void MonitorStatus::follow(int index, Site &site)
         if (syncConnection(index))
             changed();
     });
+    // Polls come several times a second; their time rides on the regular refresh, so that the
+    // file is not replaced (and synced) at every poll. Only the first poll writes at once.
     connect(&site, &Site::channelsUpdated, this, [this, index] {
+        const bool first = !m_tracks[index].lastPoll.isValid();
         m_tracks[index].lastPoll = m_clock.now();
-        changed();
+        if (first)
+            changed();
     });
 }
 

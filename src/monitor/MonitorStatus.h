@@ -13,8 +13,9 @@ class MonitorSites;
 class Site;
 
 // Where each site stands, kept in a small file that `korvo-monitor --status` reads while the
-// monitor runs. The file is replaced whole on every change (and every few seconds, so that its
-// time shows the monitor is alive), never written in place, so a reader never sees half of it.
+// monitor runs. The file is replaced whole on every change of a line, an alarm or an e-mail, and
+// every ten seconds (which carries the time of the last poll and shows the monitor is alive),
+// never written in place, so a reader never sees half of it.
 class MonitorStatus : public QObject
 {
     Q_OBJECT

@@ -94,7 +94,9 @@ int main(int argc, char **argv)
     Program program(home, dialogs, clock);
 
     const MonitorCredentials credentials =
-        MonitorCredentials::read(options.credentialsPath(program.dataDirectory()), options.user);
+        MonitorCredentials::read(options.credentialsPath(program.dataDirectory()), options.user,
+                                 options.credentialsHandedOver() ? MonitorCredentials::Source::ServiceManager
+                                                                 : MonitorCredentials::Source::OwnFile);
     if (!credentials.error.isEmpty())
         return refuse(credentials.error);
 
@@ -104,6 +106,9 @@ int main(int argc, char **argv)
         return refuse(QStringLiteral("KorvoController or another korvo-monitor is already running on %1").arg(home));
 
     log.follow(program);
+    // Installed before the start, so that a stop asked for meanwhile waits for the event loop
+    // instead of killing the process halfway through its start.
+    StopSignals stopSignals;
     QtLogPrinter printer;
     Monitor monitor(program, log, &printer);
     const QString refused = monitor.start({credentials.user, credentials.password, options.workspace,
@@ -111,7 +116,6 @@ int main(int argc, char **argv)
     if (!refused.isEmpty())
         return refuse(refused);
 
-    StopSignals stopSignals;
     QObject::connect(&stopSignals, &StopSignals::stopRequested, &monitor, &Monitor::stop);
     QObject::connect(&monitor, &Monitor::finished, &app, &QGuiApplication::quit);
     return app.exec();

@@ -12,9 +12,10 @@ struct MonitorRun
     QString out;
     QString err;
 
-    static MonitorRun of(const QStringList &arguments)
+    static MonitorRun of(const QStringList &arguments, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
     {
         QProcess p;
+        p.setProcessEnvironment(environment);
         p.start(MonitorHome::monitorProgram(), arguments);
         MonitorRun run;
         if (!p.waitForFinished(60000)) {

@@ -26,6 +26,9 @@ private slots:
         QTest::newRow("wrong password") << "wrong password" << "night shift cannot log in: Incorrect user name/password.";
         QTest::newRow("unknown user") << "unknown user" << "day shift cannot log in: Invalid user name/password.";
         QTest::newRow("credentials of another user") << "other user" << "is for night shift, not day shift";
+        // The service manager's copy is root's with access for the service alone: it is taken
+        // (the start goes on to the next fault).
+        QTest::newRow("credentials of the service manager") << "handed over" << "cannot read the workspace ";
         QTest::newRow("password on the command line") << "password argument" << "never taken on the command line";
     }
 
@@ -67,11 +70,23 @@ private slots:
             m.writeCredentials(QStringLiteral("user=day shift\npassword=x\n"));
         if (fault == QLatin1String("other user"))
             more << QStringLiteral("--user") << QStringLiteral("day shift");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (fault == QLatin1String("handed over")) {
+            QDir().mkpath(m.path() + QStringLiteral("credentials"));
+            QFile handed(m.path() + QStringLiteral("credentials/korvo-monitor"));
+            QVERIFY(handed.open(QIODevice::WriteOnly));
+            handed.write("user=night shift\npassword=pump house 7 \n");
+            handed.close();
+            handed.setPermissions(QFile::ReadOwner | QFile::ReadGroup);
+            QVERIFY(QFile::remove(m.credentials()));
+            QVERIFY(QFile::remove(m.workspace()));
+            environment.insert(QStringLiteral("CREDENTIALS_DIRECTORY"), m.path() + QStringLiteral("credentials"));
+        }
         if (fault == QLatin1String("password argument"))
             more << QStringLiteral("--password") << QStringLiteral("secret");
         const QMap<QString, QByteArray> before = m.files();
 
-        const MonitorRun run = MonitorRun::of(m.arguments(more));
+        const MonitorRun run = MonitorRun::of(m.arguments(more), environment);
         QCOMPARE(run.status, fault == QLatin1String("password argument") ? 2 : 1);
         const QStringList lines = run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 1);
