@@ -328,7 +328,9 @@ void SitePoller::pollFailed()
     const quint8 ping = m_site.IsResponding();
     if (m_site.stopped())
         return;
-    if (ping != KorvoCmd::Result::NoAnswer) {
+    // Bytes that are no answer of the unit's (a modem that lost its carrier echoes the frames
+    // it is sent) do not show that the unit is there.
+    if (ping != KorvoCmd::Result::NoAnswer && ping != KorvoCmd::Result::UnknownAnswer) {
         m_timeoutCount = 0;
         m_site.ChangeStatus(Site::RefreshTimeouts);
         return;

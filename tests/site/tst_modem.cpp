@@ -66,6 +66,25 @@ private slots:
         QCOMPARE(s.site->connectionState(), ConnectionState::Disconnected);
     }
 
+    // The carrier goes in the middle of a call: the modem is back in its command mode and echoes
+    // the frames it is sent. An echo is not the unit's answer, so the line is lost and said so.
+    void aDroppedCarrierLosesTheLine()
+    {
+        SiteWithSim s({"--modem", "--phone", "5550100", "--dial-ms", "200"});
+        QVERIFY2(s.started, qPrintable(s.sim.output()));
+        s.record().ConnType = Site::ConnModem;
+        s.record().Mdm.PortNum = 1;
+        s.record().Mdm.PhoneNum = QStringLiteral("555-0100");
+        s.record().Mdm.UpInt = 200;
+        QVERIFY(s.site->Connect());
+        int lost = 0;
+        QObject::connect(s.site.get(), &Site::connectionLost, [&lost] { ++lost; });
+        QCOMPARE(s.sim.console(QStringLiteral("modem drop")), QStringLiteral("ok"));
+        QTRY_COMPARE_WITH_TIMEOUT(lost, 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(s.site->connectionState(), ConnectionState::Disconnected, 10000);
+        QVERIFY(logged(s.program(), QStringLiteral("Connection lost on site ")));
+    }
+
     void modemWithoutOkIsNotDialled()
     {
         ModemOnCom1 modem([](const QByteArray &chunk) {
