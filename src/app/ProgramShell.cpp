@@ -2,14 +2,10 @@
 
 #include "AlarmCenter.h"
 #include "AlarmWindows.h"
-#include "HistoryRecorder.h"
-#include "HistoryRetention.h"
-#include "HistoryStore.h"
 #include "QtLogPrinter.h"
 #include "QtSoundPlayer.h"
 #include "ScriptWindows.h"
-#include "SoftwareLogs.h"
-#include "SMTPMailer.h"
+#include "SiteServices.h"
 
 #include "Dialogs.h"
 #include "ImageList.h"
@@ -64,17 +60,10 @@ ProgramShell::ProgramShell(Program &program, Dialogs &dialogs, StartupWindowsFac
         };
     }
     m_session = std::make_unique<UserSession>(program, m_users);
-    m_mailer = std::make_unique<SMTPMailer>(program.clock());
     m_sounds = std::make_unique<QtSoundPlayer>();
-    m_alarms = std::make_unique<AlarmCenter>(program, *m_mailer);
-    m_alarms->setSoundPlayer(m_sounds.get());
     m_printer = std::make_unique<QtLogPrinter>();
-    m_softwareLogs = std::make_unique<SoftwareLogs>(program, m_mailer.get(), m_printer.get());
-    m_history = std::make_unique<HistoryStore>(program.dataDirectory() + QStringLiteral("history.sqlite"),
-                                               [&program](const QString &problem) { program.PrintMsg(QStringLiteral("Main"), problem); });
-    m_historyRecorder = std::make_unique<HistoryRecorder>(*m_history, program.clock());
-    m_historyRetention = std::make_unique<HistoryRetention>(*m_history, program.clock(), program.optionsFile());
-    m_historyRetention->start();
+    m_services = std::make_unique<SiteServices>(program, m_printer.get());
+    m_services->alarms().setSoundPlayer(m_sounds.get());
     fillShutdownHooks();
 }
 
@@ -95,6 +84,21 @@ ProgramShell::~ProgramShell()
     m_scripts.reset();
     m_workspace.reset();
     m_main.reset();
+}
+
+SMTPMailer &ProgramShell::mailer() const
+{
+    return m_services->mailer();
+}
+
+AlarmCenter &ProgramShell::alarms() const
+{
+    return m_services->alarms();
+}
+
+HistoryStore &ProgramShell::history() const
+{
+    return m_services->history();
 }
 
 bool ProgramShell::start()
@@ -161,15 +165,15 @@ void ProgramShell::loadSitesWindow()
         m_main->menuBar()->addMenu(menu);
     m_workspace = std::make_unique<SitesWorkspace>(m_program, *m_session, *m_sites, *m_main);
     m_sites->setWorkspace(m_workspace.get());
-    m_alarmWindows = std::make_unique<AlarmWindows>(m_program, *m_alarms, *m_sites,
+    m_alarmWindows = std::make_unique<AlarmWindows>(m_program, alarms(), *m_sites,
                                                     [this] { return int(m_session->currentLevel()); });
-    m_sites->setAlarms(m_alarms.get(), m_alarmWindows.get());
-    m_sites->setSoftwareLogs(m_softwareLogs.get());
-    m_sites->setHistory(m_historyRecorder.get());
-    m_sites->setMailer(m_mailer.get());
+    m_sites->setAlarms(&alarms(), m_alarmWindows.get());
+    m_sites->setSoftwareLogs(&m_services->softwareLogs());
+    m_sites->setHistory(&m_services->historyRecorder());
+    m_sites->setMailer(&mailer());
     const ImageList lamps = ImageList::status();
     m_scripts = std::make_unique<ScriptWindows>(
-        m_program, *m_sites, m_mailer.get(), *m_main->scriptsList(),
+        m_program, *m_sites, &mailer(), *m_main->scriptsList(),
         [lamps](const QString &key) { return QIcon(lamps.image(key)); }, [this] { return m_sites->selectedSite(); },
         m_main.get());
     m_virtualMeters = std::make_unique<VirtualMeterWindows>(

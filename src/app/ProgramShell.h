@@ -12,17 +12,15 @@
 class AlarmCenter;
 class AlarmWindows;
 class Dialogs;
-class HistoryRecorder;
-class HistoryRetention;
 class HistoryStore;
 class QtLogPrinter;
 class QtSoundPlayer;
-class SoftwareLogs;
 class SMTPMailer;
 class ScriptWindows;
 class VirtualMeterWindows;
 class Program;
 class QWidget;
+class SiteServices;
 class SitesWorkspace;
 class UserSession;
 class frmDebug;
@@ -52,14 +50,14 @@ public:
     frmKorvo *sitesWindow() const { return m_sites; }
     SitesWorkspace *workspace() const { return m_workspace.get(); }
     // The program's one mailer ("EmailClient") and its alarm list.
-    SMTPMailer &mailer() const { return *m_mailer; }
-    AlarmCenter &alarms() const { return *m_alarms; }
+    SMTPMailer &mailer() const;
+    AlarmCenter &alarms() const;
     AlarmWindows *alarmWindows() const { return m_alarmWindows.get(); }
     ScriptWindows *scripts() const { return m_scripts.get(); }
     VirtualMeterWindows *virtualMeters() const { return m_virtualMeters.get(); }
     UserSession &session() const { return *m_session; }
     ShutdownSequence &shutdown() { return m_shutdown; }
-    HistoryStore &history() const { return *m_history; }
+    HistoryStore &history() const;
     // The save and unload steps of the end; each part of the program fills its own.
     ShutdownHooks &shutdownHooks() { return m_hooks; }
 
@@ -83,15 +81,10 @@ private:
     std::unique_ptr<frmMain> m_main;
     frmKorvo *m_sites = nullptr;
     std::unique_ptr<SitesWorkspace> m_workspace;
-    std::unique_ptr<SMTPMailer> m_mailer;
     std::unique_ptr<QtSoundPlayer> m_sounds;
-    std::unique_ptr<AlarmCenter> m_alarms;
-    std::unique_ptr<AlarmWindows> m_alarmWindows;
     std::unique_ptr<QtLogPrinter> m_printer;
-    std::unique_ptr<SoftwareLogs> m_softwareLogs;
-    std::unique_ptr<HistoryStore> m_history;
-    std::unique_ptr<HistoryRecorder> m_historyRecorder;
-    std::unique_ptr<HistoryRetention> m_historyRetention;
+    std::unique_ptr<SiteServices> m_services;
+    std::unique_ptr<AlarmWindows> m_alarmWindows;
     std::unique_ptr<ScriptWindows> m_scripts;
     std::unique_ptr<VirtualMeterWindows> m_virtualMeters;
     ShutdownHooks m_hooks;

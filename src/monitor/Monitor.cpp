@@ -2,9 +2,6 @@
 
 #include "AccessLevels.h"
 #include "AlarmCenter.h"
-#include "HistoryRecorder.h"
-#include "HistoryRetention.h"
-#include "HistoryStore.h"
 #include "LoginCheck.h"
 #include "MonitorLog.h"
 #include "MonitorSites.h"
@@ -13,9 +10,8 @@
 #include "Program.h"
 #include "RelayOperation.h"
 #include "ScriptRunner.h"
-#include "SMTPMailer.h"
 #include "Site.h"
-#include "SoftwareLogs.h"
+#include "SiteServices.h"
 #include "UserRestrictions.h"
 #include "UsersFile.h"
 
@@ -37,7 +33,7 @@ Monitor::~Monitor()
         m_scripts->stop();
     m_scripts.reset();
     m_status.reset();
-    m_alarms.reset();
+    m_services.reset();
 }
 
 QString Monitor::statusPath() const
@@ -90,21 +86,13 @@ QString Monitor::start(const Start &start)
 
 void Monitor::startServices()
 {
-    m_mailer = std::make_unique<SMTPMailer>(m_program.clock());
-    m_alarms = std::make_unique<AlarmCenter>(m_program, *m_mailer);
-    m_alarms->setSites(m_sites.get());
-    m_softwareLogs = std::make_unique<SoftwareLogs>(m_program, m_mailer.get(), m_printer);
-    m_history = std::make_unique<HistoryStore>(m_program.dataDirectory() + QStringLiteral("history.sqlite"),
-                                               [this](const QString &problem) { m_program.PrintMsg(Source, problem); });
-    m_historyRecorder = std::make_unique<HistoryRecorder>(*m_history, m_program.clock());
-    m_historyRetention = std::make_unique<HistoryRetention>(*m_history, m_program.clock(), m_program.optionsFile());
-    m_historyRetention->start();
-    m_sites->setMailer(m_mailer.get());
+    m_services = std::make_unique<SiteServices>(m_program, m_printer);
+    AlarmCenter &alarms = m_services->alarms();
+    alarms.setSites(m_sites.get());
+    m_sites->setMailer(&m_services->mailer());
     for (int i = 0; i < m_sites->count(); ++i) {
         Site &site = m_sites->site(i);
-        m_alarms->attachSite(site);
-        m_softwareLogs->attachSite(site);
-        m_historyRecorder->follow(site);
+        m_services->attach(site);
         // The desktop program would open its port settings here; the journal says it once.
         connect(&site, &Site::configurePortRequested, this, [this, &site] {
             if (!std::exchange(m_portReported[site.SiteIndex()], true))
@@ -112,9 +100,9 @@ void Monitor::startServices()
                                                                     "KorvoController. The monitor keeps trying."));
         });
         // Nobody acknowledges a lost line here: its entry goes once the line is back.
-        connect(&site, &Site::statusChanged, this, [this, &site] {
+        connect(&site, &Site::statusChanged, this, [&alarms, &site] {
             if (site.connectionState() == ConnectionState::Connected)
-                m_alarms->acknowledgeDisconnect(site.SiteIndex());
+                alarms.acknowledgeDisconnect(site.SiteIndex());
         });
     }
 
@@ -124,7 +112,7 @@ void Monitor::startServices()
     m_scripts->list().fromWorkspace(m_workspace->scripts());
     m_scripts->CheckScriptStart();
 
-    m_status = std::make_unique<MonitorStatus>(m_program.clock(), *m_sites, *m_alarms, statusPath());
+    m_status = std::make_unique<MonitorStatus>(m_program.clock(), *m_sites, alarms, statusPath());
     connect(m_status.get(), &MonitorStatus::writeFailed, this,
             [this](const QString &problem) { m_program.PrintMsg(Source, problem); });
     m_status->start();

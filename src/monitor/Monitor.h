@@ -8,10 +8,6 @@
 #include <QObject>
 #include <memory>
 
-class AlarmCenter;
-class HistoryRecorder;
-class HistoryRetention;
-class HistoryStore;
 class LogPrinter;
 class MonitorLog;
 class MonitorSites;
@@ -19,8 +15,7 @@ class MonitorStatus;
 class MonitorWorkspace;
 class Program;
 class ScriptRunner;
-class SMTPMailer;
-class SoftwareLogs;
+class SiteServices;
 
 // The program without a window: the named user logged in, the workspace's sites connected and
 // kept connected, and everything that follows a site in the desktop program follows it here —
@@ -67,12 +62,7 @@ private:
     vqUserColl m_users;
     std::unique_ptr<MonitorSites> m_sites;
     std::unique_ptr<MonitorWorkspace> m_workspace;
-    std::unique_ptr<SMTPMailer> m_mailer;
-    std::unique_ptr<AlarmCenter> m_alarms;
-    std::unique_ptr<SoftwareLogs> m_softwareLogs;
-    std::unique_ptr<HistoryStore> m_history;
-    std::unique_ptr<HistoryRecorder> m_historyRecorder;
-    std::unique_ptr<HistoryRetention> m_historyRetention;
+    std::unique_ptr<SiteServices> m_services;
     std::unique_ptr<DialogScriptPrompts> m_prompts;
     std::unique_ptr<ScriptRunner> m_scripts;
     std::unique_ptr<MonitorStatus> m_status;

@@ -173,8 +173,9 @@ std::optional<MonitorStatus::Snapshot> MonitorStatus::read(const QString &path, 
                    + (file.exists() ? file.errorString() : QStringLiteral("the monitor has not run in this folder"));
         return std::nullopt;
     }
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.read(4 * 1024 * 1024), &error);
+    // The monitor writes a few hundred bytes a site; anything far larger is not its file.
+    constexpr qint64 MaxBytes = 4 * 1024 * 1024;
+    const QJsonDocument doc = file.size() <= MaxBytes ? QJsonDocument::fromJson(file.readAll()) : QJsonDocument();
     if (!doc.isObject() || !doc.object().value(QStringLiteral("sites")).isArray()) {
         *problem = QStringLiteral("the status file ") + path + QStringLiteral(" is not one the monitor wrote");
         return std::nullopt;
