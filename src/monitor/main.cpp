@@ -20,10 +20,15 @@
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
+#include <QTimer>
+
+#include <malloc.h>
 
 #include <unistd.h>
 
 namespace {
+
+constexpr int TrimIntervalMs = 60000;
 
 int refuse(const QString &why, int status = 1)
 {
@@ -115,6 +120,13 @@ int main(int argc, char **argv)
                                            options.retrySeconds * 1000});
     if (!refused.isEmpty())
         return refuse(refused);
+
+    // The allocator keeps what a burst of traffic freed (each thread of the network code has an
+    // arena of its own) until told otherwise; a service that runs for months hands it back now
+    // and then, so that its size stays that of what it holds.
+    QTimer trim;
+    QObject::connect(&trim, &QTimer::timeout, [] { ::malloc_trim(0); });
+    trim.start(TrimIntervalMs);
 
     QObject::connect(&stopSignals, &StopSignals::stopRequested, &monitor, &Monitor::stop);
     QObject::connect(&monitor, &Monitor::finished, &app, &QGuiApplication::quit);
