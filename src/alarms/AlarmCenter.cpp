@@ -199,8 +199,9 @@ void AlarmCenter::RemAlarmEmailObj(int site, int kind, int channel)
 
 void AlarmCenter::acknowledgeDisconnect(int site)
 {
-    m_queue.removeDisconnectOf(site);
-    listShortened();
+    // Called at every sign of a connected site: the rows are only redone when an entry went.
+    if (m_queue.removeDisconnectOf(site))
+        listShortened();
 }
 
 void AlarmCenter::listShortened()

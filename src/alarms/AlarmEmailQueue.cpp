@@ -56,9 +56,9 @@ void AlarmEmailQueue::RemAlarmEmailObj(int site, int kind, int channel)
     });
 }
 
-void AlarmEmailQueue::removeDisconnectOf(int site)
+bool AlarmEmailQueue::removeDisconnectOf(int site)
 {
-    m_entries.removeIf([site](const AlarmEmailObj &e) { return e.site == site && e.isDisconnect(); });
+    return m_entries.removeIf([site](const AlarmEmailObj &e) { return e.site == site && e.isDisconnect(); }) > 0;
 }
 
 int AlarmEmailQueue::countForSite(int site) const

@@ -53,8 +53,8 @@ public:
     // kind 0 removes all the site's entries and any other kind the one of that channel and kind.
     void RemAlarmEmailObj(int site, int kind, int channel);
 
-    // The site's entry of a lost connection goes; other sites' stay.
-    void removeDisconnectOf(int site);
+    // The site's entry of a lost connection goes; other sites' stay. False when it had none.
+    bool removeDisconnectOf(int site);
     int countForSite(int site) const;
     // Marks the site's entries (and only those) for removal by a refresh of its stack.
     void markSite(int site);
