@@ -2,6 +2,7 @@
 
 #include "AutoLogin.h"
 #include "Autostart.h"
+#include "AuditStore.h"
 #include "HistoryRetention.h"
 #include "IniFile.h"
 #include "Program.h"
@@ -25,6 +26,7 @@ ProgramOptions::Choices ProgramOptions::read() const
     choices.autoLoginLastUser = AutoLogin::isOn(options);
     choices.lcdFont = lcdFontChosen(options);
     choices.historyDays = HistoryRetention::days(options);
+    choices.auditDays = AuditStore::retentionDays(options);
     return choices;
 }
 
@@ -45,6 +47,7 @@ void ProgramOptions::apply(const Choices &choices)
     WriteIniValue(Section, LcdFontKey, choices.lcdFont ? QStringLiteral("1") : QStringLiteral("0"), options);
     program.DisplayFontName = choices.lcdFont ? QStringLiteral("LCD") : QStringLiteral("Arial");
     HistoryRetention::setDays(options, choices.historyDays);
+    AuditStore::setRetentionDays(options, choices.auditDays);
 
     if (!choices.autoLoginLastUser || !AutoLogin::remember(m_session.users(), program.currentUser, options))
         AutoLogin::forget(m_session.users(), options);

@@ -4,7 +4,7 @@ class Autostart;
 class UserSession;
 
 // The options window's choices as stored: the autostart entry, "LCDFont", "LastUser" and
-// "HistoryDays" of the options file.
+// "HistoryDays" and "AuditDays" of the options file.
 class ProgramOptions
 {
 public:
@@ -15,6 +15,8 @@ public:
         bool lcdFont = false;
         // How many days the readings history keeps (0: all).
         int historyDays = 0;
+        // How many days the audit trail keeps (0: all).
+        int auditDays = 0;
     };
 
     ProgramOptions(UserSession &session, const Autostart &autostart);

@@ -5,6 +5,7 @@
 #include "QtLogPrinter.h"
 #include "QtSoundPlayer.h"
 #include "ScriptWindows.h"
+#include "AuditStore.h"
 #include "SiteServices.h"
 
 #include "Dialogs.h"
@@ -170,6 +171,7 @@ void ProgramShell::loadSitesWindow()
     m_sites->setAlarms(&alarms(), m_alarmWindows.get());
     m_sites->setSoftwareLogs(&m_services->softwareLogs());
     m_sites->setHistory(&m_services->historyRecorder());
+    m_sites->setAuditTrail(&m_services->auditTrail());
     m_sites->setMailer(&mailer());
     const ImageList lamps = ImageList::status();
     m_scripts = std::make_unique<ScriptWindows>(

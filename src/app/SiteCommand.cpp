@@ -33,6 +33,7 @@ constexpr std::array Names{
     CommandNames{SiteCommand::VirtualMeters, "Virtual Meters", "vm"},
     CommandNames{SiteCommand::MultiViewer, "Multi Viewer", "multi"},
     CommandNames{SiteCommand::Trends, "Trends...", nullptr},
+    CommandNames{SiteCommand::AuditTrail, "Audit Trail", nullptr},
     CommandNames{SiteCommand::Configure, "C&onfigure...", "configuration"},
     CommandNames{SiteCommand::LoadSiteFile, "&Load Sitefile", nullptr},
     CommandNames{SiteCommand::SaveSiteFile, "&Save Sitefile", nullptr},

@@ -27,6 +27,7 @@ enum class SiteCommand {
     VirtualMeters,
     MultiViewer,
     Trends,
+    AuditTrail,
     Configure,
     LoadSiteFile,
     SaveSiteFile,

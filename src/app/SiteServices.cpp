@@ -1,6 +1,8 @@
 #include "SiteServices.h"
 
 #include "AlarmCenter.h"
+#include "AuditStore.h"
+#include "Clock.h"
 #include "HistoryRecorder.h"
 #include "HistoryRetention.h"
 #include "HistoryStore.h"
@@ -8,19 +10,44 @@
 #include "SMTPMailer.h"
 #include "SoftwareLogs.h"
 
+namespace {
+QString historyPath(const Program &program)
+{
+    return program.dataDirectory() + QStringLiteral("history.sqlite");
+}
+} // namespace
+
 SiteServices::SiteServices(Program &program, LogPrinter *printer)
-    : m_mailer(std::make_unique<SMTPMailer>(program.clock())),
+    : m_program(program), m_mailer(std::make_unique<SMTPMailer>(program.clock())),
       m_alarms(std::make_unique<AlarmCenter>(program, *m_mailer)),
       m_softwareLogs(std::make_unique<SoftwareLogs>(program, m_mailer.get(), printer)),
-      m_history(std::make_unique<HistoryStore>(program.dataDirectory() + QStringLiteral("history.sqlite"),
+      m_history(std::make_unique<HistoryStore>(historyPath(program),
                                                [&program](const QString &problem) { program.PrintMsg(QStringLiteral("Main"), problem); })),
       m_historyRecorder(std::make_unique<HistoryRecorder>(*m_history, program.clock())),
-      m_historyRetention(std::make_unique<HistoryRetention>(*m_history, program.clock(), program.optionsFile()))
+      m_historyRetention(std::make_unique<HistoryRetention>(*m_history, program.clock(), program.optionsFile())),
+      m_audit(std::make_unique<AuditStore>(historyPath(program), program.clock(),
+                                           [&program](const QString &problem) { program.PrintMsg(QStringLiteral("Main"), problem); }))
 {
     m_historyRetention->start();
+    program.setAuditTrail(m_audit.get());
+    pruneAuditTrail();
+    m_auditPruning.setInterval(60 * 60 * 1000);
+    m_auditPruning.callOnTimeout([this] { pruneAuditTrail(); });
+    m_auditPruning.start();
 }
 
-SiteServices::~SiteServices() = default;
+SiteServices::~SiteServices()
+{
+    if (m_program.auditTrail() == m_audit.get())
+        m_program.setAuditTrail(nullptr);
+}
+
+void SiteServices::pruneAuditTrail()
+{
+    const int days = AuditStore::retentionDays(m_program.optionsFile());
+    if (days > 0)
+        m_audit->prune(m_program.clock().now().addDays(-days));
+}
 
 void SiteServices::attach(Site &site)
 {

@@ -43,6 +43,7 @@ const std::array<MenuTable, 4> &menuTables()
           {SiteCommand::VirtualMeters},
           {SiteCommand::MultiViewer},
           {SiteCommand::Trends},
+          {SiteCommand::AuditTrail},
           {SiteCommand::Configure, true},
           {SiteCommand::LoadSiteFile, true},
           {SiteCommand::SaveSiteFile},

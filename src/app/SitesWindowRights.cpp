@@ -50,6 +50,7 @@ constexpr std::array EntryRules{
     EntryRule{SiteCommand::X10Control, Shown::EntryAndButton, Needs::ControllerDirect},
     EntryRule{SiteCommand::VirtualMeters, Shown::EntryAndButton, Needs::Controller},
     EntryRule{SiteCommand::Scripting, Shown::EntryAndButton, Needs::Administrator},
+    EntryRule{SiteCommand::AuditTrail, Shown::Entry, Needs::Administrator},
     // The toolbar's add and remove buttons are enabled for Controllers, though only
     // Administrators may add or remove sites: for a Controller the press does nothing.
     EntryRule{SiteCommand::AddSite, Shown::Button, Needs::Controller},
@@ -92,6 +93,7 @@ constexpr std::array CommandRules{
     CommandRule{SiteCommand::SaveSiteFileAs, Needs::Administrator},
     CommandRule{SiteCommand::UpdateFirmware, Needs::Administrator},
     CommandRule{SiteCommand::ManageUsers, Needs::Administrator},
+    CommandRule{SiteCommand::AuditTrail, Needs::Administrator},
 };
 
 } // namespace

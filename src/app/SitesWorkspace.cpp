@@ -137,8 +137,9 @@ void SitesWorkspace::saveSite(int site, bool overWrite)
     if (path.isEmpty())
         return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    m_siteFile.SaveSite(site, path, securityKey());
+    const bool saved = m_siteFile.SaveSite(site, path, securityKey());
     QGuiApplication::restoreOverrideCursor();
+    m_sites.site(site).audit(QStringLiteral("Site file save"), path, saved ? QStringLiteral("saved") : QStringLiteral("not saved"));
 }
 
 void SitesWorkspace::saveSiteFile(int site)
@@ -204,6 +205,7 @@ void SitesWorkspace::loadSiteFile(int site, const QString &path)
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const SiteFile::LoadResult result = m_siteFile.LoadSite(site, chosen, securityKey());
     QGuiApplication::restoreOverrideCursor();
+    m_sites.site(site).audit(QStringLiteral("Site file load"), chosen, SiteFile::loadResultText(result));
     if (result != SiteFile::LoadResult::Loaded)
         return;
     m_sites.panel(site).UpdateKorvoGUI(255);

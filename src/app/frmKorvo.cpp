@@ -35,6 +35,7 @@
 #include "frmMain.h"
 #include "frmMultiView.h"
 #include "frmTrend.h"
+#include "frmAuditTrail.h"
 #include "modWait.h"
 #include "vqUserColl.h"
 
@@ -126,6 +127,7 @@ void frmKorvo::buildCommands()
         {SiteCommand::Exit, [this] { requestClose(); }},
         {SiteCommand::MultiViewer, [this] { showMultiView(); }},
         {SiteCommand::Trends, [this] { openTrend(selectedSite(), 0); }},
+        {SiteCommand::AuditTrail, [this] { openAuditTrail(); }},
         {SiteCommand::Configure, [this] { openConfiguration(selectedSite(), frmConfiguration::SiteTab, 0, -1); }},
         {SiteCommand::MasterPhoneList, [this] { openMasterPhoneList(selectedSite()); }},
         {SiteCommand::MasterEmailList, [this] { openMasterEmailList(selectedSite()); }},
@@ -482,6 +484,22 @@ frmTrend *frmKorvo::openTrend(int siteIndex, int channel)
     window->addTrace(site(siteIndex).siteLabel(), channel, TrendKind::Value);
     window->show();
     return window;
+}
+
+frmAuditTrail *frmKorvo::openAuditTrail()
+{
+    if (!m_auditTrail)
+        return nullptr;
+    if (!m_auditWindow) {
+        m_auditWindow = new frmAuditTrail(*m_auditTrail, m_program.dialogs(), &m_main);
+        m_auditWindow->setWindowFlag(Qt::Window);
+        m_auditWindow->setAttribute(Qt::WA_DeleteOnClose);
+    } else {
+        m_auditWindow->refresh();
+    }
+    m_auditWindow->show();
+    m_auditWindow->raise();
+    return m_auditWindow;
 }
 
 Site *frmKorvo::alarmSite(int index) const

@@ -21,6 +21,8 @@
 class AlarmWindows;
 class HistoryRecorder;
 class frmTrend;
+class frmAuditTrail;
+class AuditStore;
 class Program;
 class SoftwareLogs;
 class QTabBar;
@@ -61,6 +63,10 @@ public:
     void setSoftwareLogs(SoftwareLogs *logs);
     // Every poll of every site goes into the readings history.
     void setHistory(HistoryRecorder *recorder);
+    // "Audit Trail" shows this trail; until it is set the command does nothing.
+    void setAuditTrail(AuditStore *trail) { m_auditTrail = trail; }
+    // The one audit window, opened (or brought to the front) with fresh records.
+    frmAuditTrail *openAuditTrail();
 
     // setDefault: re-initialise the last tab (the only one at start) instead of adding one.
     bool addSite(bool setDefault);
@@ -180,6 +186,8 @@ private:
     SitesWorkspace *m_workspace = nullptr;
     AlarmCenter *m_alarms = nullptr;
     HistoryRecorder *m_history = nullptr;
+    AuditStore *m_auditTrail = nullptr;
+    QPointer<frmAuditTrail> m_auditWindow;
     AlarmWindows *m_alarmWindows = nullptr;
     SoftwareLogs *m_softwareLogs = nullptr;
     QTabBar *m_siteTab;

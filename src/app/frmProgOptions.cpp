@@ -1,5 +1,6 @@
 #include "frmProgOptions.h"
 
+#include "AuditStore.h"
 #include "HistoryRetention.h"
 #include "ProgramOptionsHost.h"
 #include "WindowPlacement.h"
@@ -43,7 +44,7 @@ frmProgOptions::frmProgOptions(ProgramOptions &options, ProgramOptionsHost &host
                                 this)),
       m_chkAutoLogin(checkBox("chkAutoLogin", "Auto Login last user", "Check here to auto login last user", this)),
       m_chkLCDFont(checkBox("chkLCDFont", "Use LCD font", "Switch to LCD-like font", this)),
-      m_historyDays(new QSpinBox(this)), m_txtWSOpt(new QLineEdit(this)), m_cmdBrowse(new QPushButton(QStringLiteral("Browse"), this)),
+      m_historyDays(new QSpinBox(this)), m_auditDays(new QSpinBox(this)), m_txtWSOpt(new QLineEdit(this)), m_cmdBrowse(new QPushButton(QStringLiteral("Browse"), this)),
       m_cmdDone(new QPushButton(QStringLiteral("Done"), this))
 {
     setObjectName(QStringLiteral("frmProgOptions"));
@@ -90,6 +91,16 @@ frmProgOptions::frmProgOptions(ProgramOptions &options, ProgramOptionsHost &host
     historyRow->addWidget(m_historyDays);
     historyRow->addWidget(new QLabel(QStringLiteral("days"), history));
     historyRow->addStretch(1);
+    auto *audit = new QGroupBox(QStringLiteral("Audit trail"), this);
+    auto *auditRow = new QHBoxLayout(audit);
+    m_auditDays->setObjectName(QStringLiteral("auditDays"));
+    m_auditDays->setRange(0, AuditStore::MaxDays);
+    m_auditDays->setSpecialValueText(QStringLiteral("all"));
+    m_auditDays->setToolTip(QStringLiteral("How many days of operator actions the audit trail keeps; 0 keeps them all"));
+    auditRow->addWidget(new QLabel(QStringLiteral("Keep records for"), audit));
+    auditRow->addWidget(m_auditDays);
+    auditRow->addWidget(new QLabel(QStringLiteral("days"), audit));
+    auditRow->addStretch(1);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -99,6 +110,7 @@ frmProgOptions::frmProgOptions(ProgramOptions &options, ProgramOptionsHost &host
     column->addWidget(workspace);
     column->addWidget(visuals);
     column->addWidget(history);
+    column->addWidget(audit);
     column->addLayout(buttons);
     column->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -107,6 +119,7 @@ frmProgOptions::frmProgOptions(ProgramOptions &options, ProgramOptionsHost &host
     m_chkAutoLogin->setChecked(choices.autoLoginLastUser);
     m_chkLCDFont->setChecked(choices.lcdFont);
     m_historyDays->setValue(choices.historyDays);
+    m_auditDays->setValue(choices.auditDays);
     m_startOption = qBound(0, m_host.KWSOption(), int(m_optWSOpt.size()) - 1);
     m_optWSOpt[size_t(m_startOption)]->setChecked(true);
     m_cmdBrowse->setEnabled(m_startOption == 2);
@@ -133,7 +146,7 @@ void frmProgOptions::chooseStartOption(int index)
 void frmProgOptions::applyChoices()
 {
     m_options.apply({m_chkWindowsLoad->isChecked(), m_chkAutoLogin->isChecked(), m_chkLCDFont->isChecked(),
-                     m_historyDays->value()});
+                     m_historyDays->value(), m_auditDays->value()});
     m_host.refreshAllSites();
 }
 

@@ -24,6 +24,7 @@ public:
     QCheckBox *autoLoginBox() const { return m_chkAutoLogin; }
     QCheckBox *lcdFontBox() const { return m_chkLCDFont; }
     QSpinBox *historyDaysBox() const { return m_historyDays; }
+    QSpinBox *auditDaysBox() const { return m_auditDays; }
     QRadioButton *startOptionButton(int index) const { return m_optWSOpt.at(size_t(index)); }
     QLineEdit *workspaceBox() const { return m_txtWSOpt; }
     QPushButton *browseButton() const { return m_cmdBrowse; }
@@ -46,6 +47,7 @@ private:
     QCheckBox *m_chkAutoLogin;
     QCheckBox *m_chkLCDFont;
     QSpinBox *m_historyDays;
+    QSpinBox *m_auditDays;
     std::array<QRadioButton *, 3> m_optWSOpt{};
     QLineEdit *m_txtWSOpt;
     QPushButton *m_cmdBrowse;

@@ -107,6 +107,8 @@ bool ConfigTransfer::ProcessUpload(UploadChoice choice)
     m_download = false;
     m_scope = TransferScope{m_site.GetHWID(), m_site.CurExpanNum(), choice.mode == TransferMode::Everything32};
     m_factoryDefaults = choice.factoryDefaults;
+    m_uploadName = uploadChoiceName(choice);
+    m_written.clear();
     ProgramEEPROM();
     ProgramSEEPROM();
     m_factoryDefaults = false;
@@ -318,10 +320,12 @@ void ConfigTransfer::execute(const QueuedCommand &record, const MemoryItem &item
                                  ? m_site.EEPROMWrite(level, length, record.address, record.data)
                                  : m_site.SEEPROMWrite(level, length, record.address, record.data)
                                        == QLatin1String("True");
-        if (written)
+        if (written) {
             ++m_done;
-        else
+            m_written.push_back(item);
+        } else {
             m_missed.push_back(item);
+        }
         return;
     }
     default:
@@ -352,6 +356,11 @@ void ConfigTransfer::complete()
                                             .arg(all));
     }
 
+    if (!m_download)
+        auditUpload(m_missed.empty() ? QStringLiteral("completed")
+                                     : QStringLiteral("incomplete: %1 of %2 items not written")
+                                           .arg(missedItems())
+                                           .arg(m_done + missedItems()));
     m_hold.reset();
     m_host->fieldsEnabled(true, true);
     m_host->saveEverything();
@@ -376,6 +385,8 @@ void ConfigTransfer::connectionLost()
     if (!m_host->disconnectSite())
         m_site.Disconnect();
     m_hold.reset();
+    if (!m_download)
+        auditUpload(QStringLiteral("connection lost: %1 of %2 items not written").arg(left + missedItems()).arg(m_total));
     m_program.PrintMsg(siteLabel(),
                        m_download ? QStringLiteral("Download of settings interrupted: the connection was lost with %1 of "
                                                    "%2 items not read; the settings keep what arrived.")
@@ -386,6 +397,31 @@ void ConfigTransfer::connectionLost()
                                         .arg(left + missedItems())
                                         .arg(m_total));
     emit finished(Outcome::ConnectionLost);
+}
+
+void ConfigTransfer::auditUpload(const QString &result)
+{
+    // Blocks of one item (a label area, the phone numbers) are named once with their count.
+    QStringList names;
+    QList<int> blocks;
+    for (const MemoryItem &item : m_written) {
+        const QString name = itemName(item.id);
+        if (!names.isEmpty() && names.back() == name) {
+            ++blocks.back();
+        } else {
+            names << name;
+            blocks << 1;
+        }
+    }
+    QStringList written;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        written << (blocks.at(i) > 1 ? QStringLiteral("%1 (%2 blocks)").arg(names.at(i)).arg(blocks.at(i)) : names.at(i));
+    m_site.audit(QStringLiteral("Configuration upload"),
+                 QStringLiteral("mode %1; %2 items written: %3")
+                     .arg(m_uploadName)
+                     .arg(m_written.size())
+                     .arg(written.join(QStringLiteral(", "))),
+                 result);
 }
 
 void ConfigTransfer::UpdateInfoForCompare()

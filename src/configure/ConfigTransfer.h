@@ -83,6 +83,8 @@ signals:
     void finished(ConfigTransfer::Outcome outcome);
 
 private:
+    // Keeps an upload's mode, the items written and its outcome in the audit trail.
+    void auditUpload(const QString &result);
     bool prepare(const QString &cancelled);
     void start();
     void queueReads(const UnitMemoryMap &map);
@@ -115,4 +117,7 @@ private:
     int m_total = 0;
     int m_done = 0;
     std::vector<MemoryItem> m_missed;
+    // Of an upload, for the audit trail: its mode's word and the items the unit took.
+    QString m_uploadName;
+    std::vector<MemoryItem> m_written;
 };

@@ -16,3 +16,16 @@ std::optional<UploadChoice> uploadChoiceFromName(const QString &name)
         return UploadChoice{TransferMode::Everything32, true};
     return std::nullopt;
 }
+
+QString uploadChoiceName(const UploadChoice &choice)
+{
+    switch (choice.mode) {
+    case TransferMode::UploadChanges: return QStringLiteral("changes");
+    case TransferMode::UploadConfig: return QStringLiteral("config");
+    case TransferMode::UploadLabels: return QStringLiteral("labels");
+    case TransferMode::Everything: return QStringLiteral("all");
+    case TransferMode::Everything32: return choice.factoryDefaults ? QStringLiteral("factory") : QStringLiteral("all32");
+    case TransferMode::Idle: break;
+    }
+    return QString();
+}

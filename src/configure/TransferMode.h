@@ -24,3 +24,5 @@ struct UploadChoice
 
 // "changes", "config", "labels", "all", "all32" or "factory"; nothing for any other word.
 std::optional<UploadChoice> uploadChoiceFromName(const QString &name);
+// The word of an upload choice, the reverse of the above.
+QString uploadChoiceName(const UploadChoice &choice);

@@ -52,6 +52,15 @@ void Program::WriteErrorLog(const QString &text)
         PrintDbg(QStringLiteral("ERROR: ") + text, DebugTrace::Error);
 }
 
+void Program::audit(AuditEntry entry)
+{
+    if (!m_auditTrail)
+        return;
+    if (entry.user.isEmpty())
+        entry.user = currentUser;
+    m_auditTrail->append(entry);
+}
+
 void Program::resizeSiteTables(int count)
 {
     if (count < siteCount())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AuditTrail.h"
 #include "DebugTrace.h"
 #include "ErrorLog.h"
 #include "MessageLog.h"
@@ -50,6 +51,12 @@ public:
     void PrintDbg(const QString &text, int kind);
     void WriteErrorLog(const QString &text);
 
+    // The audit trail of operator actions; none (nothing kept) until one is set.
+    void setAuditTrail(AuditTrail *trail) { m_auditTrail = trail; }
+    AuditTrail *auditTrail() const { return m_auditTrail; }
+    // Keeps one action; an entry without a user is the current user's.
+    void audit(AuditEntry entry);
+
     MessageLog &messageLog() { return m_messageLog; }
     DebugTrace &debugTrace() { return m_debugTrace; }
     ErrorLog &errorLog() { return m_errorLog; }
@@ -85,4 +92,5 @@ private:
     MessageLog m_messageLog;
     DebugTrace m_debugTrace;
     ErrorLog m_errorLog;
+    AuditTrail *m_auditTrail = nullptr;
 };

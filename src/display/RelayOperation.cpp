@@ -11,7 +11,7 @@
 #include <algorithm>
 
 RelayOperation::RelayOperation(Program &program, Site &site, QObject *parent)
-    : QObject(parent), m_program(program), m_site(site)
+    : QObject(parent), m_program(program), m_site(site), m_audit(program, site)
 {
     // What the unit (or its web server) says it bars is stored in the site and applied here, for
     // every caller of the relays alike, with or without a panel.
@@ -60,12 +60,13 @@ void RelayOperation::log(const QString &text)
     m_program.PrintMsg(m_site.siteLabel(), text);
 }
 
-bool RelayOperation::accessAllowed()
+bool RelayOperation::accessAllowed(const QString &action, int channel, int button)
 {
     // Nobody logged in operates nothing either: only Controllers and above may.
     if (AccessLevels::isControllerOrAbove(m_site.accessLevel()))
         return true;
     log(QStringLiteral("Relays disabled (Invalid Access Level)."));
+    m_audit.refused(action, channel, button == RaiseButton, QStringLiteral("access level"));
     return false;
 }
 
@@ -75,15 +76,26 @@ bool RelayOperation::press(int channel, int button, int shift, int latchState)
         return false;
     const int key = m_site.record().RelayProtect;
     if (shift != key) {
-        if (key != 0)
+        if (key != 0) {
             log(QStringLiteral("Relay Protection is on.  ") + protectionKeyName(key)
                 + QStringLiteral(" must be pressed to override protection."));
+            m_audit.refused(m_pressAction, channel, button == RaiseButton,
+                            QStringLiteral("relay protection (") + protectionKeyName(key) + QStringLiteral(" not held)"));
+        }
         return false;
     }
-    if (!accessAllowed())
+    if (!accessAllowed(m_pressAction, channel, button))
         return false;
     m_pressed = true;
     return send(channel, button, true, latchState);
+}
+
+bool RelayOperation::pressForPulse(int channel, int button, int shift)
+{
+    m_pressAction = QStringLiteral("Relay pulse");
+    const bool pressed = press(channel, button, shift, Momentary);
+    m_pressAction = QStringLiteral("Relay press");
+    return pressed;
 }
 
 bool RelayOperation::release(int channel, int button)
@@ -91,7 +103,7 @@ bool RelayOperation::release(int channel, int button)
     if (!m_pressed || channel < 0 || channel >= Site::ChannelCount)
         return false;
     m_pressed = false;
-    if (!accessAllowed())
+    if (!accessAllowed(QStringLiteral("Relay release"), channel, button))
         return false;
     return send(channel, button, false, Momentary);
 }
@@ -99,8 +111,16 @@ bool RelayOperation::release(int channel, int button)
 bool RelayOperation::send(int channel, int button, bool closing, int latchState)
 {
     const bool raise = button == RaiseButton;
-    if (m_site.connectionType() == Site::ConnWebServer)
-        return m_site.webRelayControl(channel, raise, closing);
+    const int latch = latchState == Momentary ? -1 : latchState == 0 ? 1 : 0;
+    if (m_site.connectionType() == Site::ConnWebServer) {
+        const bool taken = m_site.webRelayControl(channel, raise, closing);
+        const QString answer = taken ? QStringLiteral("taken by the web server") : QStringLiteral("not taken by the web server");
+        if (closing)
+            m_audit.pressed(m_pressAction, channel, raise, latch, QString(), answer);
+        else
+            m_audit.released(channel, raise, QString(), answer);
+        return taken;
+    }
     QByteArray params(2, '\0');
     params[0] = char(channel);
     qint32 type = raise ? QueuedCommand::RaiseRelay : QueuedCommand::LowerRelay;
@@ -110,7 +130,14 @@ bool RelayOperation::send(int channel, int button, bool closing, int latchState)
         params[1] = char(raise ? 1 : 0);
         type = latchState == 0 ? QueuedCommand::CloseLatchedRelay : QueuedCommand::OpenLatchedRelay;
     }
-    return m_site.addCommand(QueuedCommand::of(type, params));
+    const QString tag = m_audit.nextTag();
+    if (!m_site.addCommand(QueuedCommand::of(type, params, tag)))
+        return false;
+    if (closing)
+        m_audit.pressed(m_pressAction, channel, raise, latch, tag);
+    else
+        m_audit.released(channel, raise, tag);
+    return true;
 }
 
 bool RelayOperation::restricted(int channel, int button) const
@@ -123,14 +150,16 @@ bool RelayOperation::operate(int cIndex, int button, double ts)
 {
     if (cIndex < 1 || cIndex > shownChannels())
         return false;
+    const QString pulse = QStringLiteral("Relay pulse");
     if (restricted(cIndex - 1, button)) {
         log(QStringLiteral("Relay %1 %2 is restricted: the script's press was refused.")
                 .arg(cIndex)
                 .arg(button == RaiseButton ? QStringLiteral("Raise") : QStringLiteral("Lower")));
+        m_audit.refused(pulse, cIndex - 1, button == RaiseButton, QStringLiteral("relay restricted"));
         return false;
     }
     // A script's press holds no modifier keys, so relay protection holds scripts back too.
-    if (!press(cIndex - 1, button, 0, Momentary))
+    if (!pressForPulse(cIndex - 1, button, 0))
         return false;
     modWait::Wait(ts);
     // A site removed during the press has nothing left to release.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RelayAudit.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -39,6 +41,9 @@ public:
     // Each returns whether the command went out: queued for the unit, or taken by its web server.
     bool press(int channel, int button, int shift, int latchState);
     bool release(int channel, int button);
+    // A momentary press that a release is meant to follow at once: a refusal or a press left
+    // alone is kept in the audit trail as the pulse that was asked for.
+    bool pressForPulse(int channel, int button, int shift);
     // A release of a relay that an earlier run of a command-line client pressed.
     bool releaseAfterEarlierPress(int channel, int button)
     {
@@ -73,7 +78,7 @@ signals:
 private:
     void storeUnitRestrictions(const QByteArray &restrictions, quint8 flag);
     void storeWebRestrictions(int group, const QString &lower, const QString &raise);
-    bool accessAllowed();
+    bool accessAllowed(const QString &action, int channel, int button);
     bool send(int channel, int button, bool closing, int latchState);
     bool operate(int cIndex, int button, double ts);
     int shownChannels() const;
@@ -83,5 +88,8 @@ private:
     Program &m_program;
     Site &m_site;
     bool m_pressed = false;
+    RelayAudit m_audit;
+    // What a refused press is kept as: a press of a button, or a script's whole pulse.
+    QString m_pressAction = QStringLiteral("Relay press");
     std::array<Restrictions, 32> m_restrictions{};
 };

@@ -95,6 +95,7 @@ bool EventTransfer::UploadEvents(Upload kind)
     if (!prepare(QStringLiteral("Events upload cancelled")))
         return false;
     m_download = false;
+    m_uploadKind = kind;
     // A row the records could not take would go up as it was before the user changed it.
     if (!m_host->saveEverything()) {
         m_program.PrintMsg(siteLabel(), QStringLiteral("Events upload cancelled"));
@@ -274,6 +275,11 @@ void EventTransfer::complete()
     }
     if (m_download)
         m_host->loadEventsData();
+    else
+        auditUpload(m_missed.empty() ? QStringLiteral("completed")
+                                     : QStringLiteral("incomplete: %1 of %2 items not written")
+                                           .arg(missedItems())
+                                           .arg(m_done + missedItems()));
     m_host->saveEverything();
     // What the unit did not deliver or did not take is not known to be there: those items
     // keep their earlier snapshot, so the next "Upload Changes Only" still sends them.
@@ -299,10 +305,20 @@ void EventTransfer::complete()
     emit finished(m_missed.empty() ? Outcome::Completed : Outcome::Incomplete);
 }
 
+void EventTransfer::auditUpload(const QString &result)
+{
+    const QString kind = m_uploadKind == Upload::ChangesOnly       ? QStringLiteral("changes only")
+                         : m_uploadKind == Upload::FactoryDefaults ? QStringLiteral("factory defaults")
+                                                                   : QStringLiteral("entire grid");
+    m_site.audit(QStringLiteral("Event upload"), QStringLiteral("%1; %2 items written").arg(kind).arg(m_done), result);
+}
+
 void EventTransfer::connectionLost()
 {
     const int left = remaining();
     end();
+    if (!m_download)
+        auditUpload(QStringLiteral("connection lost: %1 of %2 items not written").arg(left + missedItems()).arg(m_total));
     m_host->fieldsEnabled(true, true);
     if (!m_host->disconnectSite())
         m_site.Disconnect();

@@ -53,6 +53,8 @@ signals:
     void finished(EventTransfer::Outcome outcome);
 
 private:
+    // Keeps an upload, the items written and its outcome in the audit trail.
+    void auditUpload(const QString &result);
     bool prepare(const QString &cancelled);
     // Queues the writes of an upload; false, queueing nothing, when a record cannot be encoded.
     bool ProgramEvents(Upload kind);
@@ -77,6 +79,7 @@ private:
     std::optional<UnitMemoryMap> m_map;
     bool m_running = false;
     bool m_download = false;
+    Upload m_uploadKind = Upload::EntireGrid;
     bool m_inRecord = false;
     int m_total = 0;
     int m_done = 0;

@@ -104,6 +104,19 @@ SiteFile::ContainerResult SiteFile::readOldBody(QIODevice &source, qint64 start,
     return ContainerResult::Ok;
 }
 
+QString SiteFile::loadResultText(LoadResult result)
+{
+    switch (result) {
+    case LoadResult::NoFile: return QStringLiteral("no such file");
+    case LoadResult::NotSiteFile: return QStringLiteral("not a site file");
+    case LoadResult::WrongKey: return QStringLiteral("wrong security key");
+    case LoadResult::ImportFailed: return QStringLiteral("import failed");
+    case LoadResult::Busy: return QStringLiteral("another site file was being loaded or saved");
+    case LoadResult::Loaded: return QStringLiteral("loaded");
+    }
+    return QString();
+}
+
 bool SiteFile::SaveSite(int siteIndex, const QString &path, const QString &securityKey,
                         const modMD5Shell::Progress &progress)
 {

@@ -52,6 +52,9 @@ public:
 
     SiteFile(Program &program, SiteExport &exporter, QObject *parent = nullptr);
 
+    // "loaded", "wrong security key", ...: a load's outcome in a few words.
+    static QString loadResultText(LoadResult result);
+
     // The container alone, around an export text already in memory; the save and the load
     // below and the command-line client all go through these two.
     static bool writeContainer(const QByteArray &text, QIODevice &target, const QString &securityKey,

@@ -109,8 +109,10 @@ bool FirmwareUpdate::run(int port, const Options &options)
     const bool flashed
         = (!unitVersion.isEmpty() || m_session.recovery()) && flash(unitVersion, options.versionConfirmed);
     m_session.link().vqcDisconnect();
-    if (!flashed || !keeper)
+    if (!flashed || !keeper) {
+        auditFlash(port, options.site, unitVersion, flashed, QString());
         return flashed;
+    }
 
     // The site's link takes the port again to bring the configuration back.
     QString detail;
@@ -128,5 +130,32 @@ bool FirmwareUpdate::run(int port, const Options &options)
                             + QStringLiteral("It is saved in %1.").arg(keeper->savedPath()),
                         QString::fromLatin1(Program::Title), Dialogs::Icon::Critical);
     }
+    auditFlash(port, options.site, unitVersion, flashed,
+               QStringLiteral("restarted with %1; configuration %2")
+                   .arg(keeper->restartedVersion().isEmpty() ? QStringLiteral("unknown") : keeper->restartedVersion(),
+                        restored ? QStringLiteral("restored") : QStringLiteral("not restored: ") + detail));
     return flashed;
+}
+
+void FirmwareUpdate::auditFlash(int port, Site *site, const QByteArray &unitVersion, bool flashed, const QString &after)
+{
+    const QString parameters = QStringLiteral("file %1, version %2.%3, unit had %4")
+                                   .arg(m_firmwarePath)
+                                   .arg(m_firmware.major())
+                                   .arg(m_firmware.minor())
+                                   .arg(unitVersion.isEmpty() ? QStringLiteral("no version (recovery)")
+                                                              : QString::fromLatin1(unitVersion).trimmed());
+    QString result = flashed ? QStringLiteral("flashed") : QStringLiteral("not flashed");
+    if (!after.isEmpty())
+        result += QStringLiteral("; ") + after;
+    if (site) {
+        site->audit(QStringLiteral("Firmware flash"), parameters, result);
+        return;
+    }
+    AuditEntry entry;
+    entry.link = QStringLiteral("serial COM%1").arg(port);
+    entry.action = QStringLiteral("Firmware flash");
+    entry.parameters = parameters;
+    entry.result = result;
+    m_program.audit(entry);
 }

@@ -42,6 +42,8 @@ signals:
 private:
     bool openPort(int port, Site *site);
     bool flash(const QByteArray &unitVersion, bool versionConfirmed);
+    // Keeps the flash in the audit trail: file, versions before and after, outcome.
+    void auditFlash(int port, Site *site, const QByteArray &unitVersion, bool flashed, const QString &after);
 
     Program &m_program;
     FirmwareSession &m_session;

@@ -87,6 +87,13 @@ QString Monitor::start(const Start &start)
 void Monitor::startServices()
 {
     m_services = std::make_unique<SiteServices>(m_program, m_printer);
+    // The trail is written from here on: a refused start leaves the program folder as it was.
+    AuditEntry login;
+    login.level = m_users.userAl(m_program.currentUser);
+    login.action = QStringLiteral("Login");
+    login.parameters = QStringLiteral("korvo-monitor");
+    login.result = QStringLiteral("accepted");
+    m_program.audit(login);
     AlarmCenter &alarms = m_services->alarms();
     alarms.setSites(m_sites.get());
     m_sites->setMailer(&m_services->mailer());

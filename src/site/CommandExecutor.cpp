@@ -2,6 +2,8 @@
 
 #include "CommandExecutor.h"
 
+#include "SiteExchange.h"
+
 #include "Dialogs.h"
 #include "DownloadedData.h"
 #include "EEPromImage.h"
@@ -11,6 +13,7 @@
 #include "MeterCommand.h"
 #include "Program.h"
 #include "Site.h"
+#include "SiteExchange.h"
 #include "TransferScope.h"
 #include "UnitMemoryMap.h"
 #include "modBinaryUtils.h"
@@ -178,11 +181,14 @@ bool CommandExecutor::handleRecord(const QueuedCommand &r)
         m_site.poller().clockCheck();
         break;
     case Q::SetTime:
-        m_site.validateResponse(m_site.cmdKorvo(level, KorvoCmd::SetTime, r.data), QStringLiteral("set time"));
+    case Q::SetDate: {
+        const bool time = r.cmdType == Q::SetTime;
+        const quint8 code = m_site.validateResponse(m_site.cmdKorvo(level, time ? KorvoCmd::SetTime : KorvoCmd::SetDate, r.data),
+                                                    time ? QStringLiteral("set time") : QStringLiteral("set date"));
+        m_site.audit(time ? QStringLiteral("Clock set time") : QStringLiteral("Clock set date"),
+                     QString::fromLatin1(r.data.toHex(' ')), AuditEntry::unitAnswer(code));
         break;
-    case Q::SetDate:
-        m_site.validateResponse(m_site.cmdKorvo(level, KorvoCmd::SetDate, r.data), QStringLiteral("set date"));
-        break;
+    }
     case Q::RaiseRelay:
     case Q::LowerRelay:
     case Q::OpenLatchedRelay:
@@ -221,6 +227,8 @@ bool CommandExecutor::handleRecord(const QueuedCommand &r)
     case Q::X10: {
         const QString context = QStringLiteral("X10 operation of unit %1").arg(r.data.size() > 1 ? quint8(r.data[1]) : 0);
         const quint8 code = m_site.validateResponse(m_site.cmdKorvo(level, KorvoCmd::X10Operation, r.data), context);
+        m_site.audit(QStringLiteral("X10"), context + QStringLiteral(", data ") + QString::fromLatin1(r.data.toHex(' ')),
+                     AuditEntry::unitAnswer(code));
         modWait::Wait(100);
         bool isUnit = false;
         const int unit = r.tag.toInt(&isUnit);
@@ -256,10 +264,12 @@ bool CommandExecutor::handleRecord(const QueuedCommand &r)
                                                    "reestablish automatically.  Please reconnect manually if connection "
                                                    "times out."),
                                     m_site.siteLabel(), Dialogs::Icon::Information);
-        m_site.cmdKorvo(level, KorvoCmd::Reboot);
+        m_site.audit(QStringLiteral("Reboot"), QString(),
+                     AuditEntry::unitAnswer(SiteExchange::resultCode(m_site.cmdKorvo(level, KorvoCmd::Reboot))));
         break;
     case Q::FactoryReset: {
-        m_site.cmdKorvo(level, KorvoCmd::FactoryReset);
+        m_site.audit(QStringLiteral("Factory reset"), QString(),
+                     AuditEntry::unitAnswer(SiteExchange::resultCode(m_site.cmdKorvo(level, KorvoCmd::FactoryReset))));
         QString text;
         if (m_site.connectionType() == Site::ConnSerial) {
             m_site.record().Ser.BaudRate = QStringLiteral("38400");
@@ -299,8 +309,9 @@ void CommandExecutor::configureMeter(const QByteArray &data, const QString &valu
         m_program.dialogs().message(QStringLiteral("Invalid Status Value."), m_site.siteLabel(), Dialogs::Icon::Critical);
         return;
     }
-    m_site.validateResponse(m_site.cmdKorvo(m_site.accessLevel(), KorvoCmd::ConfigureMeter, *params),
-                     QStringLiteral("configure meter %1").arg(quint8(data.at(0)) + 1));
+    const QString context = QStringLiteral("configure meter %1").arg(quint8(data.at(0)) + 1);
+    const quint8 code = m_site.validateResponse(m_site.cmdKorvo(m_site.accessLevel(), KorvoCmd::ConfigureMeter, *params), context);
+    m_site.audit(QStringLiteral("Calibration"), context + QStringLiteral(", value ") + valueText, AuditEntry::unitAnswer(code));
 }
 
 void CommandExecutor::handleRelayRecord(const QueuedCommand &r)
@@ -316,7 +327,7 @@ void CommandExecutor::handleRelayRecord(const QueuedCommand &r)
     const quint8 channel = firstByte(r.data);
     const quint8 code = m_site.validateResponse(m_site.cmdKorvo(m_site.accessLevel(), command, r.data),
                                          QString::fromLatin1(context) + QString::number(channel + 1));
-    emit m_site.relayAnswered(channel, code);
+    emit m_site.relayAnswered(channel, code, r.tag);
     if (code != KorvoCmd::Result::Success) {
         // A unit in local mode refuses remote relay commands; byte 9 of its EEPROM says so.
         const QByteArray mode = m_site.EEPROMRead(m_site.accessLevel(), 1, Site::addressBytes(9));

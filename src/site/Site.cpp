@@ -33,6 +33,35 @@ QString Site::siteLabel() const
     return m_data->seeprom.SiteLabel;
 }
 
+QString Site::linkDescription() const
+{
+    const SiteRecord &r = record();
+    switch (connectionType()) {
+    case ConnSerial:
+        return QStringLiteral("serial COM%1").arg(r.Ser.PortNum);
+    case ConnModem:
+        return QStringLiteral("modem %1 on COM%2").arg(r.Mdm.PhoneNum).arg(r.Mdm.PortNum);
+    case ConnTCPIP:
+        return QStringLiteral("TCP %1:%2").arg(r.TI.HostAddress).arg(r.TI.PortNum);
+    case ConnWebServer:
+        return QStringLiteral("web %1:%2").arg(r.INET.HostAddress).arg(r.INET.PortNum);
+    default:
+        return QString();
+    }
+}
+
+void Site::audit(const QString &action, const QString &parameters, const QString &result)
+{
+    AuditEntry entry;
+    entry.level = m_accessLevel;
+    entry.site = siteLabel();
+    entry.link = linkDescription();
+    entry.action = action;
+    entry.parameters = parameters;
+    entry.result = result;
+    m_program.audit(entry);
+}
+
 void Site::log(const QString &text)
 {
     m_program.PrintMsg(siteLabel(), text);

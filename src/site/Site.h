@@ -72,6 +72,12 @@ public:
     int SiteIndex() const { return m_siteIndex; }
     void setSiteIndex(int index) { m_siteIndex = index; }
     QString siteLabel() const;
+    // How the site is reached, for the audit trail: "serial COM1", "modem 5551234 on COM2",
+    // "TCP 10.0.0.5:10001", "web 10.0.0.5:80".
+    QString linkDescription() const;
+    // Keeps an operator action on this site in the program's audit trail, with the user's level
+    // on the site.
+    void audit(const QString &action, const QString &parameters, const QString &result);
     SiteData &data() const { return *m_data; }
     SiteRecord &record() const;
     EEPromImage &eeprom() const;
@@ -288,7 +294,7 @@ signals:
     // Whoever queued it learns here whether what it wrote is now in the unit.
     void memoryWritten(int kind, int address, bool written, const QString &tag);
     // A relay record's request was answered with this result code.
-    void relayAnswered(int channel, quint8 code);
+    void relayAnswered(int channel, quint8 code, const QString &tag);
     // An X10 record (its tag the control's index, 0 to 15) was sent and answered with this code.
     void x10Answered(int unit, quint8 code);
     // The unit's relay restrictions for the Controller level, for the relay controls to apply.

@@ -135,13 +135,14 @@ void SiteAlarms::stackCommand(const QueuedCommand &record)
         quint8 command;
         const char *context; // "%1" stands for the alarm index
         bool indexed;
+        const char *auditAction;
     };
     static const QHash<qint32, Operation> operations = {
-        {Q::MoveAlarmToSaved, {KorvoCmd::MoveAlarmToSaved, "move alarm %1 to save stack", true}},
-        {Q::DeleteNewAlarm, {KorvoCmd::DeleteNewAlarm, "delete alarm %1 from new stack", true}},
-        {Q::DeleteSavedAlarm, {KorvoCmd::DeleteSavedAlarm, "delete alarm %1 from saved stack", true}},
-        {Q::AcknowledgeAllAlarms, {KorvoCmd::AcknowledgeAllAlarms, "acknowledge all new alarms", false}},
-        {Q::DeleteAllAlarms, {KorvoCmd::DeleteAllAlarms, "delete all alarms", false}},
+        {Q::MoveAlarmToSaved, {KorvoCmd::MoveAlarmToSaved, "move alarm %1 to save stack", true, "Alarm acknowledge"}},
+        {Q::DeleteNewAlarm, {KorvoCmd::DeleteNewAlarm, "delete alarm %1 from new stack", true, "Alarm delete"}},
+        {Q::DeleteSavedAlarm, {KorvoCmd::DeleteSavedAlarm, "delete alarm %1 from saved stack", true, "Alarm delete"}},
+        {Q::AcknowledgeAllAlarms, {KorvoCmd::AcknowledgeAllAlarms, "acknowledge all new alarms", false, "Alarm acknowledge"}},
+        {Q::DeleteAllAlarms, {KorvoCmd::DeleteAllAlarms, "delete all alarms", false, "Alarm delete"}},
     };
     const Operation op = operations.value(record.cmdType);
     const int index = record.data.isEmpty() ? 0 : quint8(record.data.at(0));
@@ -165,6 +166,7 @@ void SiteAlarms::stackCommand(const QueuedCommand &record)
     if (m_site.stopped())
         return;
     const quint8 code = m_site.validateResponse(answer, context);
+    m_site.audit(QString::fromLatin1(op.auditAction), context, AuditEntry::unitAnswer(code));
     if (code == KorvoCmd::Result::Success && (record.cmdType == Q::AcknowledgeAllAlarms || record.cmdType == Q::DeleteAllAlarms))
         emit m_site.alarmsCleared();
 }

@@ -207,6 +207,24 @@ void SiteExchange::traceReceived(const QByteArray &body, bool secretAnswer)
                        DebugTrace::Received);
 }
 
+quint8 SiteExchange::resultCode(const QByteArray &body)
+{
+    using namespace KorvoCmd;
+    if (body.isEmpty())
+        return Result::NoAnswer;
+    switch (body.at(0)) {
+    case Status::Ok: return Result::Success;
+    case Status::InvalidCommand: return Result::InvalidCommand;
+    case Status::AccessLevel: return Result::AccessLevel;
+    case Status::TooFewParameters: return Result::TooFewParameters;
+    case Status::InvalidPassword: return Result::InvalidPassword;
+    case Status::BadChecksum: return Result::BadChecksum;
+    case Status::CommandTimeout: return Result::CommandTimeout;
+    case Status::InvalidData: return Result::InvalidData;
+    default: return Result::UnknownAnswer;
+    }
+}
+
 quint8 SiteExchange::validateResponse(const QByteArray &body, const QString &context)
 {
     using namespace KorvoCmd;
@@ -221,17 +239,12 @@ quint8 SiteExchange::validateResponse(const QByteArray &body, const QString &con
     }
     m_noResponseCount = 0;
 
-    quint8 code = Result::UnknownAnswer;
+    const quint8 code = resultCode(body);
     QString meaning;
-    switch (body.at(0)) {
-    case Status::Ok: code = Result::Success; break;
-    case Status::InvalidCommand: code = Result::InvalidCommand; meaning = QStringLiteral("Invalid command"); break;
-    case Status::AccessLevel: code = Result::AccessLevel; break;
-    case Status::TooFewParameters: code = Result::TooFewParameters; break;
-    case Status::InvalidPassword: code = Result::InvalidPassword; meaning = QStringLiteral("Invalid password"); break;
-    case Status::BadChecksum: code = Result::BadChecksum; break;
-    case Status::CommandTimeout: code = Result::CommandTimeout; meaning = QStringLiteral("Command timeout"); break;
-    case Status::InvalidData: code = Result::InvalidData; break;
+    switch (code) {
+    case Result::InvalidCommand: meaning = QStringLiteral("Invalid command"); break;
+    case Result::InvalidPassword: meaning = QStringLiteral("Invalid password"); break;
+    case Result::CommandTimeout: meaning = QStringLiteral("Command timeout"); break;
     default: break;
     }
     m_lastResultCode = code;

@@ -38,6 +38,8 @@ public:
     using AnswerHandler = std::function<void(const QByteArray &answer)>;
     void beginKorvo(int level, quint8 command, const QByteArray &params, AnswerHandler done);
     QByteArray PW2BIN(int level) const;
+    // The result code of an answer's first byte, without logging or counting anything.
+    static quint8 resultCode(const QByteArray &body);
     quint8 validateResponse(const QByteArray &body, const QString &context);
     QByteArray EEPROMRead(int level, quint8 length, const QByteArray &address);
     bool EEPROMWrite(int level, quint8 length, const QByteArray &address, const QByteArray &data);

@@ -121,9 +121,13 @@ bool LocalUserAccounts::addOrUpdate(const UserFormCheck::Form &form)
     }
 
     const bool firstSuper = !users.superExists();
+    const bool existed = users.nameInUse(entry.userName);
     entry.CreatedBy = firstSuper ? QLatin1String(WizardSetup::InitialInstall) : program.currentUser;
     if (!users.UpdateUser(entry, program.dialogs()))
         return false;
+    // Who changed which account to what level; the password never.
+    const QString account = QStringLiteral("account %1, level %2").arg(entry.userName, AccessLevels::listName(entry.AccessLevel));
+    const QString action = existed ? QStringLiteral("User account change") : QStringLiteral("User account add");
     if (firstSuper) {
         users.securityKey = form.securityKey;
         program.currentUser = users.userName(users.userExists(entry.userName));
@@ -135,7 +139,9 @@ bool LocalUserAccounts::addOrUpdate(const UserFormCheck::Form &form)
         if (m_site->UserRestrictions.size() != before && m_saveWorkspace)
             m_saveWorkspace();
     }
-    return m_session.saveUsers();
+    const bool saved = m_session.saveUsers();
+    m_session.audit(action, account, saved ? QStringLiteral("saved") : QStringLiteral("not saved"));
+    return saved;
 }
 
 bool LocalUserAccounts::remove(const QString &name)
@@ -146,5 +152,8 @@ bool LocalUserAccounts::remove(const QString &name)
     if (!program.dialogs().question(QStringLiteral("Remove ") + name + QLatin1Char('?'), QString()))
         return false;
     m_session.users().removeUser(name);
-    return m_session.saveUsers();
+    const bool saved = m_session.saveUsers();
+    m_session.audit(QStringLiteral("User account remove"), QStringLiteral("account ") + name,
+                    saved ? QStringLiteral("saved") : QStringLiteral("not saved"));
+    return saved;
 }

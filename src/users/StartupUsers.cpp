@@ -21,6 +21,9 @@ StartupUsers::Outcome StartupUsers::run(UserSession &session, StartupWindows &wi
     switch (decision.step) {
     case StartupLogin::Step::LogIn:
         program.currentUser = decision.userName;
+        session.audit(QStringLiteral("Login"),
+                      outcome.wizard.createdUser.isEmpty() ? QStringLiteral("remembered user") : QStringLiteral("wizard"),
+                      QStringLiteral("accepted"));
         break;
     case StartupLogin::Step::ShowLogin:
         windows.runLoginWindow();

@@ -33,6 +33,9 @@ void UserSession::logInAs(const QString &name, bool doNotAskAgain)
     saveUsers();
     const int position = m_users.userExists(name);
     m_program.currentUser = position ? m_users.userName(position) : name;
+    audit(QStringLiteral("Login"), doNotAskAgain ? QStringLiteral("login window, remembered for the next start")
+                                                 : QStringLiteral("login window"),
+          QStringLiteral("accepted"));
     applyToSites();
 }
 
@@ -52,6 +55,8 @@ void UserSession::LogIn()
 
 void UserSession::LogOut()
 {
+    if (!m_program.currentUser.isEmpty())
+        audit(QStringLiteral("Logout"), QString(), QStringLiteral("logged out"));
     m_program.currentUser.clear();
     applyToSites();
     LogIn();
@@ -70,4 +75,15 @@ bool UserSession::saveUsers()
         return true;
     m_program.dialogs().message(problem, QString(), Dialogs::Icon::Critical);
     return false;
+}
+
+void UserSession::audit(const QString &action, const QString &parameters, const QString &result, const QString &user) const
+{
+    AuditEntry entry;
+    entry.user = user.isEmpty() ? m_program.currentUser : user;
+    entry.level = m_users.userExists(entry.user) ? m_users.userAl(entry.user) : AccessLevels::NotLoggedIn;
+    entry.action = action;
+    entry.parameters = parameters;
+    entry.result = result;
+    m_program.audit(entry);
 }

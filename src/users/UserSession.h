@@ -39,6 +39,11 @@ public:
     // Writes the users file; a failure is shown and false returned.
     bool saveUsers();
 
+    // Keeps an action on the program's trust in the audit trail: as `user` (with that account's
+    // level) when given, else as the current user.
+    void audit(const QString &action, const QString &parameters, const QString &result,
+               const QString &user = QString()) const;
+
 private:
     Program &m_program;
     vqUserColl &m_users;

@@ -284,6 +284,23 @@ void VoiceTransfer::cancel()
         finish(Outcome::Cancelled);
 }
 
+void VoiceTransfer::auditUpload(Outcome outcome)
+{
+    // A site removed meanwhile has no record to name.
+    if (!m_site)
+        return;
+    QStringList words;
+    for (const WordReport &r : m_reports)
+        words << (r.skipped.isEmpty() ? QStringLiteral("word %1 (%2 of %3 pages confirmed)").arg(r.word).arg(r.confirmed).arg(r.pages)
+                                      : QStringLiteral("word %1 skipped: %2").arg(r.word).arg(r.skipped));
+    const QString result = outcome == Outcome::Completed
+                               ? (m_unconfirmed > 0 ? QStringLiteral("completed; %1 pages not confirmed").arg(m_unconfirmed)
+                                                    : QStringLiteral("completed"))
+                           : outcome == Outcome::Cancelled ? QStringLiteral("cancelled")
+                                                           : QStringLiteral("connection lost");
+    m_site->audit(QStringLiteral("Voice upload"), words.join(QStringLiteral("; ")), result);
+}
+
 void VoiceTransfer::finish(Outcome outcome)
 {
     const Mode mode = m_mode;
@@ -304,6 +321,8 @@ void VoiceTransfer::finish(Outcome outcome)
     m_ready = true;
     m_host.setActionsEnabled(true);
     m_host.showProgress(false);
+    if (mode == Mode::Upload)
+        auditUpload(outcome);
     if (mode == Mode::Upload && m_unconfirmed > 0) {
         QStringList words;
         for (const WordReport &r : m_reports) {

@@ -95,6 +95,7 @@ private:
     void skip(const Word &word, const QString &why);
     void finishWord();
     void finish(Outcome outcome);
+    void auditUpload(Outcome outcome);
     bool unitVersionKnown();
     void message(const QString &text, const QString &title = QString());
 

@@ -72,7 +72,7 @@ const Commands AllEntries{
     SiteCommand::VoiceControl,    SiteCommand::EventScheduler, SiteCommand::MasterPhoneList,
     SiteCommand::MasterEmailList, SiteCommand::Configure,      SiteCommand::ProgramOptions,
     SiteCommand::ManageUsers,     SiteCommand::X10Control,     SiteCommand::VirtualMeters,
-    SiteCommand::Scripting,
+    SiteCommand::Scripting,       SiteCommand::AuditTrail,
 };
 const Commands AllSeparators{SiteCommand::ProgramOptions, SiteCommand::Alarms,  SiteCommand::Configure,
                              SiteCommand::UpdateFirmware, SiteCommand::ManageUsers, SiteCommand::AddSite,
@@ -181,6 +181,8 @@ private slots:
         QTest::newRow("x10, reader") << SiteCommand::X10Control << 0 << false;
         QTest::newRow("x10, nobody") << SiteCommand::X10Control << 255 << false;
         QTest::newRow("multi viewer, nobody") << SiteCommand::MultiViewer << 255 << true;
+        QTest::newRow("audit trail, controller") << SiteCommand::AuditTrail << 1 << false;
+        QTest::newRow("audit trail, administrator") << SiteCommand::AuditTrail << 2 << true;
     }
 
     void commandsRunForTheirLevels()

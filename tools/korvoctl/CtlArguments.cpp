@@ -14,7 +14,7 @@ const QSet<QString> knownCommands = {
     QStringLiteral("import"), QStringLiteral("config"), QStringLiteral("site-file"), QStringLiteral("users"),
     QStringLiteral("codes"),  QStringLiteral("calibrate"), QStringLiteral("history"), QStringLiteral("mail"), QStringLiteral("alarms"),
     QStringLiteral("events"), QStringLiteral("script"), QStringLiteral("x10"), QStringLiteral("voice"),
-    QStringLiteral("firmware"),
+    QStringLiteral("firmware"), QStringLiteral("audit"),
 };
 
 // Commands that only exchange frames on the line; the others connect the site first.
@@ -45,6 +45,7 @@ QString CtlArguments::usage()
     return QStringLiteral(
         "usage: korvoctl [--home DIR] [--via serial|modem|web] (--port N | --device PATH) [--phone NUM]\n"
         "                [--host H --http-port P] [--baud B] [--code TEXT|-] [--access L] [--timeout MS]\n"
+        "                [--user NAME]\n"
         "                COMMAND [ARGS]\n"
         "line commands:  ping | version | eeprom-read ADDR LEN | seeprom-read ADDR LEN |\n"
         "                eeprom-write ADDR HEX | seeprom-write ADDR HEX | send CODE [HEX]\n"
@@ -64,6 +65,7 @@ QString CtlArguments::usage()
         "file commands:  site-file decode FILE --key KEY --to FILE | site-file encode FILE --key KEY --to FILE |\n"
         "                users list FILE\n"
         "history:        history --sites | history LABEL CH [--from T] [--to T] [--bucket S] [--csv]\n"
+        "audit:          audit [--site L] [--user U] [--action A] [--from T] [--to T] [--csv] | audit verify\n"
         "script command: script run FILE | script eval EXPR  (the site options are optional: with them\n"
         "                the site is connected first and is the script's Site1)\n"
         "firmware:       firmware flash FILE.kff [--recovery] [--keep-config] |\n"
@@ -153,6 +155,8 @@ std::optional<CtlArguments> CtlArguments::parse(const QStringList &arguments, QS
             a.phone = v;
         else if (arg == QLatin1String("--host"))
             a.host = v;
+        else if (arg == QLatin1String("--user"))
+            a.user = v;
         else if (arg == QLatin1String("--via")) {
             if (v == QLatin1String("serial"))
                 a.via = Via::Serial;
@@ -189,9 +193,10 @@ std::optional<CtlArguments> CtlArguments::parse(const QStringList &arguments, QS
         error = a.command.isEmpty() ? QStringLiteral("no command") : QStringLiteral("unknown command ") + a.command;
         return std::nullopt;
     }
-    // Files, mail and the readings history need no unit: whatever connection the line names is
+    // Files, mail, the readings history and the audit trail need no unit: whatever connection the line names is
     // not used.
-    if (isFileCommand(a.command) || isMailCommand(a.command) || a.command == QLatin1String("history"))
+    if (isFileCommand(a.command) || isMailCommand(a.command) || a.command == QLatin1String("history")
+        || a.command == QLatin1String("audit"))
         return a;
     // A script may run without any unit.
     if (a.command == QLatin1String("script") && !a.namesUnit())

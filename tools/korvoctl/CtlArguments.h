@@ -6,7 +6,8 @@
 
 // The command line of korvoctl:
 //   korvoctl [--home DIR] [--via serial|modem|web] (--port N | --device PATH) [--phone NUM]
-//            [--host H --http-port P] [--baud B] [--code TEXT] [--access L] [--timeout MS] COMMAND [ARGS]
+//            [--host H --http-port P] [--baud B] [--code TEXT] [--access L] [--timeout MS] [--user NAME]
+//            COMMAND [ARGS]
 struct CtlArguments
 {
     enum class Via { Serial, Modem, Web };
@@ -22,6 +23,8 @@ struct CtlArguments
     QString code;
     int accessLevel = 3; // the level the code belongs to: 0 Reader ... 3 Super Administrator
     int timeoutMs = -1;
+    // Who the audit trail names for what this run does; empty: the user the process runs as.
+    QString user;
     QString command;
     QStringList args;
 

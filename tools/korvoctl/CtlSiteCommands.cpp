@@ -219,7 +219,7 @@ int CtlSiteCommands::relay()
         button.upAfterEarlierPress();
         return button.result();
     }
-    if (!button.down(RelayOperation::Momentary))
+    if (!(pulse ? button.downForPulse() : button.down(RelayOperation::Momentary)))
         return button.result();
     if (pulse) {
         modWait::Wait(double(*pulseMs));
@@ -292,6 +292,11 @@ bool CtlSiteCommands::RelayButtonPress::down(int latchState)
     // A command line is a deliberate act: it holds the relay protection key the site asks for.
     const int key = m_commands.m_site.record().RelayProtect;
     return settle(m_operation.press(m_channel, m_button, key, latchState));
+}
+
+bool CtlSiteCommands::RelayButtonPress::downForPulse()
+{
+    return settle(m_operation.pressForPulse(m_channel, m_button, m_commands.m_site.record().RelayProtect));
 }
 
 bool CtlSiteCommands::RelayButtonPress::up()

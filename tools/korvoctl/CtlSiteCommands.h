@@ -40,6 +40,7 @@ private:
         RelayButtonPress(CtlSiteCommands &commands, int channel, bool raise);
         // latchState: RelayOperation::Momentary, or the latched relay's shown state.
         bool down(int latchState);
+        bool downForPulse();
         bool up();
         bool upAfterEarlierPress();
         // Prints the result code of the last step and returns the exit status.

@@ -1,5 +1,6 @@
 #include "KorvoCtl.h"
 
+#include "AuditTrail.h"
 #include "FirmwareVersion.h"
 #include "KorvoCommands.h"
 #include "Site.h"
@@ -99,6 +100,8 @@ int KorvoCtl::memoryWrite(bool serialEeprom)
         m_site.SEEPROMWrite(m_site.accessLevel(), length, addr, *data);
     else
         m_site.EEPROMWrite(m_site.accessLevel(), length, addr, *data);
+    m_site.audit(QStringLiteral("Memory write"), QStringLiteral("%1 %2 %3").arg(m_args.command, m_args.args[0], m_args.args[1]),
+                 AuditEntry::unitAnswer(m_site.lastResultCode()));
     return printCode(m_site.lastResultCode());
 }
 
@@ -113,6 +116,8 @@ int KorvoCtl::send()
 
     const QByteArray body = m_site.cmdKorvo(m_site.accessLevel(), quint8(*code), *params);
     const quint8 result = m_site.validateResponse(body, QString());
+    // A raw command may change anything in the unit.
+    m_site.audit(QStringLiteral("Raw command"), m_args.args.join(QLatin1Char(' ')), AuditEntry::unitAnswer(result));
     m_out << "code=" << result << " body=" << body.toHex() << "\n";
     return result == KorvoCmd::Result::Success ? ExitOk : ExitRefused;
 }

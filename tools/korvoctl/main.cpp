@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "ConsoleDialogs.h"
 #include "CtlArguments.h"
+#include "CtlAuditCommands.h"
 #include "CtlFileCommands.h"
 #include "CtlFirmwareCommands.h"
 #include "CtlHistoryCommands.h"
@@ -22,7 +23,9 @@
 #include <QTextStream>
 
 #include <iostream>
+#include <pwd.h>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -67,6 +70,16 @@ QString accessCode(const CtlArguments &args)
     return args.code;
 }
 
+// Who korvoctl acts as in the audit trail: --user, else the account the process runs as.
+QString auditUser(const CtlArguments &args)
+{
+    if (!args.user.isEmpty())
+        return args.user;
+    if (const passwd *account = getpwuid(getuid()))
+        return QString::fromLocal8Bit(account->pw_name);
+    return QStringLiteral("uid %1").arg(getuid());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -105,11 +118,19 @@ int main(int argc, char **argv)
     SystemClock clock;
     const QString home = args->home.isEmpty() ? QCoreApplication::applicationDirPath() : args->home;
     Program program(home, dialogs, clock);
+    program.currentUser = auditUser(*args);
+    CtlAuditTrail auditTrail(program);
+    program.setAuditTrail(&auditTrail);
     QObject::connect(&program.messageLog(), &MessageLog::rowAdded, &app, [&] {
         const auto &row = program.messageLog().rows().back();
         err << "[" << row.source << "] " << row.message << Qt::endl;
     });
 
+    if (CtlAuditCommands::handles(args->command)) {
+        const int status = CtlAuditCommands(*args, program, out, err).run();
+        out.flush();
+        return status;
+    }
     if (CtlHistoryCommands::handles(args->command)) {
         const int status = CtlHistoryCommands(*args, program, out, err).run();
         out.flush();

@@ -1,0 +1,385 @@
+#include "AuditStore.h"
+
+#include "AccessLevels.h"
+#include "Clock.h"
+#include "HistoryCsv.h"
+#include "IniFile.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <QtEndian>
+
+namespace {
+
+const QString OptionsSection = QStringLiteral("KorvoController");
+const QString DaysKey = QStringLiteral("AuditDays");
+// The digest the first record of a new trail follows.
+const QByteArray Genesis(64, '0');
+
+struct ChainPoint
+{
+    qint64 id = 0;
+    QByteArray digest;
+};
+
+bool readChainPoint(QSqlQuery &q, const char *name, ChainPoint &point)
+{
+    q.prepare(QStringLiteral("SELECT id, digest FROM audit_chain WHERE name = ?"));
+    q.addBindValue(QString::fromLatin1(name));
+    if (!q.exec() || !q.next())
+        return false;
+    point.id = q.value(0).toLongLong();
+    point.digest = q.value(1).toString().toLatin1();
+    q.finish();
+    return true;
+}
+
+bool writeChainPoint(QSqlQuery &q, const char *name, const ChainPoint &point)
+{
+    q.prepare(QStringLiteral("UPDATE audit_chain SET id = ?, digest = ? WHERE name = ?"));
+    q.addBindValue(point.id);
+    q.addBindValue(QString::fromLatin1(point.digest));
+    q.addBindValue(QString::fromLatin1(name));
+    return q.exec();
+}
+
+void addField(QCryptographicHash &hash, const QByteArray &field)
+{
+    // Each field carries its length, so that no shift of text between fields keeps the digest.
+    char length[4];
+    qToBigEndian(quint32(field.size()), length);
+    hash.addData(QByteArrayView(length, 4));
+    hash.addData(field);
+}
+
+const char *const Columns = "id, utc_ms, local_time, user, level, site, link, action, parameters, result";
+
+} // namespace
+
+int AuditStore::retentionDays(const QString &optionsFile)
+{
+    bool ok = false;
+    const int stored = ReadIniValue(OptionsSection, DaysKey, optionsFile).trimmed().toInt(&ok);
+    return ok && stored >= 0 && stored <= MaxDays ? stored : DefaultDays;
+}
+
+void AuditStore::setRetentionDays(const QString &optionsFile, int days)
+{
+    WriteIniValue(OptionsSection, DaysKey, QString::number(qBound(0, days, MaxDays)), optionsFile);
+}
+
+AuditStore::AuditStore(const QString &path, const Clock &clock, ProblemReport report)
+    : m_path(path), m_clock(clock), m_report(std::move(report))
+{
+    const QString name = QStringLiteral("audit-%1").arg(quintptr(this));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        // Another program appending holds the lock for a moment only.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=1000"));
+        if (!db.open()) {
+            const QString error = db.lastError().text();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            fail(QStringLiteral("be opened"), error);
+            return;
+        }
+    }
+    m_connection = name;
+    prepareSchema();
+}
+
+AuditStore::~AuditStore()
+{
+    if (!m_waiting.isEmpty() && m_report)
+        m_report(QStringLiteral("%1 audit records could not be written to %2 and are lost.").arg(m_waiting.size()).arg(m_path));
+    if (m_connection.isEmpty())
+        return;
+    QSqlDatabase::database(m_connection, false).close();
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
+bool AuditStore::fail(const QString &what, const QString &error)
+{
+    if (!m_connection.isEmpty())
+        QSqlDatabase::database(m_connection, false).close();
+    m_failed = true;
+    if (m_report)
+        m_report(QStringLiteral("The audit trail %1 cannot %2 (%3).").arg(m_path, what, error));
+    return false;
+}
+
+bool AuditStore::prepareSchema()
+{
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    for (const char *sql : {
+             "PRAGMA journal_mode=WAL",
+             "CREATE TABLE IF NOT EXISTS audit (id INTEGER PRIMARY KEY, utc_ms INTEGER NOT NULL, "
+             "local_time TEXT NOT NULL, user TEXT NOT NULL, level INTEGER NOT NULL, site TEXT NOT NULL, "
+             "link TEXT NOT NULL, action TEXT NOT NULL, parameters TEXT NOT NULL, result TEXT NOT NULL, "
+             "previous TEXT NOT NULL, digest TEXT NOT NULL)",
+             "CREATE INDEX IF NOT EXISTS audit_by_time ON audit (utc_ms)",
+             // 'start': the first kept record and the digest it follows; 'end': the last record
+             // and its digest, so that removing the newest records is seen too.
+             "CREATE TABLE IF NOT EXISTS audit_chain (name TEXT PRIMARY KEY, id INTEGER NOT NULL, "
+             "digest TEXT NOT NULL)",
+         }) {
+        if (!q.exec(QString::fromLatin1(sql)))
+            return fail(QStringLiteral("be opened"), q.lastError().text());
+    }
+    for (const auto &[name, id] : {std::pair{"start", 1}, std::pair{"end", 0}}) {
+        q.prepare(QStringLiteral("INSERT OR IGNORE INTO audit_chain (name, id, digest) VALUES (?, ?, ?)"));
+        q.addBindValue(QString::fromLatin1(name));
+        q.addBindValue(id);
+        q.addBindValue(QString::fromLatin1(Genesis));
+        if (!q.exec())
+            return fail(QStringLiteral("be opened"), q.lastError().text());
+    }
+    return true;
+}
+
+QByteArray AuditStore::digest(const QByteArray &previous, qint64 id, const Pending &record)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    addField(hash, previous);
+    addField(hash, QByteArray::number(id));
+    addField(hash, QByteArray::number(record.utc.toMSecsSinceEpoch()));
+    addField(hash, record.localTime.toUtf8());
+    addField(hash, record.entry.user.toUtf8());
+    addField(hash, QByteArray::number(record.entry.level));
+    addField(hash, record.entry.site.toUtf8());
+    addField(hash, record.entry.link.toUtf8());
+    addField(hash, record.entry.action.toUtf8());
+    addField(hash, record.entry.parameters.toUtf8());
+    addField(hash, record.entry.result.toUtf8());
+    return hash.result().toHex();
+}
+
+void AuditStore::append(const AuditEntry &entry)
+{
+    const QDateTime now = m_clock.now();
+    m_waiting.append({now.toUTC(), now.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), entry});
+    if (!isOpen())
+        return;
+    while (!m_waiting.isEmpty() && write(m_waiting.first()))
+        m_waiting.removeFirst();
+    if (m_waiting.isEmpty()) {
+        m_reportedWaiting = false;
+    } else if (!m_reportedWaiting && m_report) {
+        m_reportedWaiting = true;
+        m_report(QStringLiteral("The audit trail %1 cannot be written just now; %2 records wait in memory for the next "
+                                "action.")
+                     .arg(m_path)
+                     .arg(m_waiting.size()));
+    }
+}
+
+bool AuditStore::write(const Pending &pending)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QSqlQuery q(db);
+    // The write lock comes first, so that no other program appends between reading the last
+    // digest and adding the record that follows it.
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return false;
+    ChainPoint end;
+    bool written = readChainPoint(q, "end", end);
+    if (written) {
+        const qint64 id = end.id + 1;
+        const QByteArray own = digest(end.digest, id, pending);
+        q.prepare(QStringLiteral("INSERT INTO audit (%1, previous, digest) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                      .arg(QLatin1String(Columns)));
+        for (const QVariant &v : {QVariant(id), QVariant(pending.utc.toMSecsSinceEpoch()), QVariant(pending.localTime),
+                                  QVariant(pending.entry.user), QVariant(pending.entry.level), QVariant(pending.entry.site),
+                                  QVariant(pending.entry.link), QVariant(pending.entry.action),
+                                  QVariant(pending.entry.parameters), QVariant(pending.entry.result),
+                                  QVariant(QString::fromLatin1(end.digest)), QVariant(QString::fromLatin1(own))})
+            q.addBindValue(v);
+        written = q.exec() && writeChainPoint(q, "end", {id, own});
+    }
+    if (written && q.exec(QStringLiteral("COMMIT")))
+        return true;
+    q.exec(QStringLiteral("ROLLBACK"));
+    return false;
+}
+
+std::vector<AuditStore::Record> AuditStore::records(const Filter &filter) const
+{
+    std::vector<Record> out;
+    if (!isOpen())
+        return out;
+    QStringList where;
+    QVariantList values;
+    const auto add = [&](const char *condition, const QVariant &value) {
+        where << QString::fromLatin1(condition);
+        values << value;
+    };
+    if (!filter.site.isEmpty())
+        add("site = ?", filter.site);
+    if (!filter.user.isEmpty())
+        add("user = ?", filter.user);
+    if (!filter.action.isEmpty())
+        add("action = ?", filter.action);
+    if (filter.from.isValid())
+        add("utc_ms >= ?", filter.from.toMSecsSinceEpoch());
+    if (filter.to.isValid())
+        add("utc_ms < ?", filter.to.toMSecsSinceEpoch());
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT %1 FROM audit%2 ORDER BY id")
+                  .arg(QLatin1String(Columns), where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))));
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        return out;
+    while (q.next()) {
+        Record r;
+        r.id = q.value(0).toLongLong();
+        r.utc = QDateTime::fromMSecsSinceEpoch(q.value(1).toLongLong(), Qt::UTC);
+        r.localTime = q.value(2).toString();
+        r.entry.user = q.value(3).toString();
+        r.entry.level = q.value(4).toInt();
+        r.entry.site = q.value(5).toString();
+        r.entry.link = q.value(6).toString();
+        r.entry.action = q.value(7).toString();
+        r.entry.parameters = q.value(8).toString();
+        r.entry.result = q.value(9).toString();
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+QStringList AuditStore::distinct(const char *column) const
+{
+    QStringList out;
+    if (!isOpen())
+        return out;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    // The column is one of this class's own names, never outside text.
+    if (q.exec(QStringLiteral("SELECT DISTINCT %1 FROM audit WHERE %1 != '' ORDER BY %1").arg(QLatin1String(column))))
+        while (q.next())
+            out << q.value(0).toString();
+    return out;
+}
+
+QStringList AuditStore::sites() const { return distinct("site"); }
+QStringList AuditStore::users() const { return distinct("user"); }
+QStringList AuditStore::actions() const { return distinct("action"); }
+
+AuditStore::Verification AuditStore::verify() const
+{
+    Verification v;
+    const auto broken = [&v](qint64 id, const QString &reason) {
+        v.intact = false;
+        v.brokenId = id;
+        v.reason = reason;
+        return v;
+    };
+    if (!isOpen())
+        return broken(0, QStringLiteral("the audit trail cannot be read"));
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    ChainPoint start;
+    ChainPoint end;
+    if (!readChainPoint(q, "start", start) || !readChainPoint(q, "end", end))
+        return broken(0, QStringLiteral("the start or end of the chain is missing"));
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT %1, previous, digest FROM audit ORDER BY id").arg(QLatin1String(Columns))))
+        return broken(0, q.lastError().text());
+    qint64 expectedId = start.id;
+    QByteArray expectedPrevious = start.digest;
+    while (q.next()) {
+        const qint64 id = q.value(0).toLongLong();
+        if (id != expectedId)
+            return broken(expectedId, id > expectedId ? QStringLiteral("the record is missing")
+                                                      : QStringLiteral("a record lies before the start of the chain"));
+        Pending p{QDateTime::fromMSecsSinceEpoch(q.value(1).toLongLong(), Qt::UTC), q.value(2).toString(), {}};
+        p.entry.user = q.value(3).toString();
+        p.entry.level = q.value(4).toInt();
+        p.entry.site = q.value(5).toString();
+        p.entry.link = q.value(6).toString();
+        p.entry.action = q.value(7).toString();
+        p.entry.parameters = q.value(8).toString();
+        p.entry.result = q.value(9).toString();
+        const QByteArray previous = q.value(10).toString().toLatin1();
+        const QByteArray own = q.value(11).toString().toLatin1();
+        if (previous != expectedPrevious)
+            return broken(id, QStringLiteral("it does not follow the digest of the record before"));
+        if (digest(previous, id, p) != own)
+            return broken(id, QStringLiteral("its fields do not match its digest"));
+        ++v.records;
+        ++expectedId;
+        expectedPrevious = own;
+    }
+    if (expectedId - 1 != end.id || expectedPrevious != end.digest)
+        return broken(expectedId, QStringLiteral("the newest records are missing"));
+    return v;
+}
+
+int AuditStore::prune(const QDateTime &before)
+{
+    if (!isOpen())
+        return -1;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return -1;
+    ChainPoint end;
+    bool done = readChainPoint(q, "end", end);
+    ChainPoint start{end.id + 1, end.digest};
+    // The chain is cut at the first record that is kept; records after it stay even if the
+    // clock went back when they were written.
+    q.prepare(QStringLiteral("SELECT id, previous FROM audit WHERE utc_ms >= ? ORDER BY id LIMIT 1"));
+    q.addBindValue(before.toMSecsSinceEpoch());
+    done = done && q.exec();
+    if (done && q.next())
+        start = {q.value(0).toLongLong(), q.value(1).toString().toLatin1()};
+    q.finish();
+    int removed = 0;
+    if (done) {
+        q.prepare(QStringLiteral("DELETE FROM audit WHERE id < ?"));
+        q.addBindValue(start.id);
+        done = q.exec();
+        removed = q.numRowsAffected();
+    }
+    if (done && removed > 0)
+        done = writeChainPoint(q, "start", start);
+    if (done && q.exec(QStringLiteral("COMMIT")))
+        return removed;
+    q.exec(QStringLiteral("ROLLBACK"));
+    return -1;
+}
+
+QStringList AuditStore::csvHeader()
+{
+    return {QStringLiteral("id"),     QStringLiteral("utc"),  QStringLiteral("local time"), QStringLiteral("user"),
+            QStringLiteral("level"),  QStringLiteral("site"), QStringLiteral("link"),       QStringLiteral("action"),
+            QStringLiteral("parameters"), QStringLiteral("result")};
+}
+
+QStringList AuditStore::csvFields(const Record &r)
+{
+    const QString level = AccessLevels::listName(r.entry.level);
+    return {QString::number(r.id),
+            HistoryCsv::time(r.utc),
+            r.localTime,
+            r.entry.user,
+            level.isEmpty() ? QStringLiteral("Not logged in") : level,
+            r.entry.site,
+            r.entry.link,
+            r.entry.action,
+            r.entry.parameters,
+            r.entry.result};
+}
+
+QString AuditStore::csv(const std::vector<Record> &records)
+{
+    QString text = HistoryCsv::line(csvHeader());
+    for (const Record &r : records)
+        text += HistoryCsv::line(csvFields(r));
+    return text;
+}

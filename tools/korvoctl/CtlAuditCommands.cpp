@@ -1,0 +1,113 @@
+#include "CtlAuditCommands.h"
+
+#include "AuditStore.h"
+#include "KorvoCtl.h"
+#include "Program.h"
+
+#include <QFileInfo>
+
+namespace {
+
+QString historyPath(const Program &program)
+{
+    return program.dataDirectory() + QStringLiteral("history.sqlite");
+}
+
+// One field of a tab-separated line: tabs and line breaks of a unit's or user's text become spaces.
+QString plain(QString text)
+{
+    for (QChar &c : text)
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char(' ');
+    return text;
+}
+
+} // namespace
+
+CtlAuditCommands::CtlAuditCommands(const CtlArguments &arguments, Program &program, QTextStream &out, QTextStream &err)
+    : m_args(arguments), m_program(program), m_out(out), m_err(err)
+{
+}
+
+int CtlAuditCommands::badArguments(const QString &why)
+{
+    return KorvoCtl::badArguments(m_err, why);
+}
+
+int CtlAuditCommands::run()
+{
+    const QString path = historyPath(m_program);
+    if (!QFileInfo::exists(path)) {
+        m_err << "korvoctl: there is no audit trail in " << m_program.dataDirectory() << "\n";
+        return KorvoCtl::ExitRefused;
+    }
+    QString problem;
+    const AuditStore store(path, m_program.clock(), [&problem](const QString &message) { problem = message; });
+    if (!store.isOpen()) {
+        m_err << "korvoctl: " << problem << "\n";
+        return KorvoCtl::ExitRefused;
+    }
+
+    const QStringList &a = m_args.args;
+    if (a.size() == 1 && a[0] == QLatin1String("verify"))
+        return verify(store);
+
+    AuditStore::Filter filter;
+    bool csv = false;
+    for (int i = 0; i < a.size(); ++i) {
+        const bool hasValue = i + 1 < a.size();
+        if ((a[i] == QLatin1String("--from") || a[i] == QLatin1String("--to")) && hasValue) {
+            const QDateTime time = QDateTime::fromString(a[i + 1], Qt::ISODateWithMs);
+            if (!time.isValid())
+                return badArguments(a[i + 1] + QStringLiteral(" is not an ISO 8601 time"));
+            (a[i] == QLatin1String("--from") ? filter.from : filter.to) = time;
+            ++i;
+        } else if (a[i] == QLatin1String("--site") && hasValue) {
+            filter.site = a[++i];
+        } else if (a[i] == QLatin1String("--user") && hasValue) {
+            filter.user = a[++i];
+        } else if (a[i] == QLatin1String("--action") && hasValue) {
+            filter.action = a[++i];
+        } else if (a[i] == QLatin1String("--csv")) {
+            csv = true;
+        } else {
+            return badArguments(QStringLiteral("unknown argument ") + a[i]);
+        }
+    }
+    const std::vector<AuditStore::Record> records = store.records(filter);
+    if (csv) {
+        m_out << AuditStore::csv(records);
+        return KorvoCtl::ExitOk;
+    }
+    for (const AuditStore::Record &r : records) {
+        QStringList fields = AuditStore::csvFields(r);
+        for (QString &f : fields)
+            f = plain(f);
+        m_out << fields.join(QLatin1Char('\t')) << "\n";
+    }
+    return KorvoCtl::ExitOk;
+}
+
+int CtlAuditCommands::verify(const AuditStore &store)
+{
+    const AuditStore::Verification v = store.verify();
+    if (v.intact) {
+        m_out << "intact records=" << v.records << "\n";
+        return KorvoCtl::ExitOk;
+    }
+    m_out << "broken=" << v.brokenId << " reason=" << v.reason << "\n";
+    return KorvoCtl::ExitRefused;
+}
+
+CtlAuditTrail::CtlAuditTrail(Program &program) : m_program(program) {}
+
+CtlAuditTrail::~CtlAuditTrail() = default;
+
+void CtlAuditTrail::append(const AuditEntry &entry)
+{
+    if (!m_store)
+        m_store = std::make_unique<AuditStore>(historyPath(m_program), m_program.clock(), [this](const QString &problem) {
+            m_program.PrintMsg(QStringLiteral("korvoctl"), problem);
+        });
+    m_store->append(entry);
+}
