@@ -1,4 +1,5 @@
 #include "AdvancedCommands.h"
+#include "AuditStore.h"
 #include "ItemEncoder.h"
 #include "PhoneNumber.h"
 #include "TestRegistry.h"
@@ -181,6 +182,28 @@ private slots:
 
     // Right after a download nothing but the operation-mode byte goes out; one changed status
     // label sends every block of its area the unit's chassis use.
+    // Who uploaded what: the mode, the items the unit took, the outcome; a download is no action.
+    void anUploadIsAuditedWithTheItemsItWrote()
+    {
+        TransferOnSim t({"--expansions", "1"});
+        QVERIFY(t.connected);
+        Program &program = t.sim.program();
+        AuditStore audit(program.dataDirectory() + QStringLiteral("history.sqlite"), program.clock(), {});
+        program.setAuditTrail(&audit);
+        program.currentUser = QStringLiteral("admin");
+        QCOMPARE(t.download(), ConfigTransfer::Outcome::Completed);
+        t.sim.site->seeprom().StatusLabels[2] = QStringLiteral("Door");
+        QCOMPARE(t.upload({TransferMode::UploadChanges, false}), ConfigTransfer::Outcome::Completed);
+        program.setAuditTrail(nullptr);
+        const auto records = audit.records();
+        QCOMPARE(records.size(), size_t(1));
+        QCOMPARE(records[0].entry.user, QStringLiteral("admin"));
+        QCOMPARE(records[0].entry.action, QStringLiteral("Configuration upload"));
+        QCOMPARE(records[0].entry.parameters,
+                 QStringLiteral("mode changes; 3 items written: OperationMode, StatusLabels (2 blocks)"));
+        QCOMPARE(records[0].entry.result, QStringLiteral("completed"));
+    }
+
     void uploadChangesOnly()
     {
         TransferOnSim t({"--expansions", "1"});
