@@ -57,6 +57,12 @@ void addField(QCryptographicHash &hash, const QByteArray &field)
     hash.addData(field);
 }
 
+// A text column's value: SQL's NULL never stands for an empty field.
+QVariant text(const QString &value)
+{
+    return value.isNull() ? QVariant(QStringLiteral("")) : QVariant(value);
+}
+
 const char *const Columns = "id, utc_ms, local_time, user, level, site, link, action, parameters, result";
 
 } // namespace
@@ -167,27 +173,30 @@ void AuditStore::append(const AuditEntry &entry)
     m_waiting.append({now.toUTC(), now.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), entry});
     if (!isOpen())
         return;
-    while (!m_waiting.isEmpty() && write(m_waiting.first()))
+    QString error;
+    while (!m_waiting.isEmpty() && write(m_waiting.first(), error))
         m_waiting.removeFirst();
     if (m_waiting.isEmpty()) {
         m_reportedWaiting = false;
     } else if (!m_reportedWaiting && m_report) {
         m_reportedWaiting = true;
-        m_report(QStringLiteral("The audit trail %1 cannot be written just now; %2 records wait in memory for the next "
-                                "action.")
-                     .arg(m_path)
+        m_report(QStringLiteral("The audit trail %1 cannot be written just now (%2); %3 records wait in memory for the "
+                                "next action.")
+                     .arg(m_path, error)
                      .arg(m_waiting.size()));
     }
 }
 
-bool AuditStore::write(const Pending &pending)
+bool AuditStore::write(const Pending &pending, QString &error)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery q(db);
     // The write lock comes first, so that no other program appends between reading the last
     // digest and adding the record that follows it.
-    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        error = q.lastError().text();
         return false;
+    }
     ChainPoint end;
     bool written = readChainPoint(q, "end", end);
     if (written) {
@@ -195,16 +204,17 @@ bool AuditStore::write(const Pending &pending)
         const QByteArray own = digest(end.digest, id, pending);
         q.prepare(QStringLiteral("INSERT INTO audit (%1, previous, digest) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                       .arg(QLatin1String(Columns)));
-        for (const QVariant &v : {QVariant(id), QVariant(pending.utc.toMSecsSinceEpoch()), QVariant(pending.localTime),
-                                  QVariant(pending.entry.user), QVariant(pending.entry.level), QVariant(pending.entry.site),
-                                  QVariant(pending.entry.link), QVariant(pending.entry.action),
-                                  QVariant(pending.entry.parameters), QVariant(pending.entry.result),
-                                  QVariant(QString::fromLatin1(end.digest)), QVariant(QString::fromLatin1(own))})
+        for (const QVariant &v : {QVariant(id), QVariant(pending.utc.toMSecsSinceEpoch()), text(pending.localTime),
+                                  text(pending.entry.user), QVariant(pending.entry.level), text(pending.entry.site),
+                                  text(pending.entry.link), text(pending.entry.action), text(pending.entry.parameters),
+                                  text(pending.entry.result), QVariant(QString::fromLatin1(end.digest)),
+                                  QVariant(QString::fromLatin1(own))})
             q.addBindValue(v);
         written = q.exec() && writeChainPoint(q, "end", {id, own});
     }
     if (written && q.exec(QStringLiteral("COMMIT")))
         return true;
+    error = q.lastError().text();
     q.exec(QStringLiteral("ROLLBACK"));
     return false;
 }

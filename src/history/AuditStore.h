@@ -90,7 +90,7 @@ private:
     };
     bool fail(const QString &what, const QString &error);
     bool prepareSchema();
-    bool write(const Pending &pending);
+    bool write(const Pending &pending, QString &error);
     QStringList distinct(const char *column) const;
     static QByteArray digest(const QByteArray &previous, qint64 id, const Pending &record);
 

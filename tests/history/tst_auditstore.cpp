@@ -93,6 +93,13 @@ private slots:
         QCOMPARE(f.store.actions(), (QStringList{QStringLiteral("Configuration upload"), QStringLiteral("Relay pulse")}));
         QCOMPARE(f.store.users(), (QStringList{QStringLiteral("alice"), QStringLiteral("bob")}));
 
+        // An action of the program itself has no site or link: its empty fields are kept as such.
+        AuditEntry login;
+        login.action = QStringLiteral("Login");
+        f.store.append(login);
+        QCOMPARE(f.store.records().back().entry.action, QStringLiteral("Login"));
+        QCOMPARE(f.store.records().back().entry.site, QString(""));
+
         QCOMPARE(AuditStore::csvFields(all[0]),
                  (QStringList{QStringLiteral("1"), QStringLiteral("2026-12-01T02:14:00.000Z"), all[0].localTime,
                               QStringLiteral("alice"), QStringLiteral("Controller"), QStringLiteral("Pump House"),

@@ -1,3 +1,4 @@
+#include "AuditStore.h"
 #include "AutoLogin.h"
 #include "Dialogs.h"
 #include "TestRegistry.h"
@@ -5,6 +6,8 @@
 #include "frmLogin.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -82,6 +85,38 @@ private slots:
         QCOMPARE(f.program().currentUser, QStringLiteral("Chief"));
         QVERIFY(!AutoLogin::isOn(options));
         QVERIFY(AutoLogin::userToLogIn(f.saved(), options).isEmpty());
+    }
+
+    // A failed login is kept with the name as typed and never the password; so are the login
+    // and the log-out that follow.
+    void loginsFailuresAndLogOutsAreAudited()
+    {
+        Fixture f;
+        AuditStore audit(f.program().dataDirectory() + QStringLiteral("history.sqlite"), f.program().clock(),
+                         [](const QString &m) { qWarning() << m; });
+        f.program().setAuditTrail(&audit);
+        const QString typed = QStringLiteral("Operat0r-secret");
+        f.type(QStringLiteral("Op_1"), typed);
+        f.type(QStringLiteral("op_1"), QStringLiteral("operator"));
+        f.session.LogOut();
+        f.program().setAuditTrail(nullptr);
+
+        const auto records = audit.records();
+        QCOMPARE(records.size(), size_t(3));
+        QCOMPARE(records[0].entry.action, QStringLiteral("Login failed"));
+        QCOMPARE(records[0].entry.user, QStringLiteral("Op_1"));
+        QCOMPARE(records[0].entry.result, QStringLiteral("Incorrect user name/password."));
+        QCOMPARE(records[1].entry.action, QStringLiteral("Login"));
+        QCOMPARE(records[1].entry.user, QStringLiteral("Op_1"));
+        QCOMPARE(records[1].entry.level, 1);
+        QCOMPARE(records[2].entry.action, QStringLiteral("Logout"));
+        QCOMPARE(records[2].entry.user, QStringLiteral("Op_1"));
+        for (const QString &name : QDir(f.program().dataDirectory()).entryList(QDir::Files)) {
+            QFile file(f.program().dataDirectory() + name);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            QVERIFY2(!bytes.contains(typed.toUtf8()) && !bytes.contains(QByteArray("operator")), qPrintable(name));
+        }
     }
 
     void cancelLogsNobodyInAndEndsTheHold()
