@@ -1,5 +1,6 @@
 #include "frmAuditTrail.h"
 
+#include "Clock.h"
 #include "Dialogs.h"
 
 #include <QCheckBox>
@@ -38,7 +39,7 @@ QString chosen(const QComboBox &box)
 
 } // namespace
 
-frmAuditTrail::frmAuditTrail(AuditStore &store, Dialogs &dialogs, QWidget *parent)
+frmAuditTrail::frmAuditTrail(AuditStore &store, const Clock &clock, Dialogs &dialogs, QWidget *parent)
     : QWidget(parent), m_store(store), m_dialogs(dialogs), m_site(new QComboBox(this)), m_user(new QComboBox(this)),
       m_action(new QComboBox(this)), m_useFrom(new QCheckBox(QStringLiteral("From"), this)),
       m_from(new QDateTimeEdit(this)), m_useTo(new QCheckBox(QStringLiteral("To"), this)), m_to(new QDateTimeEdit(this)),
@@ -55,7 +56,7 @@ frmAuditTrail::frmAuditTrail(AuditStore &store, Dialogs &dialogs, QWidget *paren
         edit->setCalendarPopup(true);
         edit->setEnabled(false);
     }
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = clock.now();
     m_from->setDateTime(now.addDays(-1));
     m_to->setDateTime(now);
     connect(m_useFrom, &QCheckBox::toggled, m_from, &QWidget::setEnabled);
@@ -90,7 +91,10 @@ frmAuditTrail::frmAuditTrail(AuditStore &store, Dialogs &dialogs, QWidget *paren
     buttons->addWidget(m_status, 1);
     buttons->addWidget(close);
 
-    const QStringList header = AuditStore::csvHeader().mid(2); // the local time stands for the time
+    // The columns of the CSV from the local time on: the UTC time and the number are in the file.
+    const QStringList header{QStringLiteral("Time"), QStringLiteral("User"),   QStringLiteral("Level"),
+                             QStringLiteral("Site"), QStringLiteral("Link"),   QStringLiteral("Action"),
+                             QStringLiteral("Parameters"), QStringLiteral("Result")};
     m_table->setColumnCount(int(header.size()));
     m_table->setHorizontalHeaderLabels(header);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class Clock;
 class Dialogs;
 class QCheckBox;
 class QComboBox;
@@ -17,7 +18,7 @@ class frmAuditTrail : public QWidget
 {
     Q_OBJECT
 public:
-    frmAuditTrail(AuditStore &store, Dialogs &dialogs, QWidget *parent = nullptr);
+    frmAuditTrail(AuditStore &store, const Clock &clock, Dialogs &dialogs, QWidget *parent = nullptr);
 
     // Reads the records again with the filters as they are set.
     void refresh();

@@ -491,7 +491,7 @@ frmAuditTrail *frmKorvo::openAuditTrail()
     if (!m_auditTrail)
         return nullptr;
     if (!m_auditWindow) {
-        m_auditWindow = new frmAuditTrail(*m_auditTrail, m_program.dialogs(), &m_main);
+        m_auditWindow = new frmAuditTrail(*m_auditTrail, m_program.clock(), m_program.dialogs(), &m_main);
         m_auditWindow->setWindowFlag(Qt::Window);
         m_auditWindow->setAttribute(Qt::WA_DeleteOnClose);
     } else {
