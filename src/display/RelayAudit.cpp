@@ -10,6 +10,11 @@ RelayAudit::RelayAudit(Program &program, Site &site, QObject *parent)
 {
     connect(&m_site, &Site::relayAnswered, this,
             [this](int, quint8 code, const QString &tag) { answered(tag, code); });
+    // A line that went down takes the queued commands with it: their answers never come.
+    connect(&m_site, &Site::statusChanged, this, [this] {
+        if (!m_site.IsConnected())
+            writeUnanswered();
+    });
 }
 
 RelayAudit::~RelayAudit()
@@ -94,12 +99,26 @@ void RelayAudit::answered(const QString &tag, quint8 code)
 
 void RelayAudit::writeFinished()
 {
-    while (!m_operations.empty()) {
-        const Operation &op = m_operations.front();
-        if (op.open || !op.complete())
-            return;
-        write(op);
-        m_operations.pop_front();
+    // Each operation goes as soon as it is whole: one whose answer is lost holds up no other.
+    for (auto op = m_operations.begin(); op != m_operations.end();) {
+        if (op->open || !op->complete()) {
+            ++op;
+            continue;
+        }
+        write(*op);
+        op = m_operations.erase(op);
+    }
+}
+
+void RelayAudit::writeUnanswered()
+{
+    for (auto op = m_operations.begin(); op != m_operations.end();) {
+        if (op->open && op->pressAnswer) {
+            ++op; // answered, and its release may still come once the line is back
+            continue;
+        }
+        write(*op);
+        op = m_operations.erase(op);
     }
 }
 
@@ -109,7 +128,7 @@ void RelayAudit::write(const Operation &op)
     if (op.action == QLatin1String("Relay pulse") && op.pressedAt.isValid())
         parameters += QStringLiteral(", held %1 s")
                           .arg(double(op.pressedAt.msecsTo(m_program.clock().now())) / 1000.0, 0, 'f', 1);
-    const QString noAnswer = QStringLiteral("no answer yet");
+    const QString noAnswer = QStringLiteral("no answer");
     QString result;
     if (op.action == QLatin1String("Relay release")) {
         result = op.releaseAnswer.value_or(noAnswer);

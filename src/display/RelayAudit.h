@@ -12,7 +12,7 @@ class Site;
 // Turns what one relay control asks of a site into audit records: a momentary press and its
 // release make one "Relay pulse" with the unit's answers to both; a latch, a lone press or a
 // lone release one record each; a refusal one record with the reason. A record is written once
-// the unit has answered every command of it (or the control goes).
+// the unit has answered every command of it, or the line goes down, or the control goes.
 class RelayAudit : public QObject
 {
     Q_OBJECT
@@ -49,8 +49,10 @@ private:
     };
 
     void answered(const QString &tag, quint8 code);
-    // Writes the finished operations, oldest first; an open press holds back those after it.
+    // Writes the operations the unit has answered in full, and forgets them.
     void writeFinished();
+    // The line is down: every operation still waiting for an answer is written as it stands.
+    void writeUnanswered();
     void write(const Operation &op);
     static QString relayName(int channel, bool raise);
 

@@ -131,8 +131,11 @@ bool RelayOperation::send(int channel, int button, bool closing, int latchState)
         type = latchState == 0 ? QueuedCommand::CloseLatchedRelay : QueuedCommand::OpenLatchedRelay;
     }
     const QString tag = m_audit.nextTag();
-    if (!m_site.addCommand(QueuedCommand::of(type, params, tag)))
+    if (!m_site.addCommand(QueuedCommand::of(type, params, tag))) {
+        m_audit.refused(closing ? m_pressAction : QStringLiteral("Relay release"), channel, raise,
+                        QStringLiteral("the site's command queue is full"));
         return false;
+    }
     if (closing)
         m_audit.pressed(m_pressAction, channel, raise, latch, tag);
     else

@@ -185,8 +185,12 @@ bool CommandExecutor::handleRecord(const QueuedCommand &r)
         const bool time = r.cmdType == Q::SetTime;
         const quint8 code = m_site.validateResponse(m_site.cmdKorvo(level, time ? KorvoCmd::SetTime : KorvoCmd::SetDate, r.data),
                                                     time ? QStringLiteral("set time") : QStringLiteral("set date"));
+        // Time: second, minute, hour; date: day, month, year of the century.
+        const auto part = [&r](int i) { return QStringLiteral("%1").arg(i < r.data.size() ? quint8(r.data.at(i)) : 0, 2, 10, QLatin1Char('0')); };
         m_site.audit(time ? QStringLiteral("Clock set time") : QStringLiteral("Clock set date"),
-                     QString::fromLatin1(r.data.toHex(' ')), AuditEntry::unitAnswer(code));
+                     time ? part(2) + QLatin1Char(':') + part(1) + QLatin1Char(':') + part(0)
+                          : QStringLiteral("20") + part(2) + QLatin1Char('-') + part(1) + QLatin1Char('-') + part(0),
+                     AuditEntry::unitAnswer(code));
         break;
     }
     case Q::RaiseRelay:
