@@ -12,7 +12,7 @@ RelayAudit::RelayAudit(Program &program, Site &site, QObject *parent)
             [this](int, quint8 code, const QString &tag) { answered(tag, code); });
     // A line that went down takes the queued commands with it: their answers never come.
     connect(&m_site, &Site::statusChanged, this, [this] {
-        if (!m_site.IsConnected())
+        if (m_site.connectionState() == ConnectionState::Disconnected)
             writeUnanswered();
     });
 }
