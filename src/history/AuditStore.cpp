@@ -65,6 +65,23 @@ QVariant text(const QString &value)
 
 const char *const Columns = "id, utc_ms, local_time, user, level, site, link, action, parameters, result";
 
+// A record from the first ten columns of a query over `Columns`.
+AuditStore::Record recordAt(const QSqlQuery &q)
+{
+    AuditStore::Record r;
+    r.id = q.value(0).toLongLong();
+    r.utc = QDateTime::fromMSecsSinceEpoch(q.value(1).toLongLong(), Qt::UTC);
+    r.localTime = q.value(2).toString();
+    r.entry.user = q.value(3).toString();
+    r.entry.level = q.value(4).toInt();
+    r.entry.site = q.value(5).toString();
+    r.entry.link = q.value(6).toString();
+    r.entry.action = q.value(7).toString();
+    r.entry.parameters = q.value(8).toString();
+    r.entry.result = q.value(9).toString();
+    return r;
+}
+
 } // namespace
 
 int AuditStore::retentionDays(const QString &optionsFile)
@@ -150,7 +167,7 @@ bool AuditStore::prepareSchema()
     return true;
 }
 
-QByteArray AuditStore::digest(const QByteArray &previous, qint64 id, const Pending &record)
+QByteArray AuditStore::digest(const QByteArray &previous, qint64 id, const Record &record)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     addField(hash, previous);
@@ -170,7 +187,7 @@ QByteArray AuditStore::digest(const QByteArray &previous, qint64 id, const Pendi
 void AuditStore::append(const AuditEntry &entry)
 {
     const QDateTime now = m_clock.now();
-    m_waiting.append({now.toUTC(), now.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), entry});
+    m_waiting.append({0, now.toUTC(), now.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), entry});
     if (!isOpen())
         return;
     QString error;
@@ -187,7 +204,7 @@ void AuditStore::append(const AuditEntry &entry)
     }
 }
 
-bool AuditStore::write(const Pending &pending, QString &error)
+bool AuditStore::write(const Record &pending, QString &error)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery q(db);
@@ -248,20 +265,8 @@ std::vector<AuditStore::Record> AuditStore::records(const Filter &filter) const
         q.addBindValue(v);
     if (!q.exec())
         return out;
-    while (q.next()) {
-        Record r;
-        r.id = q.value(0).toLongLong();
-        r.utc = QDateTime::fromMSecsSinceEpoch(q.value(1).toLongLong(), Qt::UTC);
-        r.localTime = q.value(2).toString();
-        r.entry.user = q.value(3).toString();
-        r.entry.level = q.value(4).toInt();
-        r.entry.site = q.value(5).toString();
-        r.entry.link = q.value(6).toString();
-        r.entry.action = q.value(7).toString();
-        r.entry.parameters = q.value(8).toString();
-        r.entry.result = q.value(9).toString();
-        out.push_back(std::move(r));
-    }
+    while (q.next())
+        out.push_back(recordAt(q));
     return out;
 }
 
@@ -304,23 +309,16 @@ AuditStore::Verification AuditStore::verify() const
     qint64 expectedId = start.id;
     QByteArray expectedPrevious = start.digest;
     while (q.next()) {
-        const qint64 id = q.value(0).toLongLong();
+        const Record r = recordAt(q);
+        const qint64 id = r.id;
         if (id != expectedId)
             return broken(expectedId, id > expectedId ? QStringLiteral("the record is missing")
                                                       : QStringLiteral("a record lies before the start of the chain"));
-        Pending p{QDateTime::fromMSecsSinceEpoch(q.value(1).toLongLong(), Qt::UTC), q.value(2).toString(), {}};
-        p.entry.user = q.value(3).toString();
-        p.entry.level = q.value(4).toInt();
-        p.entry.site = q.value(5).toString();
-        p.entry.link = q.value(6).toString();
-        p.entry.action = q.value(7).toString();
-        p.entry.parameters = q.value(8).toString();
-        p.entry.result = q.value(9).toString();
         const QByteArray previous = q.value(10).toString().toLatin1();
         const QByteArray own = q.value(11).toString().toLatin1();
         if (previous != expectedPrevious)
             return broken(id, QStringLiteral("it does not follow the digest of the record before"));
-        if (digest(previous, id, p) != own)
+        if (digest(previous, id, r) != own)
             return broken(id, QStringLiteral("its fields do not match its digest"));
         ++v.records;
         ++expectedId;

@@ -82,17 +82,12 @@ public:
     static QString csv(const std::vector<Record> &records);
 
 private:
-    struct Pending
-    {
-        QDateTime utc;
-        QString localTime;
-        AuditEntry entry;
-    };
     bool fail(const QString &what, const QString &error);
     bool prepareSchema();
-    bool write(const Pending &pending, QString &error);
+    // Appends a record waiting in memory; its number is the one after the chain's end.
+    bool write(const Record &record, QString &error);
     QStringList distinct(const char *column) const;
-    static QByteArray digest(const QByteArray &previous, qint64 id, const Pending &record);
+    static QByteArray digest(const QByteArray &previous, qint64 id, const Record &record);
 
     QString m_path;
     const Clock &m_clock;
@@ -100,5 +95,5 @@ private:
     ProblemReport m_report;
     bool m_failed = false;
     bool m_reportedWaiting = false;
-    QList<Pending> m_waiting;
+    QList<Record> m_waiting;
 };
