@@ -8,6 +8,7 @@
 #include "MonitorStatus.h"
 #include "MonitorWorkspace.h"
 #include "Program.h"
+#include "SiteFile.h"
 #include "RelayOperation.h"
 #include "ScriptRunner.h"
 #include "Site.h"
@@ -94,6 +95,10 @@ void Monitor::startServices()
     login.parameters = QStringLiteral("korvo-monitor");
     login.result = QStringLiteral("accepted");
     m_program.audit(login);
+    for (int i = 0; i < m_sites->count(); ++i)
+        if (m_workspace->hasSiteFile(i))
+            m_sites->site(i).audit(QStringLiteral("Site file load"), m_program.siteData(i).record.SiteFile,
+                                   SiteFile::loadResultText(SiteFile::LoadResult::Loaded));
     AlarmCenter &alarms = m_services->alarms();
     alarms.setSites(m_sites.get());
     m_sites->setMailer(&m_services->mailer());

@@ -150,6 +150,8 @@ private slots:
         window->lcdFontBox()->setChecked(true);
         QCOMPARE(window->historyDaysBox()->value(), 31);
         window->historyDaysBox()->setValue(7);
+        QCOMPARE(window->auditDaysBox()->value(), 0);
+        window->auditDaysBox()->setValue(400);
         window->startOptionButton(2)->click();
         QVERIFY(window->browseButton()->isEnabled());
         window->doneButton()->click();
@@ -158,6 +160,7 @@ private slots:
         QVERIFY(h.autostart.isOn());
         QCOMPARE(h.read("LCDFont"), QStringLiteral("1"));
         QCOMPARE(h.read("HistoryDays"), QStringLiteral("7"));
+        QCOMPARE(h.read("AuditDays"), QStringLiteral("400"));
         QCOMPARE(h.home.program->DisplayFontName, QStringLiteral("LCD"));
         QCOMPARE(h.read("LastUser"), QStringLiteral("Chief"));
         const vqUserColl saved = UsersFile::loadUserData(h.session.usersFile()).users;
@@ -171,6 +174,7 @@ private slots:
         again->autoLoginBox()->setChecked(false);
         again->lcdFontBox()->setChecked(false);
         QCOMPARE(again->historyDaysBox()->value(), 7);
+        QCOMPARE(again->auditDaysBox()->value(), 400);
         again->historyDaysBox()->setValue(0);
         again->doneButton()->click();
         QCOMPARE(h.read("HistoryDays"), QStringLiteral("0"));

@@ -190,6 +190,7 @@ private slots:
             while (q.next())
                 audit << q.value(0).toString();
             QVERIFY2(audit.value(0) == QStringLiteral("Login|korvo-monitor|accepted"), qPrintable(audit.join(QLatin1Char('\n'))));
+            QCOMPARE(audit.filter(QRegularExpression(QStringLiteral("^Site file load\\|.*\\|loaded$"))).size(), 3);
             QVERIFY2(audit.filter(QRegularExpression(QStringLiteral("^Relay pulse\\|channel 2 raise, held 0\\.\\d s\\|1 OK$"))).size() >= 1,
                      qPrintable(audit.join(QLatin1Char('\n'))));
         }
