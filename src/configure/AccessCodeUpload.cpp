@@ -62,11 +62,11 @@ void AccessCodeUpload::end(bool stored, const QString &reason)
     m_ended = true;
     m_code.clear();
     // Which record changed, never the code itself.
+    // A computer code's index is its level; a telephone code carries a level of its own.
     m_site.audit(QStringLiteral("Access code change"),
-                 QStringLiteral("%1 code %2, level %3")
-                     .arg(m_kind == AccessCodes::Kind::Computer ? QStringLiteral("computer") : QStringLiteral("telephone"))
-                     .arg(m_index)
-                     .arg(m_level),
+                 m_kind == AccessCodes::Kind::Computer
+                     ? QStringLiteral("computer code %1").arg(m_index)
+                     : QStringLiteral("telephone code %1, level %2").arg(m_index).arg(m_level),
                  stored ? QStringLiteral("stored by the unit") : QStringLiteral("not stored: ") + reason);
     // Whoever waits for the outcome hears it before the box, so it can unlock its fields.
     emit finished(stored);

@@ -315,7 +315,8 @@ void CommandExecutor::configureMeter(const QByteArray &data, const QString &valu
     }
     const QString context = QStringLiteral("configure meter %1").arg(quint8(data.at(0)) + 1);
     const quint8 code = m_site.validateResponse(m_site.cmdKorvo(m_site.accessLevel(), KorvoCmd::ConfigureMeter, *params), context);
-    m_site.audit(QStringLiteral("Calibration"), context + QStringLiteral(", value ") + valueText, AuditEntry::unitAnswer(code));
+    m_site.audit(QStringLiteral("Calibration"), valueText.isEmpty() ? context : context + QStringLiteral(", sample ") + valueText,
+                 AuditEntry::unitAnswer(code));
 }
 
 void CommandExecutor::handleRelayRecord(const QueuedCommand &r)

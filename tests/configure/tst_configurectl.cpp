@@ -6,6 +6,7 @@
 #include "TestRegistry.h"
 
 #include <QProcess>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -96,6 +97,22 @@ private slots:
         QVERIFY(!refused.err.contains(QStringLiteral("other")));
     }
 
+    // The audit trail says which code changed and whether the unit took it, never the code.
+    void theTrailNamesTheCodeButNeverHoldsIt()
+    {
+        QCOMPARE(korvoctl({"--user", "tech", "codes", "set", "computer", "2", "Adm1n-s3cret"}).out,
+                 QStringLiteral("code=updated\n"));
+        const Run trail = runKorvoctl({QStringLiteral("--home"), home.path(), QStringLiteral("audit"), QStringLiteral("--user"),
+                                       QStringLiteral("tech")});
+        QCOMPARE(trail.status, 0);
+        const QStringList fields = trail.out.trimmed().split(QLatin1Char('\t'));
+        QCOMPARE(fields.mid(7), (QStringList{QStringLiteral("Access code change"), QStringLiteral("computer code 2"),
+                                             QStringLiteral("stored by the unit")}));
+        QFile database(home.path() + QStringLiteral("/data/history.sqlite"));
+        QVERIFY(database.open(QIODevice::ReadOnly));
+        QVERIFY(!database.readAll().contains("Adm1n-s3cret"));
+    }
+
     void calibrate()
     {
         QCOMPARE(sim.console(QStringLiteral("meter 2 20")), QStringLiteral("ok"));
@@ -118,6 +135,10 @@ private slots:
         QCOMPARE(korvoctl({"calibrate", "2", "--sample", "1.2.3"}).status, 2);
         QCOMPARE(korvoctl({"calibrate", "33", "--sample", "1"}).status, 2);
         QCOMPARE(korvoctl({"calibrate", "2", "--sample", "1", "--scaler", "2"}).status, 2);
+
+        const Run trail = runKorvoctl({QStringLiteral("--home"), home.path(), QStringLiteral("audit"), QStringLiteral("--action"),
+                                       QStringLiteral("Calibration"), QStringLiteral("--csv")});
+        QVERIFY2(trail.out.contains(QStringLiteral(",Calibration,\"configure meter 2, sample 40\",1 OK\r\n")), qPrintable(trail.out));
     }
 };
 
