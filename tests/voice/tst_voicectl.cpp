@@ -44,6 +44,13 @@ private slots:
         r = korvoctl({"play", "70"});
         QCOMPARE(r.status, 0);
         QCOMPARE(sim.dump().value(QStringLiteral("played")).toArray().last().toInt(), 1414);
+
+        // Both uploads are in the audit trail; playing a word changes nothing and is not.
+        r = runKorvoctl({"--home", home.path(), "audit", "--action", "Voice upload"});
+        const QStringList uploads = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(uploads.size(), 2);
+        QVERIFY2(uploads[0].endsWith(QStringLiteral("\tVoice upload\tword 70 (3 of 3 pages confirmed)\tcompleted")),
+                 qPrintable(uploads[0]));
     }
 
     // korvoctl answers the clip question No: the word is reported and not uploaded.
