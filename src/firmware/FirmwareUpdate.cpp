@@ -143,8 +143,8 @@ void FirmwareUpdate::auditFlash(int port, Site *site, const QByteArray &unitVers
                                    .arg(m_firmwarePath)
                                    .arg(m_firmware.major())
                                    .arg(m_firmware.minor())
-                                   .arg(unitVersion.isEmpty() ? QStringLiteral("no version (recovery)")
-                                                              : QString::fromLatin1(unitVersion).trimmed());
+                                   .arg(m_session.recovery() ? QStringLiteral("no version asked (recovery)")
+                                                             : unitVersionText(unitVersion));
     QString result = flashed ? QStringLiteral("flashed") : QStringLiteral("not flashed");
     if (!after.isEmpty())
         result += QStringLiteral("; ") + after;
