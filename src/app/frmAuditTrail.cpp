@@ -127,6 +127,7 @@ AuditStore::Filter frmAuditTrail::filter() const
         f.from = m_from->dateTime();
     if (m_useTo->isChecked())
         f.to = m_to->dateTime();
+    f.newest = MostRows;
     return f;
 }
 
@@ -143,7 +144,9 @@ void frmAuditTrail::refresh()
             m_table->setItem(row, c, new QTableWidgetItem(fields.at(c)));
     }
     m_table->resizeColumnsToContents();
-    m_status->setText(QStringLiteral("%1 records").arg(m_records.size()));
+    m_status->setText(m_records.size() < size_t(MostRows)
+                          ? QStringLiteral("%1 records").arg(m_records.size())
+                          : QStringLiteral("the newest %1 records; narrow the filters to see older ones").arg(MostRows));
 }
 
 int frmAuditTrail::shownRecords() const

@@ -18,6 +18,9 @@ class frmAuditTrail : public QWidget
 {
     Q_OBJECT
 public:
+    // A table of more rows than this would keep the operator waiting; the filters reach older ones.
+    static constexpr int MostRows = 5000;
+
     frmAuditTrail(AuditStore &store, const Clock &clock, Dialogs &dialogs, QWidget *parent = nullptr);
 
     // Reads the records again with the filters as they are set.

@@ -61,8 +61,8 @@ void AccessCodeUpload::end(bool stored, const QString &reason)
 {
     m_ended = true;
     m_code.clear();
-    // Which record changed, never the code itself.
-    // A computer code's index is its level; a telephone code carries a level of its own.
+    // Which code changed, never the code itself. A computer code's index is its level; a
+    // telephone code carries a level of its own.
     m_site.audit(QStringLiteral("Access code change"),
                  m_kind == AccessCodes::Kind::Computer
                      ? QStringLiteral("computer code %1").arg(m_index)

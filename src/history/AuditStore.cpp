@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <QtEndian>
+#include <algorithm>
 
 namespace {
 
@@ -236,6 +237,11 @@ bool AuditStore::write(const Record &pending, QString &error)
     return false;
 }
 
+std::vector<AuditStore::Record> AuditStore::records() const
+{
+    return records(Filter());
+}
+
 std::vector<AuditStore::Record> AuditStore::records(const Filter &filter) const
 {
     std::vector<Record> out;
@@ -259,14 +265,21 @@ std::vector<AuditStore::Record> AuditStore::records(const Filter &filter) const
         add("utc_ms < ?", filter.to.toMSecsSinceEpoch());
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT %1 FROM audit%2 ORDER BY id")
-                  .arg(QLatin1String(Columns), where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))));
+    const bool limited = filter.newest >= 0;
+    q.prepare(QStringLiteral("SELECT %1 FROM audit%2 ORDER BY id%3")
+                  .arg(QLatin1String(Columns),
+                       where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
+                       limited ? QStringLiteral(" DESC LIMIT ?") : QString()));
     for (const QVariant &v : values)
         q.addBindValue(v);
+    if (limited)
+        q.addBindValue(filter.newest);
     if (!q.exec())
         return out;
     while (q.next())
         out.push_back(recordAt(q));
+    if (limited)
+        std::reverse(out.begin(), out.end());
     return out;
 }
 

@@ -34,6 +34,7 @@ public:
         QString action;
         QDateTime from; // invalid: from the first record
         QDateTime to;   // invalid: up to the last; exclusive otherwise
+        int newest = -1; // at most this many, the newest; -1: all
     };
 
     struct Verification
@@ -65,7 +66,8 @@ public:
     int waiting() const { return int(m_waiting.size()); }
 
     // Oldest first.
-    std::vector<Record> records(const Filter &filter = {}) const;
+    std::vector<Record> records(const Filter &filter) const;
+    std::vector<Record> records() const;
     // The distinct values of a column for the window's filters, sorted.
     QStringList sites() const;
     QStringList users() const;

@@ -87,6 +87,12 @@ private slots:
         const auto spanned = f.store.records(span);
         QCOMPARE(spanned.size(), size_t(2));
         QCOMPARE(spanned[0].utc, day(1));
+        AuditStore::Filter newest;
+        newest.newest = 2;
+        const auto lastTwo = f.store.records(newest);
+        QCOMPARE(lastTwo.size(), size_t(2));
+        QCOMPARE(lastTwo[0].id, qint64(4));
+        QCOMPARE(lastTwo[1].id, qint64(5));
         AuditStore::Filter none;
         none.site = QStringLiteral("Pump House' OR '1'='1");
         QVERIFY(f.store.records(none).empty());
