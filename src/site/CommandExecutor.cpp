@@ -2,8 +2,6 @@
 
 #include "CommandExecutor.h"
 
-#include "SiteExchange.h"
-
 #include "Dialogs.h"
 #include "DownloadedData.h"
 #include "EEPromImage.h"
