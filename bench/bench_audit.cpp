@@ -24,9 +24,8 @@ int main(int argc, char **argv)
 
     QTemporaryDir dir;
     ManualClock clock(QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC));
-    AuditStore store(dir.filePath(QStringLiteral("history.sqlite")), clock, [](const QString &p) {
-        std::fprintf(stderr, "%s\n", qPrintable(p));
-    });
+    AuditStore store(dir.filePath(QStringLiteral("history.sqlite")), clock,
+                     [](const QString &p) { std::fprintf(stderr, "%s\n", qPrintable(p)); });
     AuditEntry e;
     e.user = QStringLiteral("operator");
     e.level = 1;

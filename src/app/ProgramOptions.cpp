@@ -1,8 +1,8 @@
 #include "ProgramOptions.h"
 
+#include "AuditStore.h"
 #include "AutoLogin.h"
 #include "Autostart.h"
-#include "AuditStore.h"
 #include "HistoryRetention.h"
 #include "IniFile.h"
 #include "Program.h"

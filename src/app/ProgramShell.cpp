@@ -2,10 +2,10 @@
 
 #include "AlarmCenter.h"
 #include "AlarmWindows.h"
+#include "AuditStore.h"
 #include "QtLogPrinter.h"
 #include "QtSoundPlayer.h"
 #include "ScriptWindows.h"
-#include "AuditStore.h"
 #include "SiteServices.h"
 
 #include "Dialogs.h"

@@ -139,7 +139,8 @@ void SitesWorkspace::saveSite(int site, bool overWrite)
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const bool saved = m_siteFile.SaveSite(site, path, securityKey());
     QGuiApplication::restoreOverrideCursor();
-    m_sites.site(site).audit(QStringLiteral("Site file save"), path, saved ? QStringLiteral("saved") : QStringLiteral("not saved"));
+    m_sites.site(site).audit(QStringLiteral("Site file save"), path,
+                             saved ? QStringLiteral("saved") : QStringLiteral("not saved"));
 }
 
 void SitesWorkspace::saveSiteFile(int site)

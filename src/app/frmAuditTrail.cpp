@@ -42,8 +42,8 @@ QString chosen(const QComboBox &box)
 frmAuditTrail::frmAuditTrail(AuditStore &store, const Clock &clock, Dialogs &dialogs, QWidget *parent)
     : QWidget(parent), m_store(store), m_dialogs(dialogs), m_site(new QComboBox(this)), m_user(new QComboBox(this)),
       m_action(new QComboBox(this)), m_useFrom(new QCheckBox(QStringLiteral("From"), this)),
-      m_from(new QDateTimeEdit(this)), m_useTo(new QCheckBox(QStringLiteral("To"), this)), m_to(new QDateTimeEdit(this)),
-      m_table(new QTableWidget(this)), m_status(new QLabel(this))
+      m_from(new QDateTimeEdit(this)), m_useTo(new QCheckBox(QStringLiteral("To"), this)),
+      m_to(new QDateTimeEdit(this)), m_table(new QTableWidget(this)), m_status(new QLabel(this))
 {
     setWindowTitle(Title);
     m_site->setObjectName(QStringLiteral("site"));
@@ -92,8 +92,8 @@ frmAuditTrail::frmAuditTrail(AuditStore &store, const Clock &clock, Dialogs &dia
     buttons->addWidget(close);
 
     // The columns of the CSV from the local time on: the UTC time and the number are in the file.
-    const QStringList header{QStringLiteral("Time"), QStringLiteral("User"),   QStringLiteral("Level"),
-                             QStringLiteral("Site"), QStringLiteral("Link"),   QStringLiteral("Action"),
+    const QStringList header{QStringLiteral("Time"),       QStringLiteral("User"),  QStringLiteral("Level"),
+                             QStringLiteral("Site"),       QStringLiteral("Link"),  QStringLiteral("Action"),
                              QStringLiteral("Parameters"), QStringLiteral("Result")};
     m_table->setColumnCount(int(header.size()));
     m_table->setHorizontalHeaderLabels(header);
@@ -144,9 +144,10 @@ void frmAuditTrail::refresh()
             m_table->setItem(row, c, new QTableWidgetItem(fields.at(c)));
     }
     m_table->resizeColumnsToContents();
-    m_status->setText(m_records.size() < size_t(MostRows)
-                          ? QStringLiteral("%1 records").arg(m_records.size())
-                          : QStringLiteral("the newest %1 records; narrow the filters to see older ones").arg(MostRows));
+    m_status->setText(
+        m_records.size() < size_t(MostRows)
+            ? QStringLiteral("%1 records").arg(m_records.size())
+            : QStringLiteral("the newest %1 records; narrow the filters to see older ones").arg(MostRows));
 }
 
 int frmAuditTrail::shownRecords() const
@@ -169,8 +170,9 @@ bool frmAuditTrail::exportCsv(const QString &path)
 void frmAuditTrail::askAndExportCsv()
 {
     QPointer<frmAuditTrail> self(this);
-    const QString path = m_dialogs.saveFileName({QStringLiteral("Export CSV"), QStringLiteral("CSV files (*.csv)|*.csv"),
-                                                 QStringLiteral("audit.csv"), QStringLiteral("csv"), 1, QString()});
+    const QString path = m_dialogs.saveFileName({QStringLiteral("Export CSV"),
+                                                 QStringLiteral("CSV files (*.csv)|*.csv"), QStringLiteral("audit.csv"),
+                                                 QStringLiteral("csv"), 1, QString()});
     if (self && !path.isEmpty())
         exportCsv(path);
 }
@@ -179,9 +181,10 @@ void frmAuditTrail::verify()
 {
     const AuditStore::Verification v = m_store.verify();
     if (v.intact)
-        m_dialogs.message(QStringLiteral("The audit trail holds: %1 records, none changed or missing.").arg(v.records), Title,
-                          Dialogs::Icon::Information);
+        m_dialogs.message(QStringLiteral("The audit trail holds: %1 records, none changed or missing.").arg(v.records),
+                          Title, Dialogs::Icon::Information);
     else
-        m_dialogs.message(QStringLiteral("The audit trail does not hold at record %1: %2.").arg(v.brokenId).arg(v.reason),
-                          Title, Dialogs::Icon::Critical);
+        m_dialogs.message(
+            QStringLiteral("The audit trail does not hold at record %1: %2.").arg(v.brokenId).arg(v.reason), Title,
+            Dialogs::Icon::Critical);
 }

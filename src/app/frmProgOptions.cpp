@@ -35,8 +35,7 @@ const char *const StartOptionTips[] = {"Select this to load a new workspace when
 } // namespace
 
 frmProgOptions::frmProgOptions(ProgramOptions &options, ProgramOptionsHost &host, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_options(options), m_host(host),
       m_chkWindowsLoad(checkBox("chkWindowsLoad", "Start with Windows",
                                 "Check here to create a registry entry to load KorvoController everytime windows is "
@@ -44,7 +43,8 @@ frmProgOptions::frmProgOptions(ProgramOptions &options, ProgramOptionsHost &host
                                 this)),
       m_chkAutoLogin(checkBox("chkAutoLogin", "Auto Login last user", "Check here to auto login last user", this)),
       m_chkLCDFont(checkBox("chkLCDFont", "Use LCD font", "Switch to LCD-like font", this)),
-      m_historyDays(new QSpinBox(this)), m_auditDays(new QSpinBox(this)), m_txtWSOpt(new QLineEdit(this)), m_cmdBrowse(new QPushButton(QStringLiteral("Browse"), this)),
+      m_historyDays(new QSpinBox(this)), m_auditDays(new QSpinBox(this)), m_txtWSOpt(new QLineEdit(this)),
+      m_cmdBrowse(new QPushButton(QStringLiteral("Browse"), this)),
       m_cmdDone(new QPushButton(QStringLiteral("Done"), this))
 {
     setObjectName(QStringLiteral("frmProgOptions"));
@@ -96,7 +96,8 @@ frmProgOptions::frmProgOptions(ProgramOptions &options, ProgramOptionsHost &host
     m_auditDays->setObjectName(QStringLiteral("auditDays"));
     m_auditDays->setRange(0, AuditStore::MaxDays);
     m_auditDays->setSpecialValueText(QStringLiteral("all"));
-    m_auditDays->setToolTip(QStringLiteral("How many days of operator actions the audit trail keeps; 0 keeps them all"));
+    m_auditDays->setToolTip(
+        QStringLiteral("How many days of operator actions the audit trail keeps; 0 keeps them all"));
     auditRow->addWidget(new QLabel(QStringLiteral("Keep records for"), audit));
     auditRow->addWidget(m_auditDays);
     auditRow->addWidget(new QLabel(QStringLiteral("days"), audit));

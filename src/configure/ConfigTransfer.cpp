@@ -386,7 +386,8 @@ void ConfigTransfer::connectionLost()
         m_site.Disconnect();
     m_hold.reset();
     if (!m_download)
-        auditUpload(QStringLiteral("connection lost: %1 of %2 items not written").arg(left + missedItems()).arg(m_total));
+        auditUpload(
+            QStringLiteral("connection lost: %1 of %2 items not written").arg(left + missedItems()).arg(m_total));
     m_program.PrintMsg(siteLabel(),
                        m_download ? QStringLiteral("Download of settings interrupted: the connection was lost with %1 of "
                                                    "%2 items not read; the settings keep what arrived.")
@@ -415,7 +416,8 @@ void ConfigTransfer::auditUpload(const QString &result)
     }
     QStringList written;
     for (qsizetype i = 0; i < names.size(); ++i)
-        written << (blocks.at(i) > 1 ? QStringLiteral("%1 (%2 blocks)").arg(names.at(i)).arg(blocks.at(i)) : names.at(i));
+        written << (blocks.at(i) > 1 ? QStringLiteral("%1 (%2 blocks)").arg(names.at(i)).arg(blocks.at(i))
+                                     : names.at(i));
     m_site.audit(QStringLiteral("Configuration upload"),
                  QStringLiteral("mode %1; %2 items written: %3")
                      .arg(m_uploadName)

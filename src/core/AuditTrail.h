@@ -13,7 +13,7 @@ struct AuditEntry
     QString link;    // how the site is reached ("serial COM1", "TCP 10.0.0.5:10001", ...)
     QString action;  // "Relay pulse", "Configuration upload", "Login failed", ...
     QString parameters;
-    QString result;  // what the unit (or the program) answered
+    QString result; // what the unit (or the program) answered
 
     // The unit's answer to a command as the trail shows it: "1 OK", "253 access level", ...
     static QString unitAnswer(quint8 code);

@@ -8,8 +8,7 @@
 RelayAudit::RelayAudit(Program &program, Site &site, QObject *parent)
     : QObject(parent), m_program(program), m_site(site)
 {
-    connect(&m_site, &Site::relayAnswered, this,
-            [this](int, quint8 code, const QString &tag) { answered(tag, code); });
+    connect(&m_site, &Site::relayAnswered, this, [this](int, quint8 code, const QString &tag) { answered(tag, code); });
     // A line that went down takes the queued commands with it: their answers never come.
     connect(&m_site, &Site::statusChanged, this, [this] {
         if (m_site.connectionState() == ConnectionState::Disconnected)
@@ -32,7 +31,9 @@ QString RelayAudit::nextTag()
 
 QString RelayAudit::relayName(int channel, bool raise)
 {
-    return QStringLiteral("channel %1 %2").arg(channel + 1).arg(raise ? QStringLiteral("raise") : QStringLiteral("lower"));
+    return QStringLiteral("channel %1 %2")
+        .arg(channel + 1)
+        .arg(raise ? QStringLiteral("raise") : QStringLiteral("lower"));
 }
 
 void RelayAudit::refused(const QString &action, int channel, bool raise, const QString &why)
@@ -44,7 +45,9 @@ void RelayAudit::pressed(const QString &action, int channel, bool raise, int lat
                          const QString &answer)
 {
     Operation op;
-    op.action = latch < 0 ? action : latch == 0 ? QStringLiteral("Relay latch open") : QStringLiteral("Relay latch close");
+    op.action = latch < 0 ? action
+        : latch == 0      ? QStringLiteral("Relay latch open")
+                          : QStringLiteral("Relay latch close");
     op.channel = channel;
     op.raise = raise;
     op.pressedAt = m_program.clock().now();

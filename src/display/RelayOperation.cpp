@@ -80,7 +80,8 @@ bool RelayOperation::press(int channel, int button, int shift, int latchState)
             log(QStringLiteral("Relay Protection is on.  ") + protectionKeyName(key)
                 + QStringLiteral(" must be pressed to override protection."));
             m_audit.refused(m_pressAction, channel, button == RaiseButton,
-                            QStringLiteral("relay protection (") + protectionKeyName(key) + QStringLiteral(" not held)"));
+                            QStringLiteral("relay protection (") + protectionKeyName(key)
+                                + QStringLiteral(" not held)"));
         }
         return false;
     }
@@ -114,7 +115,8 @@ bool RelayOperation::send(int channel, int button, bool closing, int latchState)
     const int latch = latchState == Momentary ? -1 : latchState == 0 ? 1 : 0;
     if (m_site.connectionType() == Site::ConnWebServer) {
         const bool taken = m_site.webRelayControl(channel, raise, closing);
-        const QString answer = taken ? QStringLiteral("taken by the web server") : QStringLiteral("not taken by the web server");
+        const QString answer = taken ? QStringLiteral("taken by the web server")
+                                     : QStringLiteral("not taken by the web server");
         if (closing)
             m_audit.pressed(m_pressAction, channel, raise, latch, QString(), answer);
         else

@@ -307,9 +307,9 @@ void EventTransfer::complete()
 
 void EventTransfer::auditUpload(const QString &result)
 {
-    const QString kind = m_uploadKind == Upload::ChangesOnly       ? QStringLiteral("changes only")
-                         : m_uploadKind == Upload::FactoryDefaults ? QStringLiteral("factory defaults")
-                                                                   : QStringLiteral("entire grid");
+    const QString kind = m_uploadKind == Upload::ChangesOnly ? QStringLiteral("changes only")
+        : m_uploadKind == Upload::FactoryDefaults            ? QStringLiteral("factory defaults")
+                                                             : QStringLiteral("entire grid");
     m_site.audit(QStringLiteral("Event upload"), QStringLiteral("%1; %2 items written").arg(kind).arg(m_done), result);
 }
 
@@ -318,7 +318,8 @@ void EventTransfer::connectionLost()
     const int left = remaining();
     end();
     if (!m_download)
-        auditUpload(QStringLiteral("connection lost: %1 of %2 items not written").arg(left + missedItems()).arg(m_total));
+        auditUpload(
+            QStringLiteral("connection lost: %1 of %2 items not written").arg(left + missedItems()).arg(m_total));
     m_host->fieldsEnabled(true, true);
     if (!m_host->disconnectSite())
         m_site.Disconnect();

@@ -122,7 +122,9 @@ AuditStore::AuditStore(const QString &path, const Clock &clock, ProblemReport re
 AuditStore::~AuditStore()
 {
     if (!m_waiting.isEmpty() && m_report)
-        m_report(QStringLiteral("%1 audit records could not be written to %2 and are lost.").arg(m_waiting.size()).arg(m_path));
+        m_report(QStringLiteral("%1 audit records could not be written to %2 and are lost.")
+                     .arg(m_waiting.size())
+                     .arg(m_path));
     if (m_connection.isEmpty())
         return;
     QSqlDatabase::database(m_connection, false).close();
@@ -296,9 +298,18 @@ QStringList AuditStore::distinct(const char *column) const
     return out;
 }
 
-QStringList AuditStore::sites() const { return distinct("site"); }
-QStringList AuditStore::users() const { return distinct("user"); }
-QStringList AuditStore::actions() const { return distinct("action"); }
+QStringList AuditStore::sites() const
+{
+    return distinct("site");
+}
+QStringList AuditStore::users() const
+{
+    return distinct("user");
+}
+QStringList AuditStore::actions() const
+{
+    return distinct("action");
+}
 
 AuditStore::Verification AuditStore::verify() const
 {
@@ -325,8 +336,9 @@ AuditStore::Verification AuditStore::verify() const
         const Record r = recordAt(q);
         const qint64 id = r.id;
         if (id != expectedId)
-            return broken(expectedId, id > expectedId ? QStringLiteral("the record is missing")
-                                                      : QStringLiteral("a record lies before the start of the chain"));
+            return broken(expectedId,
+                          id > expectedId ? QStringLiteral("the record is missing")
+                                          : QStringLiteral("a record lies before the start of the chain"));
         const QByteArray previous = q.value(10).toString().toLatin1();
         const QByteArray own = q.value(11).toString().toLatin1();
         if (previous != expectedPrevious)
@@ -377,9 +389,10 @@ int AuditStore::prune(const QDateTime &before)
 
 QStringList AuditStore::csvHeader()
 {
-    return {QStringLiteral("id"),     QStringLiteral("utc"),  QStringLiteral("local time"), QStringLiteral("user"),
-            QStringLiteral("level"),  QStringLiteral("site"), QStringLiteral("link"),       QStringLiteral("action"),
-            QStringLiteral("parameters"), QStringLiteral("result")};
+    return {QStringLiteral("id"),    QStringLiteral("utc"),    QStringLiteral("local time"),
+            QStringLiteral("user"),  QStringLiteral("level"),  QStringLiteral("site"),
+            QStringLiteral("link"),  QStringLiteral("action"), QStringLiteral("parameters"),
+            QStringLiteral("result")};
 }
 
 QStringList AuditStore::csvFields(const Record &r)

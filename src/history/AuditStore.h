@@ -32,8 +32,8 @@ public:
         QString site;
         QString user;
         QString action;
-        QDateTime from; // invalid: from the first record
-        QDateTime to;   // invalid: up to the last; exclusive otherwise
+        QDateTime from;  // invalid: from the first record
+        QDateTime to;    // invalid: up to the last; exclusive otherwise
         int newest = -1; // at most this many, the newest; -1: all
     };
 

@@ -181,10 +181,13 @@ bool CommandExecutor::handleRecord(const QueuedCommand &r)
     case Q::SetTime:
     case Q::SetDate: {
         const bool time = r.cmdType == Q::SetTime;
-        const quint8 code = m_site.validateResponse(m_site.cmdKorvo(level, time ? KorvoCmd::SetTime : KorvoCmd::SetDate, r.data),
-                                                    time ? QStringLiteral("set time") : QStringLiteral("set date"));
+        const quint8 code = m_site.validateResponse(
+            m_site.cmdKorvo(level, time ? KorvoCmd::SetTime : KorvoCmd::SetDate, r.data),
+            time ? QStringLiteral("set time") : QStringLiteral("set date"));
         // Time: second, minute, hour; date: day, month, year of the century.
-        const auto part = [&r](int i) { return QStringLiteral("%1").arg(i < r.data.size() ? quint8(r.data.at(i)) : 0, 2, 10, QLatin1Char('0')); };
+        const auto part = [&r](int i) {
+            return QStringLiteral("%1").arg(i < r.data.size() ? quint8(r.data.at(i)) : 0, 2, 10, QLatin1Char('0'));
+        };
         m_site.audit(time ? QStringLiteral("Clock set time") : QStringLiteral("Clock set date"),
                      time ? part(2) + QLatin1Char(':') + part(1) + QLatin1Char(':') + part(0)
                           : QStringLiteral("20") + part(2) + QLatin1Char('-') + part(1) + QLatin1Char('-') + part(0),
@@ -229,7 +232,8 @@ bool CommandExecutor::handleRecord(const QueuedCommand &r)
     case Q::X10: {
         const QString context = QStringLiteral("X10 operation of unit %1").arg(r.data.size() > 1 ? quint8(r.data[1]) : 0);
         const quint8 code = m_site.validateResponse(m_site.cmdKorvo(level, KorvoCmd::X10Operation, r.data), context);
-        m_site.audit(QStringLiteral("X10"), context + QStringLiteral(", data ") + QString::fromLatin1(r.data.toHex(' ')),
+        m_site.audit(QStringLiteral("X10"),
+                     context + QStringLiteral(", data ") + QString::fromLatin1(r.data.toHex(' ')),
                      AuditEntry::unitAnswer(code));
         modWait::Wait(100);
         bool isUnit = false;
@@ -312,8 +316,10 @@ void CommandExecutor::configureMeter(const QByteArray &data, const QString &valu
         return;
     }
     const QString context = QStringLiteral("configure meter %1").arg(quint8(data.at(0)) + 1);
-    const quint8 code = m_site.validateResponse(m_site.cmdKorvo(m_site.accessLevel(), KorvoCmd::ConfigureMeter, *params), context);
-    m_site.audit(QStringLiteral("Calibration"), valueText.isEmpty() ? context : context + QStringLiteral(", sample ") + valueText,
+    const quint8 code = m_site.validateResponse(
+        m_site.cmdKorvo(m_site.accessLevel(), KorvoCmd::ConfigureMeter, *params), context);
+    m_site.audit(QStringLiteral("Calibration"),
+                 valueText.isEmpty() ? context : context + QStringLiteral(", sample ") + valueText,
                  AuditEntry::unitAnswer(code));
 }
 

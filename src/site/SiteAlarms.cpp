@@ -141,7 +141,8 @@ void SiteAlarms::stackCommand(const QueuedCommand &record)
         {Q::MoveAlarmToSaved, {KorvoCmd::MoveAlarmToSaved, "move alarm %1 to save stack", true, "Alarm acknowledge"}},
         {Q::DeleteNewAlarm, {KorvoCmd::DeleteNewAlarm, "delete alarm %1 from new stack", true, "Alarm delete"}},
         {Q::DeleteSavedAlarm, {KorvoCmd::DeleteSavedAlarm, "delete alarm %1 from saved stack", true, "Alarm delete"}},
-        {Q::AcknowledgeAllAlarms, {KorvoCmd::AcknowledgeAllAlarms, "acknowledge all new alarms", false, "Alarm acknowledge"}},
+        {Q::AcknowledgeAllAlarms,
+         {KorvoCmd::AcknowledgeAllAlarms, "acknowledge all new alarms", false, "Alarm acknowledge"}},
         {Q::DeleteAllAlarms, {KorvoCmd::DeleteAllAlarms, "delete all alarms", false, "Alarm delete"}},
     };
     const Operation op = operations.value(record.cmdType);

@@ -126,7 +126,8 @@ bool LocalUserAccounts::addOrUpdate(const UserFormCheck::Form &form)
     if (!users.UpdateUser(entry, program.dialogs()))
         return false;
     // Who changed which account to what level; the password never.
-    const QString account = QStringLiteral("account %1, level %2").arg(entry.userName, AccessLevels::listName(entry.AccessLevel));
+    const QString account = QStringLiteral("account %1, level %2")
+                                .arg(entry.userName, AccessLevels::listName(entry.AccessLevel));
     const QString action = existed ? QStringLiteral("User account change") : QStringLiteral("User account add");
     if (firstSuper) {
         users.securityKey = form.securityKey;

@@ -22,7 +22,8 @@ StartupUsers::Outcome StartupUsers::run(UserSession &session, StartupWindows &wi
     case StartupLogin::Step::LogIn:
         program.currentUser = decision.userName;
         session.audit(QStringLiteral("Login"),
-                      outcome.wizard.createdUser.isEmpty() ? QStringLiteral("remembered user") : QStringLiteral("wizard"),
+                      outcome.wizard.createdUser.isEmpty() ? QStringLiteral("remembered user")
+                                                           : QStringLiteral("wizard"),
                       QStringLiteral("accepted"));
         break;
     case StartupLogin::Step::ShowLogin:

@@ -33,8 +33,9 @@ void UserSession::logInAs(const QString &name, bool doNotAskAgain)
     saveUsers();
     const int position = m_users.userExists(name);
     m_program.currentUser = position ? m_users.userName(position) : name;
-    audit(QStringLiteral("Login"), doNotAskAgain ? QStringLiteral("login window, remembered for the next start")
-                                                 : QStringLiteral("login window"),
+    audit(QStringLiteral("Login"),
+          doNotAskAgain ? QStringLiteral("login window, remembered for the next start")
+                        : QStringLiteral("login window"),
           QStringLiteral("accepted"));
     applyToSites();
 }
@@ -77,7 +78,8 @@ bool UserSession::saveUsers()
     return false;
 }
 
-void UserSession::audit(const QString &action, const QString &parameters, const QString &result, const QString &user) const
+void UserSession::audit(const QString &action, const QString &parameters, const QString &result,
+                        const QString &user) const
 {
     AuditEntry entry;
     entry.user = user.isEmpty() ? m_program.currentUser : user;

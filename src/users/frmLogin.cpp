@@ -59,7 +59,8 @@ void frmLogin::ok()
     const LoginCheck::Result result = LoginCheck::check(m_session.users(), name, m_txtPassword->text());
     if (result != LoginCheck::Result::Accepted) {
         // The name as typed, never the password.
-        m_session.audit(QStringLiteral("Login failed"), QStringLiteral("login window"), LoginCheck::message(result), name);
+        m_session.audit(QStringLiteral("Login failed"), QStringLiteral("login window"), LoginCheck::message(result),
+                        name);
         m_session.program().dialogs().message(LoginCheck::message(result), QString(), Dialogs::Icon::Critical);
         if (result == LoginCheck::Result::UnknownUser)
             m_txtUserName->clear();

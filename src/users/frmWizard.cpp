@@ -95,7 +95,8 @@ void frmWizard::proceed()
                                                program.clock().now(), program.dialogs()))
         return;
     program.currentUser = users.userName(users.userExists(name));
-    m_session.audit(QStringLiteral("User account add"), QStringLiteral("account %1, level Super Administrator (wizard)").arg(name),
+    m_session.audit(QStringLiteral("User account add"),
+                    QStringLiteral("account %1, level Super Administrator (wizard)").arg(name),
                     m_session.saveUsers() ? QStringLiteral("saved") : QStringLiteral("not saved"));
     m_outcome.createdUser = program.currentUser;
     m_outcome.portNumber = WizardSetup::portNumber(m_cmbPort->currentText());

@@ -291,13 +291,14 @@ void VoiceTransfer::auditUpload(Outcome outcome)
         return;
     QStringList words;
     for (const WordReport &r : m_reports)
-        words << (r.skipped.isEmpty() ? QStringLiteral("word %1 (%2 of %3 pages confirmed)").arg(r.word).arg(r.confirmed).arg(r.pages)
-                                      : QStringLiteral("word %1 skipped: %2").arg(r.word).arg(r.skipped));
+        words << (r.skipped.isEmpty()
+                      ? QStringLiteral("word %1 (%2 of %3 pages confirmed)").arg(r.word).arg(r.confirmed).arg(r.pages)
+                      : QStringLiteral("word %1 skipped: %2").arg(r.word).arg(r.skipped));
     const QString result = outcome == Outcome::Completed
-                               ? (m_unconfirmed > 0 ? QStringLiteral("completed; %1 pages not confirmed").arg(m_unconfirmed)
-                                                    : QStringLiteral("completed"))
-                           : outcome == Outcome::Cancelled ? QStringLiteral("cancelled")
-                                                           : QStringLiteral("connection lost");
+        ? (m_unconfirmed > 0 ? QStringLiteral("completed; %1 pages not confirmed").arg(m_unconfirmed)
+                             : QStringLiteral("completed"))
+        : outcome == Outcome::Cancelled ? QStringLiteral("cancelled")
+                                        : QStringLiteral("connection lost");
     m_site->audit(QStringLiteral("Voice upload"), words.join(QStringLiteral("; ")), result);
 }
 

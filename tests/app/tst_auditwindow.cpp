@@ -80,8 +80,9 @@ private slots:
         const QList<QByteArray> lines = csv.readAll().split('\n');
         QCOMPARE(lines.size(), 4); // the header, two records, and the end of the last line
         QCOMPARE(lines[0], QByteArray("id,utc,local time,user,level,site,link,action,parameters,result\r"));
-        QVERIFY2(lines[1].startsWith("1,") && lines[1].contains(",chief,Super Administrator,North Pump Station,serial COM1,"
-                                                                 "Relay pulse,\"channel 3 raise, held "),
+        QVERIFY2(lines[1].startsWith("1,")
+                     && lines[1].contains(",chief,Super Administrator,North Pump Station,serial COM1,"
+                                          "Relay pulse,\"channel 3 raise, held "),
                  lines[1].constData());
 
         // A second "Audit Trail" brings the same window up again with fresh records.

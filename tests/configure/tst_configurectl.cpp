@@ -5,8 +5,8 @@
 #include "SimProcess.h"
 #include "TestRegistry.h"
 
-#include <QProcess>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -102,12 +102,13 @@ private slots:
     {
         QCOMPARE(korvoctl({"--user", "tech", "codes", "set", "computer", "2", "Adm1n-s3cret"}).out,
                  QStringLiteral("code=updated\n"));
-        const Run trail = runKorvoctl({QStringLiteral("--home"), home.path(), QStringLiteral("audit"), QStringLiteral("--user"),
-                                       QStringLiteral("tech")});
+        const Run trail = runKorvoctl({QStringLiteral("--home"), home.path(), QStringLiteral("audit"),
+                                       QStringLiteral("--user"), QStringLiteral("tech")});
         QCOMPARE(trail.status, 0);
         const QStringList fields = trail.out.trimmed().split(QLatin1Char('\t'));
-        QCOMPARE(fields.mid(7), (QStringList{QStringLiteral("Access code change"), QStringLiteral("computer code 2"),
-                                             QStringLiteral("stored by the unit")}));
+        QCOMPARE(fields.mid(7),
+                 (QStringList{QStringLiteral("Access code change"), QStringLiteral("computer code 2"),
+                              QStringLiteral("stored by the unit")}));
         QFile database(home.path() + QStringLiteral("/data/history.sqlite"));
         QVERIFY(database.open(QIODevice::ReadOnly));
         QVERIFY(!database.readAll().contains("Adm1n-s3cret"));
@@ -136,9 +137,11 @@ private slots:
         QCOMPARE(korvoctl({"calibrate", "33", "--sample", "1"}).status, 2);
         QCOMPARE(korvoctl({"calibrate", "2", "--sample", "1", "--scaler", "2"}).status, 2);
 
-        const Run trail = runKorvoctl({QStringLiteral("--home"), home.path(), QStringLiteral("audit"), QStringLiteral("--action"),
-                                       QStringLiteral("Calibration"), QStringLiteral("--csv")});
-        QVERIFY2(trail.out.contains(QStringLiteral(",Calibration,\"configure meter 2, sample 40\",1 OK\r\n")), qPrintable(trail.out));
+        const Run trail = runKorvoctl({QStringLiteral("--home"), home.path(), QStringLiteral("audit"),
+                                       QStringLiteral("--action"), QStringLiteral("Calibration"),
+                                       QStringLiteral("--csv")});
+        QVERIFY2(trail.out.contains(QStringLiteral(",Calibration,\"configure meter 2, sample 40\",1 OK\r\n")),
+                 qPrintable(trail.out));
     }
 };
 

@@ -121,8 +121,10 @@ private slots:
         r = runKorvoctl({"--home", home.path(), "audit", "--action", "Event upload"});
         const QStringList uploads = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(uploads.size(), 2);
-        QVERIFY2(uploads[0].endsWith(QStringLiteral("\tEvent upload\tchanges only; 1 items written\tcompleted")), qPrintable(uploads[0]));
-        QVERIFY2(uploads[1].endsWith(QStringLiteral("\tEvent upload\tentire grid; 15 items written\tcompleted")), qPrintable(uploads[1]));
+        QVERIFY2(uploads[0].endsWith(QStringLiteral("\tEvent upload\tchanges only; 1 items written\tcompleted")),
+                 qPrintable(uploads[0]));
+        QVERIFY2(uploads[1].endsWith(QStringLiteral("\tEvent upload\tentire grid; 15 items written\tcompleted")),
+                 qPrintable(uploads[1]));
     }
 
     // The events-only export and import are the same reads and writes: the file holds what the

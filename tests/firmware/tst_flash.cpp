@@ -247,8 +247,9 @@ private slots:
 
         const CtlRun trail = runKorvoctl({"--home", home.path(), "audit", "--action", "Firmware flash"});
         QCOMPARE(trail.out.count('\n'), 1);
-        QVERIFY2(trail.out.endsWith("\tFirmware flash\tfile " + kff + ", version 3.1, unit had 2.05\t"
-                                    "flashed; restarted with 2.06; configuration restored\n"),
+        QVERIFY2(trail.out.endsWith("\tFirmware flash\tfile " + kff
+                                    + ", version 3.1, unit had 2.05\t"
+                                      "flashed; restarted with 2.06; configuration restored\n"),
                  qPrintable(trail.out));
     }
 };

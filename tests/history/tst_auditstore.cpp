@@ -14,7 +14,8 @@ QDateTime day(int n)
     return QDateTime(QDate(2026, 12, 1), QTime(2, 14), Qt::UTC).addDays(n);
 }
 
-AuditEntry entry(const QString &site, const QString &user, const QString &action, const QString &result = QStringLiteral("1 OK"))
+AuditEntry entry(const QString &site, const QString &user, const QString &action,
+                 const QString &result = QStringLiteral("1 OK"))
 {
     AuditEntry e;
     e.user = user;
@@ -96,7 +97,8 @@ private slots:
         AuditStore::Filter none;
         none.site = QStringLiteral("Pump House' OR '1'='1");
         QVERIFY(f.store.records(none).empty());
-        QCOMPARE(f.store.actions(), (QStringList{QStringLiteral("Configuration upload"), QStringLiteral("Relay pulse")}));
+        QCOMPARE(f.store.actions(),
+                 (QStringList{QStringLiteral("Configuration upload"), QStringLiteral("Relay pulse")}));
         QCOMPARE(f.store.users(), (QStringList{QStringLiteral("alice"), QStringLiteral("bob")}));
 
         // An action of the program itself has no site or link: its empty fields are kept as such.
@@ -109,8 +111,8 @@ private slots:
         QCOMPARE(AuditStore::csvFields(all[0]),
                  (QStringList{QStringLiteral("1"), QStringLiteral("2026-12-01T02:14:00.000Z"), all[0].localTime,
                               QStringLiteral("alice"), QStringLiteral("Controller"), QStringLiteral("Pump House"),
-                              QStringLiteral("serial COM1"), QStringLiteral("Relay pulse"), QStringLiteral("channel 3 raise"),
-                              QStringLiteral("1 OK")}));
+                              QStringLiteral("serial COM1"), QStringLiteral("Relay pulse"),
+                              QStringLiteral("channel 3 raise"), QStringLiteral("1 OK")}));
     }
 
     void verifyFindsTheFirstRecordThatDoesNotHold_data()
@@ -127,17 +129,18 @@ private slots:
                                      << qint64(1) << fields;
         QTest::newRow("time edited") << QStringList{QStringLiteral("UPDATE audit SET utc_ms = utc_ms + 1 WHERE id = 5")}
                                      << qint64(5) << fields;
-        QTest::newRow("middle removed") << QStringList{QStringLiteral("DELETE FROM audit WHERE id = 2")} << qint64(2) << missing;
-        QTest::newRow("oldest removed") << QStringList{QStringLiteral("DELETE FROM audit WHERE id = 1")} << qint64(1) << missing;
+        QTest::newRow("middle removed") << QStringList{QStringLiteral("DELETE FROM audit WHERE id = 2")} << qint64(2)
+                                        << missing;
+        QTest::newRow("oldest removed") << QStringList{QStringLiteral("DELETE FROM audit WHERE id = 1")} << qint64(1)
+                                        << missing;
         QTest::newRow("newest removed") << QStringList{QStringLiteral("DELETE FROM audit WHERE id = 5")} << qint64(5)
                                         << QStringLiteral("the newest records are missing");
         // Whoever rewrites a record with a fresh digest still breaks the link of the next one.
-        QTest::newRow("digest replaced")
-            << QStringList{QStringLiteral("UPDATE audit SET digest = '%1' WHERE id = 2").arg(QString(64, QLatin1Char('a')))}
-            << qint64(2) << fields;
-        QTest::newRow("record renumbered")
-            << QStringList{QStringLiteral("UPDATE audit SET id = 9 WHERE id = 5")} << qint64(5)
-            << QStringLiteral("the record is missing");
+        QTest::newRow("digest replaced") << QStringList{QStringLiteral("UPDATE audit SET digest = '%1' WHERE id = 2")
+                                                            .arg(QString(64, QLatin1Char('a')))}
+                                         << qint64(2) << fields;
+        QTest::newRow("record renumbered") << QStringList{QStringLiteral("UPDATE audit SET id = 9 WHERE id = 5")}
+                                           << qint64(5) << QStringLiteral("the record is missing");
     }
 
     void verifyFindsTheFirstRecordThatDoesNotHold()

@@ -97,8 +97,9 @@ private slots:
         QDir().mkpath(m.path() + QStringLiteral("scripts"));
         QFile script(m.path() + QStringLiteral("scripts/round.vbs"));
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("If Reservoir.IsConnected() Then PrintMessage \"Round: reservoir at \" & Reservoir.Meter_GetValue(1)\r\n"
-                     "If IsConnected() Then Relay_OperateRaise 2, 100\r\n");
+        script.write(
+            "If Reservoir.IsConnected() Then PrintMessage \"Round: reservoir at \" & Reservoir.Meter_GetValue(1)\r\n"
+            "If IsConnected() Then Relay_OperateRaise 2, 100\r\n");
         script.close();
         QFile workspace(m.workspace());
         QVERIFY(workspace.open(QIODevice::Append));
@@ -185,13 +186,18 @@ private slots:
             for (const QString &label : {QStringLiteral("Serial Unit"), QStringLiteral("Modem Unit"), QStringLiteral("Reservoir")})
                 QVERIFY2(readings.value(label) >= 8, qPrintable(label));
             // The audit trail holds the monitor's login and what its script did to a unit.
-            QVERIFY(q.exec(QStringLiteral("SELECT action || '|' || parameters || '|' || result FROM audit ORDER BY id")));
+            QVERIFY(
+                q.exec(QStringLiteral("SELECT action || '|' || parameters || '|' || result FROM audit ORDER BY id")));
             QStringList audit;
             while (q.next())
                 audit << q.value(0).toString();
-            QVERIFY2(audit.value(0) == QStringLiteral("Login|korvo-monitor|accepted"), qPrintable(audit.join(QLatin1Char('\n'))));
+            QVERIFY2(audit.value(0) == QStringLiteral("Login|korvo-monitor|accepted"),
+                     qPrintable(audit.join(QLatin1Char('\n'))));
             QCOMPARE(audit.filter(QRegularExpression(QStringLiteral("^Site file load\\|.*\\|loaded$"))).size(), 3);
-            QVERIFY2(audit.filter(QRegularExpression(QStringLiteral("^Relay pulse\\|channel 2 raise, held 0\\.\\d s\\|1 OK$"))).size() >= 1,
+            QVERIFY2(audit.filter(QRegularExpression(
+                                      QStringLiteral("^Relay pulse\\|channel 2 raise, held 0\\.\\d s\\|1 OK$")))
+                             .size()
+                         >= 1,
                      qPrintable(audit.join(QLatin1Char('\n'))));
         }
         QSqlDatabase::removeDatabase(QStringLiteral("monitor history"));

@@ -39,8 +39,8 @@ struct AuditedSite
     {
         sites = std::make_unique<TestSites>(s.program());
         panel = &sites->add(*s.site);
-        scripts = std::make_unique<ScriptWindows>(s.program(), *sites, nullptr, status,
-                                                  [](const QString &) { return QIcon(); }, [] { return 0; }, nullptr);
+        scripts = std::make_unique<ScriptWindows>(
+            s.program(), *sites, nullptr, status, [](const QString &) { return QIcon(); }, [] { return 0; }, nullptr);
         return s.site->Connect() && s.waitFor([&] { return panel->RelayObj(1).RelayRaiseEnable(); });
     }
 
@@ -152,16 +152,18 @@ private slots:
     {
         AuditedSite a;
         QVERIFY2(a.s.started, qPrintable(a.s.sim.output()));
-        const QStringList unit{QStringLiteral("--home"), a.s.home.path(), QStringLiteral("--port"), QStringLiteral("1"),
-                               QStringLiteral("--code"), QStringLiteral("40617395")};
-        CtlRun run = runKorvoctl(unit + QStringList{QStringLiteral("--user"), QStringLiteral("alice"), QStringLiteral("relay"),
-                                                    QStringLiteral("3"), QStringLiteral("lower"), QStringLiteral("pulse"),
-                                                    QStringLiteral("50")});
+        const QStringList unit{QStringLiteral("--home"), a.s.home.path(),          QStringLiteral("--port"),
+                               QStringLiteral("1"),      QStringLiteral("--code"), QStringLiteral("40617395")};
+        CtlRun run = runKorvoctl(unit
+                                 + QStringList{QStringLiteral("--user"), QStringLiteral("alice"),
+                                               QStringLiteral("relay"), QStringLiteral("3"), QStringLiteral("lower"),
+                                               QStringLiteral("pulse"), QStringLiteral("50")});
         QCOMPARE(run.out, QStringLiteral("code=1\n"));
         // A Reader may operate no relay: the refusal is the record.
-        run = runKorvoctl(unit + QStringList{QStringLiteral("--access"), QStringLiteral("0"), QStringLiteral("--user"),
-                                             QStringLiteral("bob"), QStringLiteral("relay"), QStringLiteral("1"),
-                                             QStringLiteral("raise"), QStringLiteral("pulse"), QStringLiteral("50")});
+        run = runKorvoctl(unit
+                          + QStringList{QStringLiteral("--access"), QStringLiteral("0"), QStringLiteral("--user"),
+                                        QStringLiteral("bob"), QStringLiteral("relay"), QStringLiteral("1"),
+                                        QStringLiteral("raise"), QStringLiteral("pulse"), QStringLiteral("50")});
         QCOMPARE(run.status, 1);
 
         const auto records = a.store.records();
@@ -178,10 +180,12 @@ private slots:
         QCOMPARE(records[1].entry.result, QStringLiteral("refused: access level"));
 
         const QStringList home{QStringLiteral("--home"), a.s.home.path()};
-        run = runKorvoctl(home + QStringList{QStringLiteral("audit"), QStringLiteral("--user"), QStringLiteral("alice")});
+        run = runKorvoctl(home
+                          + QStringList{QStringLiteral("audit"), QStringLiteral("--user"), QStringLiteral("alice")});
         QCOMPARE(run.status, 0);
         QCOMPARE(run.out.count(QLatin1Char('\n')), 1);
-        QVERIFY2(run.out.startsWith(QStringLiteral("1\t")) && run.out.contains(QStringLiteral("\talice\tSuper Administrator\t")),
+        QVERIFY2(run.out.startsWith(QStringLiteral("1\t"))
+                     && run.out.contains(QStringLiteral("\talice\tSuper Administrator\t")),
                  qPrintable(run.out));
         run = runKorvoctl(home + QStringList{QStringLiteral("audit"), QStringLiteral("verify")});
         QCOMPARE(run.out, QStringLiteral("intact records=2\n"));

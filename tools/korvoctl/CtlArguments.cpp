@@ -6,15 +6,18 @@
 namespace {
 
 const QSet<QString> knownCommands = {
-    QStringLiteral("ping"),   QStringLiteral("version"), QStringLiteral("eeprom-read"), QStringLiteral("seeprom-read"),
-    QStringLiteral("eeprom-write"), QStringLiteral("seeprom-write"), QStringLiteral("send"), QStringLiteral("identify"),
-    QStringLiteral("poll"),   QStringLiteral("watch"),   QStringLiteral("relay"),       QStringLiteral("latch"),
-    QStringLiteral("clock"),  QStringLiteral("special"), QStringLiteral("hwlog"),       QStringLiteral("errlog"),
-    QStringLiteral("reboot"), QStringLiteral("baud"),    QStringLiteral("dump-config"), QStringLiteral("export"),
-    QStringLiteral("import"), QStringLiteral("config"), QStringLiteral("site-file"), QStringLiteral("users"),
-    QStringLiteral("codes"),  QStringLiteral("calibrate"), QStringLiteral("history"), QStringLiteral("mail"), QStringLiteral("alarms"),
-    QStringLiteral("events"), QStringLiteral("script"), QStringLiteral("x10"), QStringLiteral("voice"),
-    QStringLiteral("firmware"), QStringLiteral("audit"),
+    QStringLiteral("ping"),         QStringLiteral("version"),      QStringLiteral("eeprom-read"),
+    QStringLiteral("seeprom-read"), QStringLiteral("eeprom-write"), QStringLiteral("seeprom-write"),
+    QStringLiteral("send"),         QStringLiteral("identify"),     QStringLiteral("poll"),
+    QStringLiteral("watch"),        QStringLiteral("relay"),        QStringLiteral("latch"),
+    QStringLiteral("clock"),        QStringLiteral("special"),      QStringLiteral("hwlog"),
+    QStringLiteral("errlog"),       QStringLiteral("reboot"),       QStringLiteral("baud"),
+    QStringLiteral("dump-config"),  QStringLiteral("export"),       QStringLiteral("import"),
+    QStringLiteral("config"),       QStringLiteral("site-file"),    QStringLiteral("users"),
+    QStringLiteral("codes"),        QStringLiteral("calibrate"),    QStringLiteral("history"),
+    QStringLiteral("mail"),         QStringLiteral("alarms"),       QStringLiteral("events"),
+    QStringLiteral("script"),       QStringLiteral("x10"),          QStringLiteral("voice"),
+    QStringLiteral("firmware"),     QStringLiteral("audit"),
 };
 
 // Commands that only exchange frames on the line; the others connect the site first.

@@ -26,8 +26,7 @@ QString plain(QString text)
 
 CtlAuditCommands::CtlAuditCommands(const CtlArguments &arguments, Program &program, QTextStream &out, QTextStream &err)
     : m_args(arguments), m_program(program), m_out(out), m_err(err)
-{
-}
+{}
 
 int CtlAuditCommands::badArguments(const QString &why)
 {
@@ -106,8 +105,8 @@ CtlAuditTrail::~CtlAuditTrail() = default;
 void CtlAuditTrail::append(const AuditEntry &entry)
 {
     if (!m_store)
-        m_store = std::make_unique<AuditStore>(historyPath(m_program), m_program.clock(), [this](const QString &problem) {
-            m_program.PrintMsg(QStringLiteral("korvoctl"), problem);
-        });
+        m_store = std::make_unique<AuditStore>(
+            historyPath(m_program), m_program.clock(),
+            [this](const QString &problem) { m_program.PrintMsg(QStringLiteral("korvoctl"), problem); });
     m_store->append(entry);
 }

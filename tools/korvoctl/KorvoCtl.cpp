@@ -100,7 +100,8 @@ int KorvoCtl::memoryWrite(bool serialEeprom)
         m_site.SEEPROMWrite(m_site.accessLevel(), length, addr, *data);
     else
         m_site.EEPROMWrite(m_site.accessLevel(), length, addr, *data);
-    m_site.audit(QStringLiteral("Memory write"), QStringLiteral("%1 %2 %3").arg(m_args.command, m_args.args[0], m_args.args[1]),
+    m_site.audit(QStringLiteral("Memory write"),
+                 QStringLiteral("%1 %2 %3").arg(m_args.command, m_args.args[0], m_args.args[1]),
                  AuditEntry::unitAnswer(m_site.lastResultCode()));
     return printCode(m_site.lastResultCode());
 }
