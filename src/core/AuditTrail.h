@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QtGlobal>
 
 // One operator action that changed a unit or the program's trust, as the audit trail keeps it.
-// The trail adds the time; the program adds the user when none is given.
+// The trail adds the time unless the action began earlier; the program adds the user when none
+// is given.
 struct AuditEntry
 {
+    QDateTime at; // when the action was made (a relay pressed); invalid: when it is kept
     QString user;
     int level = 255; // AccessLevels::NotLoggedIn
     QString site;    // the site's label; empty for an action of the program itself

@@ -81,6 +81,7 @@ void RelayAudit::released(int channel, bool raise, const QString &tag, const QSt
         press = &m_operations.back();
     }
     press->hasRelease = true;
+    press->releasedAt = m_program.clock().now();
     press->releaseTag = tag;
     if (tag.isEmpty())
         press->releaseAnswer = answer;
@@ -128,9 +129,9 @@ void RelayAudit::writeUnanswered()
 void RelayAudit::write(const Operation &op)
 {
     QString parameters = relayName(op.channel, op.raise);
+    // From the press to the release as the operator made them, not to the unit's answers.
     if (op.action == QLatin1String("Relay pulse") && op.pressedAt.isValid())
-        parameters += QStringLiteral(", held %1 s")
-                          .arg(double(op.pressedAt.msecsTo(m_program.clock().now())) / 1000.0, 0, 'f', 1);
+        parameters += QStringLiteral(", held %1 s").arg(double(op.pressedAt.msecsTo(op.releasedAt)) / 1000.0, 0, 'f', 1);
     const QString noAnswer = QStringLiteral("no answer");
     QString result;
     if (op.action == QLatin1String("Relay release")) {
@@ -140,5 +141,6 @@ void RelayAudit::write(const Operation &op)
         if (op.hasRelease && op.releaseAnswer.value_or(noAnswer) != result)
             result += QStringLiteral("; release ") + op.releaseAnswer.value_or(noAnswer);
     }
-    m_site.audit(op.action, parameters, result);
+    // The record bears the time the operator acted, however late the unit answered.
+    m_site.audit(op.action, parameters, result, op.pressedAt.isValid() ? op.pressedAt : op.releasedAt);
 }

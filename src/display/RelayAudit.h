@@ -40,6 +40,7 @@ private:
         // A momentary press that its release may still turn into a pulse.
         bool open = false;
         QDateTime pressedAt;
+        QDateTime releasedAt;
         QString pressTag;
         std::optional<QString> pressAnswer;
         bool hasRelease = false;

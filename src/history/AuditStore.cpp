@@ -105,8 +105,9 @@ AuditStore::AuditStore(const QString &path, const Clock &clock, ProblemReport re
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
-        // Another program appending holds the lock for a moment only.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=1000"));
+        // Another program appending holds the lock for a moment only; a longer hold is waited
+        // out by the retry timer, not by the event loop standing still.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=200"));
         if (!db.open()) {
             const QString error = db.lastError().text();
             db = QSqlDatabase();
@@ -117,10 +118,14 @@ AuditStore::AuditStore(const QString &path, const Clock &clock, ProblemReport re
     }
     m_connection = name;
     prepareSchema();
+    m_retry.setInterval(RetryMs);
+    m_retry.callOnTimeout([this] { writeWaiting(); });
 }
 
 AuditStore::~AuditStore()
 {
+    if (isOpen())
+        writeWaiting();
     if (!m_waiting.isEmpty() && m_report)
         m_report(QStringLiteral("%1 audit records could not be written to %2 and are lost.")
                      .arg(m_waiting.size())
@@ -189,19 +194,28 @@ QByteArray AuditStore::digest(const QByteArray &previous, qint64 id, const Recor
 
 void AuditStore::append(const AuditEntry &entry)
 {
-    const QDateTime now = m_clock.now();
-    m_waiting.append({0, now.toUTC(), now.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), entry});
-    if (!isOpen())
-        return;
+    const QDateTime at = entry.at.isValid() ? entry.at : m_clock.now();
+    m_waiting.append({0, at.toUTC(), at.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), entry});
+    if (isOpen())
+        writeWaiting();
+}
+
+void AuditStore::writeWaiting()
+{
     QString error;
     while (!m_waiting.isEmpty() && write(m_waiting.first(), error))
         m_waiting.removeFirst();
     if (m_waiting.isEmpty()) {
+        m_retry.stop();
         m_reportedWaiting = false;
-    } else if (!m_reportedWaiting && m_report) {
+        return;
+    }
+    if (!m_retry.isActive())
+        m_retry.start();
+    if (!m_reportedWaiting && m_report) {
         m_reportedWaiting = true;
-        m_report(QStringLiteral("The audit trail %1 cannot be written just now (%2); %3 records wait in memory for the "
-                                "next action.")
+        m_report(QStringLiteral("The audit trail %1 cannot be written just now (%2); %3 records wait in memory and are "
+                                "tried again every second.")
                      .arg(m_path, error)
                      .arg(m_waiting.size()));
     }

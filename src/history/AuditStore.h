@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QTimer>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -60,8 +61,10 @@ public:
 
     bool isOpen() const { return !m_connection.isEmpty() && !m_failed; }
 
-    // Keeps an entry stamped with the clock's time. An entry the database does not take stays
-    // in memory and goes first with the next append, so a short lock loses nothing.
+    // Keeps an entry stamped with its own time, else the clock's. An entry the database does not take (another
+    // program holds it locked) stays in memory and is tried again every RetryMs, before any newer
+    // one, so a lock loses nothing.
+    static constexpr int RetryMs = 1000;
     void append(const AuditEntry &entry) override;
     int waiting() const { return int(m_waiting.size()); }
 
@@ -85,6 +88,7 @@ public:
 
 private:
     bool fail(const QString &what, const QString &error);
+    void writeWaiting();
     bool prepareSchema();
     // Appends a record waiting in memory; its number is the one after the chain's end.
     bool write(const Record &record, QString &error);
@@ -98,4 +102,5 @@ private:
     bool m_failed = false;
     bool m_reportedWaiting = false;
     QList<Record> m_waiting;
+    QTimer m_retry;
 };

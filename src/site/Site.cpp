@@ -50,9 +50,10 @@ QString Site::linkDescription() const
     }
 }
 
-void Site::audit(const QString &action, const QString &parameters, const QString &result)
+void Site::audit(const QString &action, const QString &parameters, const QString &result, const QDateTime &at)
 {
     AuditEntry entry;
+    entry.at = at;
     entry.level = m_accessLevel;
     entry.site = siteLabel();
     entry.link = linkDescription();

@@ -77,7 +77,8 @@ public:
     QString linkDescription() const;
     // Keeps an operator action on this site in the program's audit trail, with the user's level
     // on the site.
-    void audit(const QString &action, const QString &parameters, const QString &result);
+    // `at`: when the action was made, if before now.
+    void audit(const QString &action, const QString &parameters, const QString &result, const QDateTime &at = {});
     SiteData &data() const { return *m_data; }
     SiteRecord &record() const;
     EEPromImage &eeprom() const;

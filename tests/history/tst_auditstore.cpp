@@ -203,6 +203,8 @@ private slots:
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+        // The retry writes it without another action.
+        QTRY_COMPARE_WITH_TIMEOUT(waiting.waiting(), 0, 3 * AuditStore::RetryMs);
         waiting.append(entry(QStringLiteral("Well"), QStringLiteral("second"), QStringLiteral("Relay pulse")));
         QCOMPARE(waiting.waiting(), 0);
         const auto all = f.store.records();
