@@ -279,6 +279,8 @@ std::vector<AuditStore::Record> AuditStore::records(const Filter &filter) const
         add("utc_ms >= ?", filter.from.toMSecsSinceEpoch());
     if (filter.to.isValid())
         add("utc_ms < ?", filter.to.toMSecsSinceEpoch());
+    if (filter.id != 0)
+        add("id = ?", filter.id);
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
     const bool limited = filter.newest >= 0;

@@ -36,6 +36,7 @@ public:
         QDateTime from;  // invalid: from the first record
         QDateTime to;    // invalid: up to the last; exclusive otherwise
         int newest = -1; // at most this many, the newest; -1: all
+        qint64 id = 0;   // this record alone; 0: any
     };
 
     struct Verification

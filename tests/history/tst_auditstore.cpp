@@ -94,6 +94,10 @@ private slots:
         QCOMPARE(lastTwo.size(), size_t(2));
         QCOMPARE(lastTwo[0].id, qint64(4));
         QCOMPARE(lastTwo[1].id, qint64(5));
+        AuditStore::Filter third;
+        third.id = 3;
+        QCOMPARE(f.store.records(third).size(), size_t(1));
+        QCOMPARE(f.store.records(third)[0].utc, day(2));
         AuditStore::Filter none;
         none.site = QStringLiteral("Pump House' OR '1'='1");
         QVERIFY(f.store.records(none).empty());

@@ -202,7 +202,14 @@ private slots:
         }
         QSqlDatabase::removeDatabase(QStringLiteral("tamper"));
         run = runKorvoctl(home + QStringList{QStringLiteral("audit"), QStringLiteral("verify")});
-        QCOMPARE(run.out, QStringLiteral("broken=2 reason=its fields do not match its digest\n"));
+        // The first broken record, and its line as it stands now.
+        const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], QStringLiteral("broken=2 reason=its fields do not match its digest"));
+        QVERIFY2(lines[1].startsWith(QStringLiteral("2\t"))
+                     && lines[1].endsWith(
+                         QStringLiteral("\tbob\tReader\tSite_1\tserial COM1\tRelay pulse\tchannel 1 raise\t1 OK")),
+                 qPrintable(lines[1]));
         QCOMPARE(run.status, 1);
     }
 };

@@ -78,13 +78,17 @@ int CtlAuditCommands::run()
         m_out << AuditStore::csv(records);
         return KorvoCtl::ExitOk;
     }
-    for (const AuditStore::Record &r : records) {
-        QStringList fields = AuditStore::csvFields(r);
-        for (QString &f : fields)
-            f = plain(f);
-        m_out << fields.join(QLatin1Char('\t')) << "\n";
-    }
+    for (const AuditStore::Record &r : records)
+        printLine(r);
     return KorvoCtl::ExitOk;
+}
+
+void CtlAuditCommands::printLine(const AuditStore::Record &record)
+{
+    QStringList fields = AuditStore::csvFields(record);
+    for (QString &f : fields)
+        f = plain(f);
+    m_out << fields.join(QLatin1Char('\t')) << "\n";
 }
 
 int CtlAuditCommands::verify(const AuditStore &store)
@@ -95,6 +99,11 @@ int CtlAuditCommands::verify(const AuditStore &store)
         return KorvoCtl::ExitOk;
     }
     m_out << "broken=" << v.brokenId << " reason=" << v.reason << "\n";
+    // The record as it stands now, when it is still there.
+    AuditStore::Filter broken;
+    broken.id = v.brokenId;
+    for (const AuditStore::Record &r : v.brokenId > 0 ? store.records(broken) : std::vector<AuditStore::Record>{})
+        printLine(r);
     return KorvoCtl::ExitRefused;
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "AuditStore.h"
 #include "AuditTrail.h"
 #include "CtlArguments.h"
 
 #include <QTextStream>
 #include <memory>
 
-class AuditStore;
 class Program;
 
 // korvoctl's reading of the home's audit trail, without a unit:
@@ -14,7 +14,8 @@ class Program;
 //   oldest first, one a line with tab-separated fields (id, UTC time, local time, user, level,
 //   site, link, action, parameters, result), or as CSV with a header line;
 //   `audit verify` follows the chain of digests: "intact records=N" and exit 0, or
-//   "broken=ID reason=WHY" and exit 1 at the first record that does not hold.
+//   "broken=ID reason=WHY" and exit 1 at the first record that does not hold, followed by that
+//   record's line as it stands now when it is still there.
 class CtlAuditCommands
 {
 public:
@@ -26,6 +27,7 @@ public:
 private:
     int badArguments(const QString &why);
     int verify(const AuditStore &store);
+    void printLine(const AuditStore::Record &record);
 
     const CtlArguments &m_args;
     Program &m_program;
