@@ -10,25 +10,18 @@
 #include "SMTPMailer.h"
 #include "SoftwareLogs.h"
 
-namespace {
-QString historyPath(const Program &program)
-{
-    return program.dataDirectory() + QStringLiteral("history.sqlite");
-}
-} // namespace
-
 SiteServices::SiteServices(Program &program, LogPrinter *printer)
     : m_program(program), m_mailer(std::make_unique<SMTPMailer>(program.clock())),
       m_alarms(std::make_unique<AlarmCenter>(program, *m_mailer)),
       m_softwareLogs(std::make_unique<SoftwareLogs>(program, m_mailer.get(), printer)),
       m_history(std::make_unique<HistoryStore>(
-          historyPath(program),
+          HistoryStore::pathIn(program.dataDirectory()),
           [&program](const QString &problem) { program.PrintMsg(QStringLiteral("Main"), problem); })),
       m_historyRecorder(std::make_unique<HistoryRecorder>(*m_history, program.clock())),
       m_historyRetention(std::make_unique<HistoryRetention>(*m_history, program.clock(), program.optionsFile())),
-      m_audit(std::make_unique<AuditStore>(historyPath(program), program.clock(), [&program](const QString &problem) {
-          program.PrintMsg(QStringLiteral("Main"), problem);
-      }))
+      m_audit(std::make_unique<AuditStore>(
+          HistoryStore::pathIn(program.dataDirectory()), program.clock(),
+          [&program](const QString &problem) { program.PrintMsg(QStringLiteral("Main"), problem); }))
 {
     m_historyRetention->start();
     program.setAuditTrail(m_audit.get());

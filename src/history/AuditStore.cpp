@@ -3,11 +3,10 @@
 #include "AccessLevels.h"
 #include "Clock.h"
 #include "HistoryCsv.h"
-#include "IniFile.h"
+#include "OptionDays.h"
+#include "SqliteConnection.h"
 
 #include <QCryptographicHash>
-#include <QDir>
-#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -17,8 +16,6 @@
 
 namespace {
 
-const QString OptionsSection = QStringLiteral("KorvoController");
-const QString DaysKey = QStringLiteral("AuditDays");
 // The digest the first record of a new trail follows.
 const QByteArray Genesis(64, '0');
 
@@ -87,34 +84,24 @@ AuditStore::Record recordAt(const QSqlQuery &q)
 
 int AuditStore::retentionDays(const QString &optionsFile)
 {
-    bool ok = false;
-    const int stored = ReadIniValue(OptionsSection, DaysKey, optionsFile).trimmed().toInt(&ok);
-    return ok && stored >= 0 && stored <= MaxDays ? stored : DefaultDays;
+    return OptionDays::read(optionsFile, QStringLiteral("AuditDays"), DefaultDays, MaxDays);
 }
 
 void AuditStore::setRetentionDays(const QString &optionsFile, int days)
 {
-    WriteIniValue(OptionsSection, DaysKey, QString::number(qBound(0, days, MaxDays)), optionsFile);
+    OptionDays::write(optionsFile, QStringLiteral("AuditDays"), days, MaxDays);
 }
 
 AuditStore::AuditStore(const QString &path, const Clock &clock, ProblemReport report)
     : m_path(path), m_clock(clock), m_report(std::move(report))
 {
     const QString name = QStringLiteral("audit-%1").arg(quintptr(this));
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        // Another program appending holds the lock for a moment only; a longer hold is waited
-        // out by the retry timer, not by the event loop standing still.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=200"));
-        if (!db.open()) {
-            const QString error = db.lastError().text();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name);
-            fail(QStringLiteral("be opened"), error);
-            return;
-        }
+    // Another program appending holds the lock for a moment only; a longer hold is waited out
+    // by the retry timer, not by the event loop standing still.
+    QString error;
+    if (!SqliteConnection::open(name, path, 200, error)) {
+        fail(QStringLiteral("be opened"), error);
+        return;
     }
     m_connection = name;
     prepareSchema();

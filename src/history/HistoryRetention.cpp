@@ -2,23 +2,16 @@
 
 #include "Clock.h"
 #include "HistoryStore.h"
-#include "IniFile.h"
-
-namespace {
-const QString Section = QStringLiteral("KorvoController");
-const QString DaysKey = QStringLiteral("HistoryDays");
-} // namespace
+#include "OptionDays.h"
 
 int HistoryRetention::days(const QString &optionsFile)
 {
-    bool ok = false;
-    const int stored = ReadIniValue(Section, DaysKey, optionsFile).trimmed().toInt(&ok);
-    return ok && stored >= 0 && stored <= MaxDays ? stored : DefaultDays;
+    return OptionDays::read(optionsFile, QStringLiteral("HistoryDays"), DefaultDays, MaxDays);
 }
 
 void HistoryRetention::setDays(const QString &optionsFile, int days)
 {
-    WriteIniValue(Section, DaysKey, QString::number(qBound(0, days, MaxDays)), optionsFile);
+    OptionDays::write(optionsFile, QStringLiteral("HistoryDays"), days, MaxDays);
 }
 
 HistoryRetention::HistoryRetention(HistoryStore &store, const Clock &clock, QString optionsFile, QObject *parent)

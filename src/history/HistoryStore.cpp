@@ -1,7 +1,7 @@
 #include "HistoryStore.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include "SqliteConnection.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -23,20 +23,11 @@ QSqlQuery prepared(const QString &connection, const QString &sql)
 HistoryStore::HistoryStore(const QString &path, ProblemReport report) : m_path(path), m_report(std::move(report))
 {
     const QString name = QStringLiteral("history-%1").arg(quintptr(this));
-    // On a first start the data folder may not be there yet.
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        // A database another program holds must not stop the polling for long.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=200"));
-        if (!db.open()) {
-            const QString error = db.lastError().text();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name);
-            fail(QStringLiteral("open"), error);
-            return;
-        }
+    // A database another program holds must not stop the polling for long.
+    QString error;
+    if (!SqliteConnection::open(name, path, 200, error)) {
+        fail(QStringLiteral("open"), error);
+        return;
     }
     m_connection = name;
     prepareSchema();

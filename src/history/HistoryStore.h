@@ -60,6 +60,9 @@ public:
 
     using ProblemReport = std::function<void(const QString &message)>;
 
+    // The program folder's database of the history (and of the audit trail beside it).
+    static QString pathIn(const QString &dataDirectory) { return dataDirectory + QStringLiteral("history.sqlite"); }
+
     // Opens (and creates, with its folder) the database; a failure is reported and leaves the
     // store closed.
     HistoryStore(const QString &path, ProblemReport report);

@@ -1,17 +1,13 @@
 #include "CtlAuditCommands.h"
 
 #include "AuditStore.h"
+#include "HistoryStore.h"
 #include "KorvoCtl.h"
 #include "Program.h"
 
 #include <QFileInfo>
 
 namespace {
-
-QString historyPath(const Program &program)
-{
-    return program.dataDirectory() + QStringLiteral("history.sqlite");
-}
 
 // One field of a tab-separated line: tabs and line breaks of a unit's or user's text become spaces.
 QString plain(QString text)
@@ -35,7 +31,7 @@ int CtlAuditCommands::badArguments(const QString &why)
 
 int CtlAuditCommands::run()
 {
-    const QString path = historyPath(m_program);
+    const QString path = HistoryStore::pathIn(m_program.dataDirectory());
     if (!QFileInfo::exists(path)) {
         m_err << "korvoctl: there is no audit trail in " << m_program.dataDirectory() << "\n";
         return KorvoCtl::ExitRefused;
@@ -115,7 +111,7 @@ void CtlAuditTrail::append(const AuditEntry &entry)
 {
     if (!m_store)
         m_store = std::make_unique<AuditStore>(
-            historyPath(m_program), m_program.clock(),
+            HistoryStore::pathIn(m_program.dataDirectory()), m_program.clock(),
             [this](const QString &problem) { m_program.PrintMsg(QStringLiteral("korvoctl"), problem); });
     m_store->append(entry);
 }

@@ -24,7 +24,7 @@ int CtlHistoryCommands::badArguments(const QString &why)
 
 int CtlHistoryCommands::run()
 {
-    const QString path = m_program.dataDirectory() + QStringLiteral("history.sqlite");
+    const QString path = HistoryStore::pathIn(m_program.dataDirectory());
     if (!QFileInfo::exists(path)) {
         m_err << "korvoctl: there is no readings history in " << m_program.dataDirectory() << "\n";
         return KorvoCtl::ExitRefused;

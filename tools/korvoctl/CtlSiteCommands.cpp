@@ -156,7 +156,7 @@ int CtlSiteCommands::watch()
     // The site reconnects by itself when the unit goes away, as it does in the program.
     m_site.record().ForceReconnect = true;
     // Every poll goes into the home's readings history, as the program keeps it.
-    HistoryStore history(m_program.dataDirectory() + QStringLiteral("history.sqlite"),
+    HistoryStore history(HistoryStore::pathIn(m_program.dataDirectory()),
                          [this](const QString &problem) { m_program.PrintMsg(QStringLiteral("Main"), problem); });
     HistoryRecorder recorder(history, m_program.clock());
     recorder.follow(m_site);
