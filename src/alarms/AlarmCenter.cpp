@@ -329,13 +329,23 @@ void AlarmCenter::PlayAlarmAudio(int site, int channel, int kind)
     const QString file = AlarmSounds::fileFor(*r, channel, kind);
     if (file.isEmpty())
         return;
-    const QString path = AlarmSounds::resolve(file, m_soundFolder);
-    if (!QFileInfo::exists(path) || !m_player->play(path)) {
-        if (!m_missingSounds.contains(path)) {
-            m_missingSounds.insert(path);
-            m_program.PrintMsg(QStringLiteral("Main"), QStringLiteral("Unable to play the alarm sound '%1'.").arg(file));
-        }
+    QString path = AlarmSounds::resolve(file, m_soundFolder);
+    if (!QFileInfo::exists(path)) {
+        // A sound that is not there still leaves the alarm heard: the program's own plays instead.
+        sayOnce(QStringLiteral("The alarm sound '%1' was not found; the program's own alarm sound plays instead.")
+                          .arg(file));
+        path = AlarmSounds::ownSoundFile(m_program.dataDirectory());
     }
+    if (path.isEmpty() || !m_player->play(path))
+        sayOnce(QStringLiteral("Unable to play the alarm sound '%1'.").arg(path.isEmpty() ? file : path));
+}
+
+void AlarmCenter::sayOnce(const QString &message)
+{
+    if (m_missingSounds.contains(message))
+        return;
+    m_missingSounds.insert(message);
+    m_program.PrintMsg(QStringLiteral("Main"), message);
 }
 
 void AlarmCenter::setAlarmNumbers(int site, const AlarmEntry &entry)

@@ -120,6 +120,9 @@ private:
 
     Program &m_program;
     AlarmSites *m_sites = nullptr;
+    // A sound problem goes into the message log once per file, not at every alarm.
+    void sayOnce(const QString &message);
+
     AlarmSoundPlayer *m_player = nullptr;
     QString m_soundFolder;
     AlarmEmailQueue m_queue;
@@ -127,7 +130,7 @@ private:
     QString m_feedback;
     QTimer m_tmrDispatch;
     AlarmMailTracker *m_tracker;
-    QSet<QString> m_missingSounds; // reported once each
+    QSet<QString> m_missingSounds; // the sound problems said so far
     bool m_viewerOpen = false;
     bool m_viewerBusy = false;
 };

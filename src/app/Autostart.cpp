@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 namespace {
 
@@ -27,9 +28,14 @@ QString quotedForExec(const QString &path)
 
 } // namespace
 
-Autostart::Autostart(const QString &directory, const QString &executable)
-    : m_directory(directory), m_executable(executable)
+Autostart::Autostart(const QString &directory, const QString &executable, const QString &home)
+    : m_directory(directory), m_executable(executable), m_home(home)
 {
+}
+
+QString Autostart::userDirectory()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart");
 }
 
 QString Autostart::entryPath() const
@@ -50,33 +56,42 @@ bool Autostart::isOn() const
     return false;
 }
 
-QByteArray Autostart::entryText(const QString &executable)
+QByteArray Autostart::entryText(const QString &executable, const QString &home)
 {
     if (executable.isEmpty())
         return {};
-    for (const QChar c : executable) {
+    for (const QChar c : executable + home) {
         if (c.category() == QChar::Other_Control)
             return {};
     }
     QByteArray text = "[Desktop Entry]\n"
                       "Type=Application\n";
     text += "Name=" + QByteArray(Program::Title) + "\n";
-    text += "Exec=" + quotedForExec(executable).toUtf8() + "\n";
+    text += "Exec=" + quotedForExec(executable).toUtf8();
+    if (!home.isEmpty())
+        text += " --home " + quotedForExec(home).toUtf8();
+    text += "\n";
     text += "X-GNOME-Autostart-enabled=true\n";
     return text;
 }
 
-void Autostart::write() const
+QString Autostart::write() const
 {
-    const QByteArray text = entryText(m_executable);
+    const QByteArray text = entryText(m_executable, m_home);
     if (text.isEmpty())
-        return;
+        return QStringLiteral("The program's path cannot be written into an autostart entry.");
+    if (!QDir().mkpath(m_directory))
+        return QStringLiteral("The folder %1 cannot be made.").arg(m_directory);
     QSaveFile entry(entryPath());
-    if (entry.open(QIODevice::WriteOnly) && entry.write(text) == text.size())
-        entry.commit();
+    if (!entry.open(QIODevice::WriteOnly) || entry.write(text) != text.size() || !entry.commit())
+        return QStringLiteral("%1 cannot be written: %2").arg(entryPath(), entry.errorString());
+    return QString();
 }
 
-void Autostart::remove() const
+QString Autostart::remove() const
 {
-    QFile::remove(entryPath());
+    QFile entry(entryPath());
+    if (entry.exists() && !entry.remove())
+        return QStringLiteral("%1 cannot be removed: %2").arg(entryPath(), entry.errorString());
+    return QString();
 }

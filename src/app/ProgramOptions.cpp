@@ -2,6 +2,7 @@
 
 #include "AuditStore.h"
 #include "AutoLogin.h"
+#include "Dialogs.h"
 #include "Autostart.h"
 #include "HistoryRetention.h"
 #include "IniFile.h"
@@ -37,12 +38,11 @@ bool ProgramOptions::lcdFontChosen(const QString &optionsFile)
 
 void ProgramOptions::apply(const Choices &choices)
 {
-    if (choices.startWithSystem)
-        m_autostart.write();
-    else
-        m_autostart.remove();
-
     Program &program = m_session.program();
+    const QString autostartProblem = choices.startWithSystem ? m_autostart.write() : m_autostart.remove();
+    if (!autostartProblem.isEmpty())
+        program.dialogs().message(autostartProblem, QString::fromLatin1(Program::Title), Dialogs::Icon::Exclamation);
+
     const QString options = m_session.optionsFile();
     WriteIniValue(Section, LcdFontKey, choices.lcdFont ? QStringLiteral("1") : QStringLiteral("0"), options);
     program.DisplayFontName = choices.lcdFont ? QStringLiteral("LCD") : QStringLiteral("Arial");

@@ -1,5 +1,6 @@
 #include "SitesMenus.h"
 
+#include <QKeySequence>
 #include <QMenu>
 #include <array>
 
@@ -9,6 +10,8 @@ struct MenuEntry
 {
     SiteCommand command;
     bool separatorBefore = false;
+    // The desktop's own key for the command, where it has one.
+    QKeySequence::StandardKey key = QKeySequence::UnknownKey;
 };
 
 struct MenuTable
@@ -21,13 +24,13 @@ const std::array<MenuTable, 4> &menuTables()
 {
     static const std::array<MenuTable, 4> tables{{
         {"&File",
-         {{SiteCommand::NewWorkspace},
-          {SiteCommand::LoadWorkspace},
-          {SiteCommand::SaveWorkspace},
-          {SiteCommand::SaveWorkspaceAs},
+         {{SiteCommand::NewWorkspace, false, QKeySequence::New},
+          {SiteCommand::LoadWorkspace, false, QKeySequence::Open},
+          {SiteCommand::SaveWorkspace, false, QKeySequence::Save},
+          {SiteCommand::SaveWorkspaceAs, false, QKeySequence::SaveAs},
           {SiteCommand::ProgramOptions, true},
           {SiteCommand::Scripting},
-          {SiteCommand::Exit, true}}},
+          {SiteCommand::Exit, true, QKeySequence::Quit}}},
         {"&Site",
          {{SiteCommand::Connect},
           {SiteCommand::Disconnect},
@@ -52,7 +55,7 @@ const std::array<MenuTable, 4> &menuTables()
           {SiteCommand::ExportSiteFile},
           {SiteCommand::UpdateFirmware, true}}},
         {"&User", {{SiteCommand::LogIn}, {SiteCommand::LogOut}, {SiteCommand::ManageUsers, true}}},
-        {"&Help", {{SiteCommand::About}}},
+        {"&Help", {{SiteCommand::About, false, QKeySequence::HelpContents}}},
     }};
     return tables;
 }
@@ -68,6 +71,8 @@ SitesMenus::SitesMenus(QWidget *owner) : QObject(owner)
             if (e.separatorBefore)
                 m_separators.insert(command, menu->addSeparator());
             QAction *action = menu->addAction(SiteCommands::caption(command));
+            if (e.key != QKeySequence::UnknownKey)
+                action->setShortcuts(e.key);
             connect(action, &QAction::triggered, this, [this, command] { emit commandTriggered(command); });
             m_entries.insert(command, action);
         }

@@ -123,7 +123,8 @@ void SitesWorkspace::reloadCurrent()
 
 void SitesWorkspace::showOptionsWindow()
 {
-    const Autostart autostart(QString::fromLatin1(Autostart::SystemDirectory), QCoreApplication::applicationFilePath());
+    const Autostart autostart(Autostart::userDirectory(), QCoreApplication::applicationFilePath(),
+                              m_program.programDirectory());
     ProgramOptions options(m_session, autostart);
     frmProgOptions window(options, *this, &m_main);
     window.exec();

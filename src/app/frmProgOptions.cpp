@@ -37,9 +37,9 @@ const char *const StartOptionTips[] = {"Select this to load a new workspace when
 frmProgOptions::frmProgOptions(ProgramOptions &options, ProgramOptionsHost &host, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_options(options), m_host(host),
-      m_chkWindowsLoad(checkBox("chkWindowsLoad", "Start with Windows",
-                                "Check here to create a registry entry to load KorvoController everytime windows is "
-                                "rebooted",
+      m_chkStartOnLogin(checkBox("chkStartOnLogin", "Start when I log in",
+                                "Check here to start KorvoController on this program folder whenever you log in to "
+                                "the desktop (an entry in your autostart folder)",
                                 this)),
       m_chkAutoLogin(checkBox("chkAutoLogin", "Auto Login last user", "Check here to auto login last user", this)),
       m_chkLCDFont(checkBox("chkLCDFont", "Use LCD font", "Switch to LCD-like font", this)),
@@ -58,7 +58,7 @@ frmProgOptions::frmProgOptions(ProgramOptions &options, ProgramOptionsHost &host
 
     auto *startUp = new QGroupBox(QStringLiteral("Start up"), this);
     auto *startUpColumn = new QVBoxLayout(startUp);
-    startUpColumn->addWidget(m_chkWindowsLoad);
+    startUpColumn->addWidget(m_chkStartOnLogin);
     startUpColumn->addWidget(m_chkAutoLogin);
 
     auto *workspace = new QGroupBox(QStringLiteral("Workspace:"), this);
@@ -116,7 +116,7 @@ frmProgOptions::frmProgOptions(ProgramOptions &options, ProgramOptionsHost &host
     column->setSizeConstraint(QLayout::SetFixedSize);
 
     const ProgramOptions::Choices choices = m_options.read();
-    m_chkWindowsLoad->setChecked(choices.startWithSystem);
+    m_chkStartOnLogin->setChecked(choices.startWithSystem);
     m_chkAutoLogin->setChecked(choices.autoLoginLastUser);
     m_chkLCDFont->setChecked(choices.lcdFont);
     m_historyDays->setValue(choices.historyDays);
@@ -146,7 +146,7 @@ void frmProgOptions::chooseStartOption(int index)
 
 void frmProgOptions::applyChoices()
 {
-    m_options.apply({m_chkWindowsLoad->isChecked(), m_chkAutoLogin->isChecked(), m_chkLCDFont->isChecked(),
+    m_options.apply({m_chkStartOnLogin->isChecked(), m_chkAutoLogin->isChecked(), m_chkLCDFont->isChecked(),
                      m_historyDays->value(), m_auditDays->value()});
     m_host.refreshAllSites();
 }

@@ -20,7 +20,7 @@ class frmProgOptions : public QDialog
 public:
     frmProgOptions(ProgramOptions &options, ProgramOptionsHost &host, QWidget *parent = nullptr);
 
-    QCheckBox *windowsLoadBox() const { return m_chkWindowsLoad; }
+    QCheckBox *startOnLoginBox() const { return m_chkStartOnLogin; }
     QCheckBox *autoLoginBox() const { return m_chkAutoLogin; }
     QCheckBox *lcdFontBox() const { return m_chkLCDFont; }
     QSpinBox *historyDaysBox() const { return m_historyDays; }
@@ -43,7 +43,7 @@ private:
     ProgramOptionsHost &m_host;
     int m_startOption = 0;
     QString m_workingPath;
-    QCheckBox *m_chkWindowsLoad;
+    QCheckBox *m_chkStartOnLogin;
     QCheckBox *m_chkAutoLogin;
     QCheckBox *m_chkLCDFont;
     QSpinBox *m_historyDays;

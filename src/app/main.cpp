@@ -2,13 +2,14 @@
 //
 // Usage: KorvoInterface [--home DIR] [-debug | -uninstall]
 // DIR is the program folder below which the data, scripts and tools folders hang; without it the
-// folder of the executable is used.
+// folder of the executable when it can be written, else the user's data folder.
 
 #include "Clock.h"
 #include "CommandLine.h"
 #include "InstanceGuard.h"
 #include "ImageList.h"
 #include "Program.h"
+#include "ProgramHome.h"
 #include "ProgramShell.h"
 #include "QtDialogs.h"
 #include "frmUninstallOpt.h"
@@ -53,7 +54,9 @@ int main(int argc, char **argv)
     const CommandLine line = CommandLine::parse(app.arguments().mid(1));
     if (!line.error.isEmpty())
         return fail(line.error);
-    const QString home = line.home.isEmpty() ? QCoreApplication::applicationDirPath() : line.home;
+    const QString home = line.home.isEmpty() ? ProgramHome::chosen(QCoreApplication::applicationDirPath()) : line.home;
+    if (line.home.isEmpty() && !QDir().mkpath(home))
+        return fail(QStringLiteral("The program folder %1 cannot be made").arg(home));
     if (!QDir(home).exists())
         return fail(QStringLiteral("The program folder %1 does not exist").arg(home));
 

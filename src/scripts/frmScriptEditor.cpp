@@ -27,7 +27,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPrinter>
-#include <QPrinterInfo>
+#include <QPrintPreviewDialog>
 #include <QSaveFile>
 #include <QScreen>
 #include <QScrollBar>
@@ -173,23 +173,27 @@ void frmScriptEditor::buildToolBar()
     QToolBar *bar = addToolBar(QStringLiteral("tbrMain"));
     bar->setMovable(false);
     bar->setIconSize(QSize(24, 24));
-    const auto add = [&](const QString &key, const QIcon &icon, const QString &tip, auto slot) {
+    const auto add = [&](const QString &key, const QIcon &icon, const QString &tip, auto slot,
+                         QKeySequence::StandardKey shortcut = QKeySequence::UnknownKey) {
         QAction *a = bar->addAction(icon, tip);
         a->setObjectName(key);
         a->setToolTip(tip);
+        if (shortcut != QKeySequence::UnknownKey)
+            a->setShortcuts(shortcut);
         connect(a, &QAction::triggered, this, slot);
         m_actions.insert(key, a);
     };
     add(QStringLiteral("new"), style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("New"),
-        [this] { newScript(); });
+        [this] { newScript(); }, QKeySequence::New);
     add(QStringLiteral("open"), style()->standardIcon(QStyle::SP_DialogOpenButton), QStringLiteral("Open"),
-        [this] { openScript(); });
+        [this] { openScript(); }, QKeySequence::Open);
     add(QStringLiteral("save"), style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Save"),
-        [this] { save(); });
-    add(QStringLiteral("saveas"), signIcon(QStringLiteral("As")), QStringLiteral("Save As..."), [this] { saveAs(); });
+        [this] { save(); }, QKeySequence::Save);
+    add(QStringLiteral("saveas"), signIcon(QStringLiteral("As")), QStringLiteral("Save As..."), [this] { saveAs(); },
+        QKeySequence::SaveAs);
     bar->addSeparator();
-    add(QStringLiteral("print"), signIcon(QStringLiteral("Pr")), QStringLiteral("Print to default printer"),
-        [this] { printScript(); });
+    add(QStringLiteral("print"), signIcon(QStringLiteral("Pr")), QStringLiteral("Print..."), [this] { printScript(); },
+        QKeySequence::Print);
     bar->addSeparator();
     add(QStringLiteral("indent"), signIcon(QStringLiteral("\u2192")), QStringLiteral("Indent Block"),
         [this] { indentBlock(false); });
@@ -445,18 +449,16 @@ void frmScriptEditor::testLine()
 
 void frmScriptEditor::printScript()
 {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) {
-        m_program.dialogs().message(QStringLiteral("There is no default printer to print the script on."), Title,
-                                    Dialogs::Icon::Exclamation);
-        return;
-    }
-    QPrinter printer(info);
+    // The preview holds the print dialog: the printer (or a PDF file) and the pages are chosen there.
+    QPrinter printer;
     printer.setDocName(Texts::fileName(m_path));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool printed = print(printer);
-    QApplication::restoreOverrideCursor();
-    if (!printed)
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setWindowTitle(QStringLiteral("Print Script"));
+    bool printed = true;
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, &printed](QPrinter *target) {
+        printed = print(*target);
+    });
+    if (preview.exec() == QDialog::Accepted && !printed)
         m_program.dialogs().message(QStringLiteral("The script could not be printed."), Title,
                                     Dialogs::Icon::Exclamation);
 }

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QListWidget>
 #include <QMediaDevices>
 #include <QMediaPlayer>
@@ -84,6 +85,8 @@ void frmVoiceCtrl::buildWindow()
     mnuOpen = actions->addAction(icon(QStyle::SP_DialogOpenButton), QStringLiteral("&Open..."),
                                  [this] { loadDefinitions(QString(), false); });
     mnuSave = actions->addAction(icon(QStyle::SP_DialogSaveButton), QStringLiteral("&Save"), [this] { saveDefinitions(false); });
+    mnuOpen->setShortcuts(QKeySequence::Open);
+    mnuSave->setShortcuts(QKeySequence::Save);
     mnuSaveAs = actions->addAction(QStringLiteral("Save &As..."), [this] { saveDefinitions(true); });
     actions->addSeparator();
     mnuRecord = actions->addAction(icon(QStyle::SP_ArrowUp), QStringLiteral("&Record"), this, &frmVoiceCtrl::recordSelected);

@@ -1,5 +1,6 @@
 #include "AccessLevels.h"
 #include "AlarmCenter.h"
+#include "AlarmKinds.h"
 #include "AlarmMailTracker.h"
 #include "AlarmSounds.h"
 #include "AlarmViewer.h"
@@ -66,6 +67,37 @@ class AlarmCenterTest : public QObject
     Q_OBJECT
 
 private slots:
+    // A channel whose sound file is missing still sounds: the program's own chime, made in the data
+    // folder as a WAV file; the missing file is said once, not at every alarm.
+    void aMissingSoundFallsBackToTheProgramsOwn()
+    {
+        SiteWithSim s;
+        QVERIFY2(s.started, qPrintable(s.sim.output()));
+        s.record().AlarmAudio.MtrCritAudioEnab[2] = true;
+        s.record().AlarmAudio.MtrCritAudioFile[2] = QStringLiteral("no-such-sound.wav");
+        QTemporaryDir noSounds;
+        SMTPMailer mailer(s.program().clock());
+        AlarmCenter center(s.program(), mailer);
+        RecordingPlayer player;
+        center.setSoundPlayer(&player);
+        center.setSoundFolder(noSounds.path());
+        OneSite sites(*s.site);
+        center.setSites(&sites);
+
+        center.PlayAlarmAudio(0, 2, AlarmKinds::MeterHighCritical);
+        center.PlayAlarmAudio(0, 2, AlarmKinds::MeterHighCritical);
+        const QString own = s.program().dataDirectory() + QStringLiteral("sounds/ding.wav");
+        QCOMPARE(player.played, (QStringList{own, own}));
+        QFile wave(own);
+        QVERIFY(wave.open(QIODevice::ReadOnly));
+        const QByteArray bytes = wave.readAll();
+        QVERIFY(bytes.startsWith("RIFF") && bytes.mid(8, 8) == "WAVEfmt " && bytes.size() > 20000);
+        int said = 0;
+        for (const auto &row : s.program().messageLog().rows())
+            said += row.message.contains(QLatin1String("'no-such-sound.wav' was not found")) ? 1 : 0;
+        QCOMPARE(said, 1);
+    }
+
     void alarmIsListedSoundedMailedAndAcknowledged()
     {
         RealMailServer server(RealMailServer::Tls::None);

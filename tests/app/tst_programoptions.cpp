@@ -94,20 +94,32 @@ private slots:
         QVERIFY(!autostart.isOn());
     }
 
-    // Without the right to the folder nothing happens and nothing is reported.
-    void autostartFailsSilentlyWhereItCannotWrite()
+    // The entry starts the program on its program folder; a folder that cannot be written is said, not hidden.
+    void autostartSaysWhyItCannotWrite()
     {
         QTemporaryDir dir;
+        const Autostart withHome(dir.filePath(QStringLiteral("autostart")), QStringLiteral("/usr/bin/KorvoInterface"),
+                                 QStringLiteral("/srv/korvo home"));
+        QCOMPARE(withHome.write(), QString());
+        QFile entry(withHome.entryPath());
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        QVERIFY(entry.readAll().contains("\nExec=\"/usr/bin/KorvoInterface\" --home \"/srv/korvo home\"\n"));
+
         const QString file = dir.filePath(QStringLiteral("not-a-folder"));
         QFile blocker(file);
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         const Autostart autostart(file, QStringLiteral("/opt/korvo/KorvoInterface"));
-        autostart.write();
+        QVERIFY(!autostart.write().isEmpty());
         QVERIFY(!autostart.isOn());
-        autostart.remove();
+        QCOMPARE(autostart.remove(), QString());
 
         QVERIFY(Autostart::entryText(QStringLiteral("/opt/korvo\nExec=/bin/evil")).isEmpty());
+        QVERIFY(Autostart::entryText(QStringLiteral("/opt/korvo"), QStringLiteral("/x\nExec=/bin/evil")).isEmpty());
+
+        qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
+        QCOMPARE(Autostart::userDirectory(), dir.filePath(QStringLiteral("autostart")));
+        qunsetenv("XDG_CONFIG_HOME");
     }
 
     void readsItsKeys_data()
@@ -131,7 +143,7 @@ private slots:
         const auto window = h.open();
         QCOMPARE(window->windowTitle(), QStringLiteral("KorvoController Options"));
         QCOMPARE(window->lcdFontBox()->isChecked(), lcdChecked);
-        QVERIFY(window->windowsLoadBox()->isChecked());
+        QVERIFY(window->startOnLoginBox()->isChecked());
         QVERIFY(!window->autoLoginBox()->isChecked());
         QVERIFY(window->startOptionButton(2)->isChecked());
         QVERIFY(window->browseButton()->isEnabled());
@@ -145,7 +157,7 @@ private slots:
         OptionsHome h;
         const auto window = h.open();
         QVERIFY(!window->browseButton()->isEnabled());
-        window->windowsLoadBox()->setChecked(true);
+        window->startOnLoginBox()->setChecked(true);
         window->autoLoginBox()->setChecked(true);
         window->lcdFontBox()->setChecked(true);
         QCOMPARE(window->historyDaysBox()->value(), 31);
@@ -170,7 +182,7 @@ private slots:
         QCOMPARE(h.workspace.refreshes, 1);
 
         const auto again = h.open();
-        again->windowsLoadBox()->setChecked(false);
+        again->startOnLoginBox()->setChecked(false);
         again->autoLoginBox()->setChecked(false);
         again->lcdFontBox()->setChecked(false);
         QCOMPARE(again->historyDaysBox()->value(), 7);

@@ -110,8 +110,64 @@ private slots:
                                        QStringList{"--port", "0", "ping"}}) {
             r = korvoctl(QStringList{"--home", home.path()} + bad);
             QVERIFY2(r.status == 2, qPrintable(bad.join(' ') + " -> " + r.out + r.err));
-            QVERIFY(r.err.contains(QLatin1String("usage: korvoctl")));
+            QVERIFY2(r.err.endsWith(QLatin1String("\nTry 'korvoctl --help'.\n")) && r.err.count('\n') == 2,
+                     qPrintable(r.err));
         }
+    }
+
+    // GNU conventions: help and version on standard output, options on either side of the command, and every
+    // argument checked before anything is opened: port 9 has no unit, so reaching it would fail with 1.
+    void commandLineConventions()
+    {
+        Run r = korvoctl({"--help"});
+        QCOMPARE(r.status, 0);
+        QVERIFY(r.out.startsWith(QLatin1String("Usage: korvoctl [OPTION...] COMMAND [ARGS]\n")));
+        QVERIFY(r.out.contains(QLatin1String("  relay CH raise|lower pulse MS\n")));
+        QCOMPARE(korvoctl({"-h"}).out, r.out);
+        QCOMPARE(korvoctl({"help"}).out, r.out);
+
+        r = korvoctl({"relay", "--help"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QStringLiteral("Usage: korvoctl [OPTION...] relay CH raise|lower press|release\n"
+                                       "   or: korvoctl [OPTION...] relay CH raise|lower pulse MS\n"
+                                       "Operates a momentary relay.\n"));
+        QCOMPARE(korvoctl({"help", "relay"}).out, r.out);
+
+        r = korvoctl({"--version"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QStringLiteral("korvoctl 1.0.0\n"));
+
+        const QStringList noUnit{"--home", home.path(), "--port", "9", "--code", "40617395"};
+        struct Case
+        {
+            QStringList args;
+            QString error;
+        };
+        const QList<Case> cases = {
+            {{"relay", "99", "up", "press"}, "relay: CH must be a number from 1 to 32, not '99'"},
+            {{"relay", "3", "up", "press"}, "relay: expected one of raise, lower, not 'up'"},
+            {{"relay", "3", "raise", "pulse"}, "relay: MS is missing"},
+            {{"poll", "4"}, "poll: GROUP must be a number from 0 to 3, not '4'"},
+            {{"config", "upload", "f.ste", "--mode", "most"},
+             "config: --mode: expected one of changes, config, labels, all, all32, factory, not 'most'"},
+            {{"watch", "--count"}, "--count needs a value"},
+            {{"ping", "--frobnicate"}, "ping: unknown option '--frobnicate'"},
+            {{"frobnicate"}, "unknown command 'frobnicate'"},
+            {{"x10", "Q", "1", "on"}, "x10: HOUSE must be one of A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, not 'Q'"},
+            {{"calibrate", "2", "--sample", "1", "--scaler", "2"}, "calibrate: --scaler does not go with these arguments"},
+        };
+        for (const Case &c : cases) {
+            r = korvoctl(noUnit + c.args);
+            QVERIFY2(r.status == 2, qPrintable(c.args.join(' ') + " -> " + r.err));
+            QCOMPARE(r.err, QStringLiteral("korvoctl: %1\nTry 'korvoctl --help'.\n").arg(c.error));
+            QVERIFY(r.out.isEmpty());
+        }
+
+        // The global options after the command, with --name=value; the unit's refusal said in words.
+        r = korvoctl({"ping", "--home", home.path(), "--port=1", "--code", "1111"});
+        QCOMPARE(r.out, QStringLiteral("code=251\n"));
+        QVERIFY2(r.err.contains(QLatin1String("korvoctl: the unit refused the request: 251 invalid password")),
+                 qPrintable(r.err));
     }
 
     void siteCommands()
@@ -128,7 +184,7 @@ private slots:
         const QList<Case> cases = {
             {{"identify"}, 0, "^fw=2\\.05 hwid=0 pcb=1 expansions=0\n$"},
             {{"poll", "0"}, 0, "ch=2 value=12\\.50 status=on raise=open lower=open\n"},
-            {{"poll", "2"}, 1, "^no such group"},
+            {{"poll", "2"}, 1, "^$"},
             {{"relay", "3", "lower", "pulse", "50"}, 0, "^code=1\n$"},
             {{"latch", "7", "raise", "close"}, 0, "^code=1\n$"},
             {{"poll", "0"}, 0, "ch=7 value=\\S+ status=\\w+ raise=closed lower=open\n"},
@@ -149,6 +205,7 @@ private slots:
             QVERIFY2(QRegularExpression(c.pattern).match(r.out).hasMatch(), qPrintable(what));
         }
         QVERIFY(QFile::exists(log));
+        QVERIFY(korvoctl(base() + QStringList{"poll", "2"}).err.endsWith(QLatin1String("korvoctl: no such group on this unit\n")));
     }
 
     // `watch` keeps its polls in the home's readings history, which `history` reads without a unit.
@@ -348,7 +405,7 @@ private slots:
                                        QStringList{"users", "list"}}) {
             const Run r = korvoctl(bad);
             QVERIFY2(r.status == 2, qPrintable(bad.join(' ')));
-            QVERIFY(r.err.contains(QLatin1String("usage: korvoctl")));
+            QVERIFY(r.err.endsWith(QLatin1String("\nTry 'korvoctl --help'.\n")));
         }
     }
 

@@ -1,24 +1,12 @@
 #include "CtlArguments.h"
 
+#include "CtlGrammar.h"
+#include "Program.h"
+
 #include <QHash>
 #include <QSet>
 
 namespace {
-
-const QSet<QString> knownCommands = {
-    QStringLiteral("ping"),         QStringLiteral("version"),      QStringLiteral("eeprom-read"),
-    QStringLiteral("seeprom-read"), QStringLiteral("eeprom-write"), QStringLiteral("seeprom-write"),
-    QStringLiteral("send"),         QStringLiteral("identify"),     QStringLiteral("poll"),
-    QStringLiteral("watch"),        QStringLiteral("relay"),        QStringLiteral("latch"),
-    QStringLiteral("clock"),        QStringLiteral("special"),      QStringLiteral("hwlog"),
-    QStringLiteral("errlog"),       QStringLiteral("reboot"),       QStringLiteral("baud"),
-    QStringLiteral("dump-config"),  QStringLiteral("export"),       QStringLiteral("import"),
-    QStringLiteral("config"),       QStringLiteral("site-file"),    QStringLiteral("users"),
-    QStringLiteral("codes"),        QStringLiteral("calibrate"),    QStringLiteral("history"),
-    QStringLiteral("mail"),         QStringLiteral("alarms"),       QStringLiteral("events"),
-    QStringLiteral("script"),       QStringLiteral("x10"),          QStringLiteral("voice"),
-    QStringLiteral("firmware"),     QStringLiteral("audit"),
-};
 
 // Commands that only exchange frames on the line; the others connect the site first.
 const QSet<QString> lineCommands = {QStringLiteral("ping"),         QStringLiteral("version"),
@@ -43,39 +31,50 @@ bool CtlArguments::namesUnit() const
     return port != 0 || !device.isEmpty() || !host.isEmpty();
 }
 
-QString CtlArguments::usage()
+QString CtlArguments::help(const QString &command)
 {
+    if (!command.isEmpty())
+        return CtlGrammar::commandHelp(command);
     return QStringLiteral(
-        "usage: korvoctl [--home DIR] [--via serial|modem|web] (--port N | --device PATH) [--phone NUM]\n"
-        "                [--host H --http-port P] [--baud B] [--code TEXT|-] [--access L] [--timeout MS]\n"
-        "                [--user NAME]\n"
-        "                COMMAND [ARGS]\n"
-        "line commands:  ping | version | eeprom-read ADDR LEN | seeprom-read ADDR LEN |\n"
-        "                eeprom-write ADDR HEX | seeprom-write ADDR HEX | send CODE [HEX]\n"
-        "site commands:  identify | poll GROUP | watch [--groups all] [--count N] |\n"
-        "                relay CH raise|lower press|release|pulse MS | latch CH raise|lower open|close |\n"
-        "                clock [set] | special N | hwlog FILE | errlog FILE | reboot | baud RATE |\n"
-        "                dump-config FILE | export FILE [--full] [--events-only] |\n"
-        "                import FILE [--full] [--events-only] | config download FILE |\n"
-        "                config upload FILE [--mode changes|config|labels|all|all32|factory] |\n"
-        "                config diff FILE |\n"
-        "                codes set computer|telephone INDEX CODE|- [--level L] |\n"
-        "                calibrate CH --sample V | --scaler V [--mode direct|linear|power|logarithmic|indirect] |\n"
-        "                alarms [ack CH|all] |\n"
-        "                events download FILE | events upload FILE [--changes] | events show |\n"
-        "                x10 HOUSE UNIT on|off|dim|bright |\n"
-        "                voice upload WORD FILE... [--factor F] | voice record WORD FILE | voice play WORD\n"
-        "file commands:  site-file decode FILE --key KEY --to FILE | site-file encode FILE --key KEY --to FILE |\n"
-        "                users list FILE\n"
-        "history:        history --sites | history LABEL CH [--from T] [--to T] [--bucket S] [--csv]\n"
-        "audit:          audit [--site L] [--user U] [--action A] [--from T] [--to T] [--csv] | audit verify\n"
-        "script command: script run FILE | script eval EXPR  (the site options are optional: with them\n"
-        "                the site is connected first and is the script's Site1)\n"
-        "firmware:       firmware flash FILE.kff [--recovery] [--keep-config] |\n"
-        "                firmware encode FILE.hex --version X.Y --to FILE.kff | firmware info FILE.kff\n"
-        "mail command:   mail send --server H --port P --from ADDR [--from-name N] --to A[,B] --subject S\n"
-        "                [--body-file F] [--auth-user U --auth-password-file F]\n"
-        "                [--tls none|starttls|starttls-required|implicit] [--ca-file PEM]");
+               "Usage: korvoctl [OPTION...] COMMAND [ARGS]\n"
+               "A command-line client of Korvo-8 and LM6 units, built on the program's own link and site code.\n"
+               "\n"
+               "Options (before or after the command):\n"
+               "  --home DIR             the program folder (default: the folder of korvoctl where it can\n"
+               "                         be written, else ~/.local/share/KorvoController)\n"
+               "  --via serial|modem|web how the unit is reached (default: serial)\n"
+               "  --port N               serial port number N (1 to 255)\n"
+               "  --device PATH          the serial device itself, such as /dev/ttyUSB0\n"
+               "  --phone NUM            the number a modem dials (with --via modem)\n"
+               "  --host H               the unit's web server (with --via web)\n"
+               "  --http-port P          its port (default: 80)\n"
+               "  --baud B               the serial speed (default: 38400)\n"
+               "  --code TEXT|-          the unit's access code; - reads it from standard input\n"
+               "                         (without --code: the environment variable KORVO_CODE)\n"
+               "  --access L             the code's level: 0 Reader, 1 Controller, 2 Administrator,\n"
+               "                         3 Super Administrator (default)\n"
+               "  --timeout MS           the time an answer may take\n"
+               "  --user NAME            who the audit trail names (default: this account)\n"
+               "  -h, --help             this help; 'korvoctl COMMAND --help' for one command\n"
+               "  --version              the version of korvoctl\n"
+               "\n"
+               "Commands:\n")
+           + CtlGrammar::commandsHelp()
+           + QStringLiteral("\n\nExit status: 0 done, 1 refused or failed (the reason on standard error), 2 a wrong "
+                            "command line.");
+}
+
+QString CtlArguments::version()
+{
+    return QStringLiteral("korvoctl %1.%2.%3")
+        .arg(Program::versionMajor())
+        .arg(Program::versionMinor())
+        .arg(Program::versionRevision());
+}
+
+QString CtlArguments::tryHelp()
+{
+    return QStringLiteral("Try 'korvoctl --help'.");
 }
 
 QString CtlArguments::notOverWebServer(const QString &command)
@@ -123,103 +122,179 @@ std::optional<QByteArray> CtlArguments::hexBytes(const QString &text)
     return QByteArray::fromHex(text.toLatin1());
 }
 
-std::optional<CtlArguments> CtlArguments::parse(const QStringList &arguments, QString &error)
+namespace {
+
+// A global option's value into `a`; false with `error` set when it is not one.
+bool takeGlobal(CtlArguments &a, const QString &option, const QString &v, QString &error)
 {
-    CtlArguments a;
-    int i = 0;
-    auto bounded = [&](const QString &option, const QString &text, long low, long high, int &out) {
-        const auto n = number(text);
+    auto bounded = [&](long low, long high, int &out) {
+        const auto n = CtlArguments::number(v);
         if (!n || *n < low || *n > high) {
-            error = QStringLiteral("bad value for %1: %2").arg(option, text);
+            error = QStringLiteral("%1 must be a number from %2 to %3, not '%4'").arg(option).arg(low).arg(high).arg(v);
             return false;
         }
         out = int(*n);
         return true;
     };
-    for (; i < arguments.size(); ++i) {
+    if (option == QLatin1String("--home"))
+        a.home = v;
+    else if (option == QLatin1String("--device"))
+        a.device = v;
+    else if (option == QLatin1String("--code"))
+        a.code = v;
+    else if (option == QLatin1String("--phone"))
+        a.phone = v;
+    else if (option == QLatin1String("--host"))
+        a.host = v;
+    else if (option == QLatin1String("--user"))
+        a.user = v;
+    else if (option == QLatin1String("--via")) {
+        static const QHash<QString, CtlArguments::Via> vias = {{QStringLiteral("serial"), CtlArguments::Via::Serial},
+                                                               {QStringLiteral("modem"), CtlArguments::Via::Modem},
+                                                               {QStringLiteral("web"), CtlArguments::Via::Web}};
+        if (!vias.contains(v)) {
+            error = QStringLiteral("--via is serial, modem or web, not '%1'").arg(v);
+            return false;
+        }
+        a.via = vias.value(v);
+    } else if (option == QLatin1String("--port"))
+        return bounded(1, 255, a.port);
+    else if (option == QLatin1String("--http-port"))
+        return bounded(1, 65535, a.httpPort);
+    else if (option == QLatin1String("--baud"))
+        return bounded(1, 4000000, a.baud);
+    else if (option == QLatin1String("--access"))
+        return bounded(0, 3, a.accessLevel);
+    else if (option == QLatin1String("--timeout"))
+        return bounded(1, 32767, a.timeoutMs);
+    return true;
+}
+
+bool isGlobalOption(const QString &option)
+{
+    static const QSet<QString> globals = {
+        QStringLiteral("--home"), QStringLiteral("--device"), QStringLiteral("--code"),      QStringLiteral("--phone"),
+        QStringLiteral("--host"), QStringLiteral("--user"),   QStringLiteral("--via"),       QStringLiteral("--port"),
+        QStringLiteral("--baud"), QStringLiteral("--access"), QStringLiteral("--http-port"), QStringLiteral("--timeout"),
+    };
+    return globals.contains(option);
+}
+
+// Whether the unit named by the line is needed at all for this command.
+bool needsUnit(const CtlArguments &a)
+{
+    // Files, mail, the readings history and the audit trail need no unit: whatever connection the line names
+    // is not used. A script may run without a unit, and firmware files are made and read without one.
+    if (CtlArguments::isFileCommand(a.command) || CtlArguments::isMailCommand(a.command)
+        || a.command == QLatin1String("history") || a.command == QLatin1String("audit"))
+        return false;
+    if (a.command == QLatin1String("script") && !a.namesUnit())
+        return false;
+    return a.command != QLatin1String("firmware") || a.args.value(0) == QLatin1String("flash");
+}
+
+QString unitProblem(const CtlArguments &a)
+{
+    if (a.via == CtlArguments::Via::Web)
+        return a.host.isEmpty() ? QStringLiteral("--via web needs --host") : QString();
+    if ((a.port == 0) == a.device.isEmpty())
+        return QStringLiteral("give exactly one of --port and --device");
+    if (a.via == CtlArguments::Via::Modem && a.phone.isEmpty())
+        return QStringLiteral("--via modem needs --phone");
+    return QString();
+}
+
+} // namespace
+
+std::optional<CtlArguments> CtlArguments::parse(const QStringList &arguments, QString &error)
+{
+    CtlArguments a;
+    QStringList positionals;
+    CtlGrammar::Options commandOptions;
+    bool optionsEnded = false;
+    for (int i = 0; i < arguments.size(); ++i) {
         const QString arg = arguments.at(i);
-        if (!arg.startsWith(QLatin1String("--"))) {
-            a.command = arg;
-            a.args = arguments.mid(i + 1);
+        const bool looksLikeOption = !optionsEnded && arg.startsWith(QLatin1Char('-')) && arg != QLatin1String("-");
+        if (!looksLikeOption) {
+            if (a.command.isEmpty() && !optionsEnded && arg == QLatin1String("help")) {
+                a.request = Request::Help;
+                a.command = arguments.value(i + 1);
+                break;
+            }
+            if (a.command.isEmpty())
+                a.command = arg;
+            else
+                positionals << arg;
+            continue;
+        }
+        if (arg == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == QLatin1String("-h") || arg == QLatin1String("--help")) {
+            a.request = Request::Help;
             break;
         }
-        if (i + 1 >= arguments.size()) {
-            error = arg + QStringLiteral(" needs a value");
+        QString option = arg;
+        std::optional<QString> attached;
+        if (const qsizetype eq = arg.indexOf(QLatin1Char('=')); eq > 2) {
+            option = arg.left(eq);
+            attached = arg.mid(eq + 1);
+        }
+        const bool commandsOwn = !a.command.isEmpty() && CtlGrammar::ownsOption(a.command, option);
+        if (!commandsOwn && option == QLatin1String("--version") && !attached) {
+            a.request = Request::Version;
+            continue;
+        }
+        if (!commandsOwn && !isGlobalOption(option)) {
+            error = a.command.isEmpty() || !CtlGrammar::isCommand(a.command)
+                        ? QStringLiteral("unknown option '%1'").arg(option)
+                        : QStringLiteral("%1: unknown option '%2'").arg(a.command, option);
             return std::nullopt;
         }
-        const QString v = arguments.at(++i);
-        if (arg == QLatin1String("--home"))
-            a.home = v;
-        else if (arg == QLatin1String("--device"))
-            a.device = v;
-        else if (arg == QLatin1String("--code"))
-            a.code = v;
-        else if (arg == QLatin1String("--phone"))
-            a.phone = v;
-        else if (arg == QLatin1String("--host"))
-            a.host = v;
-        else if (arg == QLatin1String("--user"))
-            a.user = v;
-        else if (arg == QLatin1String("--via")) {
-            if (v == QLatin1String("serial"))
-                a.via = Via::Serial;
-            else if (v == QLatin1String("modem"))
-                a.via = Via::Modem;
-            else if (v == QLatin1String("web"))
-                a.via = Via::Web;
-            else {
-                error = QStringLiteral("--via is serial, modem or web");
+        const bool takesValue = !commandsOwn || CtlGrammar::optionTakesValue(a.command, option);
+        QString value;
+        if (takesValue) {
+            if (!attached && i + 1 >= arguments.size()) {
+                error = QStringLiteral("%1 needs a value").arg(option);
                 return std::nullopt;
             }
-        } else if (arg == QLatin1String("--port")) {
-            if (!bounded(arg, v, 1, 255, a.port))
-                return std::nullopt;
-        } else if (arg == QLatin1String("--http-port")) {
-            if (!bounded(arg, v, 1, 65535, a.httpPort))
-                return std::nullopt;
-        } else if (arg == QLatin1String("--baud")) {
-            if (!bounded(arg, v, 1, 4000000, a.baud))
-                return std::nullopt;
-        } else if (arg == QLatin1String("--access")) {
-            if (!bounded(arg, v, 0, 3, a.accessLevel))
-                return std::nullopt;
-        } else if (arg == QLatin1String("--timeout")) {
-            if (!bounded(arg, v, 1, 32767, a.timeoutMs))
-                return std::nullopt;
-        } else {
-            error = QStringLiteral("unknown option ") + arg;
+            value = attached ? *attached : arguments.at(++i);
+        } else if (attached) {
+            error = QStringLiteral("%1 takes no value").arg(option);
             return std::nullopt;
         }
+        if (commandsOwn)
+            commandOptions.append({option, value});
+        else if (!takeGlobal(a, option, value, error))
+            return std::nullopt;
     }
 
-    if (!knownCommands.contains(a.command)) {
-        error = a.command.isEmpty() ? QStringLiteral("no command") : QStringLiteral("unknown command ") + a.command;
-        return std::nullopt;
-    }
-    // Files, mail, the readings history and the audit trail need no unit: whatever connection the line names is
-    // not used.
-    if (isFileCommand(a.command) || isMailCommand(a.command) || a.command == QLatin1String("history")
-        || a.command == QLatin1String("audit"))
-        return a;
-    // A script may run without any unit.
-    if (a.command == QLatin1String("script") && !a.namesUnit())
-        return a;
-    if (a.command == QLatin1String("firmware") && a.args.value(0) != QLatin1String("flash"))
-        return a;
-    if (a.via == Via::Web) {
-        if (a.host.isEmpty()) {
-            error = QStringLiteral("--via web needs --host");
+    if (a.request != Request::Run) {
+        if (a.request == Request::Help && !a.command.isEmpty() && !CtlGrammar::isCommand(a.command)) {
+            error = QStringLiteral("unknown command '%1'").arg(a.command);
             return std::nullopt;
         }
         return a;
     }
-    if ((a.port == 0) == a.device.isEmpty()) {
-        error = QStringLiteral("give exactly one of --port and --device");
+    if (a.command.isEmpty()) {
+        error = QStringLiteral("no command");
         return std::nullopt;
     }
-    if (a.via == Via::Modem && a.phone.isEmpty()) {
-        error = QStringLiteral("--via modem needs --phone");
+    if (!CtlGrammar::isCommand(a.command)) {
+        error = QStringLiteral("unknown command '%1'").arg(a.command);
         return std::nullopt;
+    }
+    const CtlGrammar::Checked checked = CtlGrammar::check(a.command, positionals, commandOptions);
+    if (!checked.error.isEmpty()) {
+        error = checked.error;
+        return std::nullopt;
+    }
+    a.args = checked.arguments;
+    if (needsUnit(a)) {
+        error = unitProblem(a);
+        if (!error.isEmpty())
+            return std::nullopt;
     }
     return a;
 }

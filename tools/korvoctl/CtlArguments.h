@@ -5,12 +5,16 @@
 #include <optional>
 
 // The command line of korvoctl:
-//   korvoctl [--home DIR] [--via serial|modem|web] (--port N | --device PATH) [--phone NUM]
-//            [--host H --http-port P] [--baud B] [--code TEXT] [--access L] [--timeout MS] [--user NAME]
-//            COMMAND [ARGS]
+//   korvoctl [OPTION...] COMMAND [ARGS] [OPTION...]
+// The global options (--home, --port, --code, ...) may stand before or after the command; an option
+// after the command that the command itself takes (such as audit's --user) is the command's.
 struct CtlArguments
 {
     enum class Via { Serial, Modem, Web };
+    // What the line asks for: a command to run, help (of one command when `command` is set), or the version.
+    enum class Request { Run, Help, Version };
+
+    Request request = Request::Run;
 
     QString home;
     Via via = Via::Serial;
@@ -28,9 +32,14 @@ struct CtlArguments
     QString command;
     QStringList args;
 
-    // nullopt with `error` set when the line is not usable.
+    // nullopt with `error` set when the line is not usable; every argument is checked here, before
+    // anything is opened or connected.
     static std::optional<CtlArguments> parse(const QStringList &arguments, QString &error);
-    static QString usage();
+    // What --help prints: the whole line, or one command's forms.
+    static QString help(const QString &command = QString());
+    static QString version();
+    // The line after an error of the command line.
+    static QString tryHelp();
     // Commands on files alone, run without a unit or a connection.
     static bool isFileCommand(const QString &command);
     // Sending a message through the program's mailer, without a unit either.

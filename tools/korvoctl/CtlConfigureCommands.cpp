@@ -70,8 +70,7 @@ int CtlConfigureCommands::codes()
         level = int(*l);
     }
     if (!AccessCodes::available(kind, m_site.GetHWID())) {
-        m_out << "no telephone codes on this unit\n";
-        return KorvoCtl::ExitRefused;
+        return m_line.fail(QStringLiteral("no telephone codes on this unit"));
     }
     const QString code = codeArgument(a[3]);
     const auto record = telephone

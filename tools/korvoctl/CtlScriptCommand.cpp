@@ -104,7 +104,7 @@ int CtlScriptCommand::run()
     std::unique_ptr<RelayOperation> relays;
     if (m_site) {
         if (!connectSite()) {
-            m_out << "not connected\n";
+            m_err << "korvoctl: not connected\n";
             return KorvoCtl::ExitRefused;
         }
         relays = std::make_unique<RelayOperation>(m_program, *m_site);

@@ -47,8 +47,7 @@ int CtlSiteCommands::run()
 {
     const QString &c = m_args.command;
     if (!m_site.Connect()) {
-        m_out << "not connected\n";
-        return KorvoCtl::ExitRefused;
+        return m_line.fail(QStringLiteral("not connected"));
     }
     if (c == QLatin1String("identify"))
         return identify();
@@ -117,13 +116,11 @@ int CtlSiteCommands::poll()
     if (!group || *group < 0 || *group > 3)
         return m_line.badArguments(QStringLiteral("poll needs a GROUP 0..3"));
     if (*group > m_site.CurExpanNum()) {
-        m_out << "no such group on this unit\n";
-        return KorvoCtl::ExitRefused;
+        return m_line.fail(QStringLiteral("no such group on this unit"));
     }
     if (overWebServer()) {
         if (!awaitWebReadings(m_site, int(*group))) {
-            m_out << "no readings from the web server\n";
-            return KorvoCtl::ExitRefused;
+            return m_line.fail(QStringLiteral("no readings from the web server"));
         }
     } else {
         m_site.readMeters(m_site.accessLevel(), quint8(*group));
@@ -267,8 +264,7 @@ int CtlSiteCommands::latch()
     // The web server has a click and no direction: as the operator does on the panel, click
     // the button only when the relay shows the other state.
     if (!awaitWebReadings(m_site, c / 8)) {
-        m_out << "no readings from the web server\n";
-        return KorvoCtl::ExitRefused;
+        return m_line.fail(QStringLiteral("no readings from the web server"));
     }
     const bool closed = raise ? m_site.channel(c).raiseOn : m_site.channel(c).lowerOn;
     if (closed == !open)
@@ -416,8 +412,7 @@ int CtlSiteCommands::dumpConfig()
         return m_line.badArguments(QStringLiteral("dump-config FILE"));
     QSaveFile file(m_args.args[0]);
     if (!OwnerOnlyFile::open(file)) {
-        m_out << "cannot write " << m_args.args[0] << "\n";
-        return KorvoCtl::ExitRefused;
+        return m_line.fail(QStringLiteral("cannot write ") + m_args.args[0]);
     }
     const quint8 hwid = m_site.GetHWID();
     int items = 0;

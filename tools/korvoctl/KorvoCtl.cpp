@@ -40,14 +40,30 @@ int KorvoCtl::badArguments(const QString &why)
 
 int KorvoCtl::badArguments(QTextStream &err, const QString &why)
 {
-    err << "korvoctl: " << why << "\n" << CtlArguments::usage() << "\n";
+    err << "korvoctl: " << why << "\n" << CtlArguments::tryHelp() << "\n";
     return ExitBadArguments;
 }
 
 int KorvoCtl::printCode(quint8 code)
 {
     m_out << "code=" << code << "\n";
-    return code == KorvoCmd::Result::Success ? ExitOk : ExitRefused;
+    return reportResult(code);
+}
+
+int KorvoCtl::fail(const QString &why)
+{
+    m_out.flush();
+    m_err << "korvoctl: " << why << Qt::endl;
+    return ExitRefused;
+}
+
+int KorvoCtl::reportResult(quint8 code)
+{
+    if (code == KorvoCmd::Result::Success)
+        return ExitOk;
+    return fail(code == KorvoCmd::Result::NoAnswer
+                    ? QStringLiteral("the unit did not answer")
+                    : QStringLiteral("the unit refused the request: ") + AuditEntry::unitAnswer(code));
 }
 
 int KorvoCtl::ping()
@@ -120,5 +136,5 @@ int KorvoCtl::send()
     // A raw command may change anything in the unit.
     m_site.audit(QStringLiteral("Raw command"), m_args.args.join(QLatin1Char(' ')), AuditEntry::unitAnswer(result));
     m_out << "code=" << result << " body=" << body.toHex() << "\n";
-    return result == KorvoCmd::Result::Success ? ExitOk : ExitRefused;
+    return reportResult(result);
 }

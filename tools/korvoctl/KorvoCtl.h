@@ -25,7 +25,12 @@ public:
 
     int badArguments(const QString &why);
     static int badArguments(QTextStream &err, const QString &why);
+    // Prints code=<result code>; a failure is also said in words on standard error.
     int printCode(quint8 code);
+    // Says why on standard error; the exit status of a refusal.
+    int fail(const QString &why);
+    // The exit status of a unit's answer, with the failure in words on standard error.
+    int reportResult(quint8 code);
 
 private:
     int ping();

@@ -13,6 +13,7 @@
 #include "IvqSerialComm.h"
 #include "KorvoCtl.h"
 #include "Program.h"
+#include "ProgramHome.h"
 #include "Site.h"
 
 #include <QCoreApplication>
@@ -90,9 +91,15 @@ int main(int argc, char **argv)
 
     QString error;
     auto args = CtlArguments::parse(app.arguments().mid(1), error);
-    if (!args) {
-        err << "korvoctl: " << error << "\n" << CtlArguments::usage() << "\n";
-        return KorvoCtl::ExitBadArguments;
+    if (!args)
+        return KorvoCtl::badArguments(err, error);
+    if (args->request == CtlArguments::Request::Help) {
+        out << CtlArguments::help(args->command) << "\n";
+        return KorvoCtl::ExitOk;
+    }
+    if (args->request == CtlArguments::Request::Version) {
+        out << CtlArguments::version() << "\n";
+        return KorvoCtl::ExitOk;
     }
     args->code = accessCode(*args);
     if (args->via == CtlArguments::Via::Web) {
@@ -116,7 +123,7 @@ int main(int argc, char **argv)
 
     ConsoleDialogs dialogs;
     SystemClock clock;
-    const QString home = args->home.isEmpty() ? QCoreApplication::applicationDirPath() : args->home;
+    const QString home = args->home.isEmpty() ? ProgramHome::chosen(QCoreApplication::applicationDirPath()) : args->home;
     Program program(home, dialogs, clock);
     program.currentUser = auditUser(*args);
     CtlAuditTrail auditTrail(program);
