@@ -17,7 +17,7 @@ const QSet<QString> knownCommands = {
     QStringLiteral("codes"),        QStringLiteral("calibrate"),    QStringLiteral("history"),
     QStringLiteral("mail"),         QStringLiteral("alarms"),       QStringLiteral("events"),
     QStringLiteral("script"),       QStringLiteral("x10"),          QStringLiteral("voice"),
-    QStringLiteral("firmware"),     QStringLiteral("audit"),
+    QStringLiteral("firmware"),     QStringLiteral("audit"),        QStringLiteral("home"),
 };
 
 // Commands that only exchange frames on the line; the others connect the site first.
@@ -69,6 +69,8 @@ QString CtlArguments::usage()
         "                users list FILE\n"
         "history:        history --sites | history LABEL CH [--from T] [--to T] [--bucket S] [--csv]\n"
         "audit:          audit [--site L] [--user U] [--action A] [--from T] [--to T] [--csv] | audit verify\n"
+        "home:           home init --user NAME [--site LABEL] [--password-file F] [--workspace FILE]\n"
+        "                [--credentials FILE] [--replace]  (needs --home and the unit's --port or --device)\n"
         "script command: script run FILE | script eval EXPR  (the site options are optional: with them\n"
         "                the site is connected first and is the script's Site1)\n"
         "firmware:       firmware flash FILE.kff [--recovery] [--keep-config] |\n"

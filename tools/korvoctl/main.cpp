@@ -7,6 +7,7 @@
 #include "CtlFileCommands.h"
 #include "CtlFirmwareCommands.h"
 #include "CtlHistoryCommands.h"
+#include "CtlHomeCommands.h"
 #include "CtlMailCommand.h"
 #include "CtlScriptCommand.h"
 #include "CtlSiteCommands.h"
@@ -84,6 +85,10 @@ QString auditUser(const CtlArguments &args)
 
 int main(int argc, char **argv)
 {
+    if (argc == 2 && QByteArray(argv[1]) == "--version") {
+        std::cout << "korvoctl " << Program::versionNumber().toStdString() << '\n';
+        return KorvoCtl::ExitOk;
+    }
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -133,6 +138,11 @@ int main(int argc, char **argv)
     }
     if (CtlHistoryCommands::handles(args->command)) {
         const int status = CtlHistoryCommands(*args, program, out, err).run();
+        out.flush();
+        return status;
+    }
+    if (CtlHomeCommands::handles(args->command)) {
+        const int status = CtlHomeCommands(*args, program, out, err).run();
         out.flush();
         return status;
     }
