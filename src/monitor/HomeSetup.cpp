@@ -2,6 +2,7 @@
 
 #include "AccessLevels.h"
 #include "AutoLogin.h"
+#include "Clock.h"
 #include "OwnerOnlyFile.h"
 #include "Program.h"
 #include "Site.h"
@@ -81,9 +82,12 @@ HomeSetup::Result HomeSetup::run(const Request &request)
     const QString problem = WizardSetup::validate(request.user, request.password, randomText(SecurityKeyLength));
     if (!problem.isEmpty())
         return refuse(problem);
-    // The credentials file keeps one of each a line.
-    if (hasLineBreak(request.user) || hasLineBreak(request.password))
-        return refuse(QStringLiteral("the user name and the password are one line each"));
+    const QString badCharacter = vqUserColl::ValidUserName(request.user);
+    if (!badCharacter.isEmpty())
+        return refuse(QStringLiteral("a user name cannot hold \"%1\"").arg(badCharacter));
+    // The credentials file keeps the password on a line of its own.
+    if (hasLineBreak(request.password))
+        return refuse(QStringLiteral("the password is one line"));
 
     WorkspaceOptions options(m_program);
     options.initialise();

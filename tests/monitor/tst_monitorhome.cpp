@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int Patience = 60000;
-const QString User = QStringLiteral("night shift");
+const QString User = QStringLiteral("nightshift");
 const QString Password = QStringLiteral("pump house 7");
 const QByteArray MasterCode = "40617395\n";
 
@@ -75,7 +75,9 @@ private slots:
                                          "credentials=%3\n")
                               .arg(User, home, credentials));
         QCOMPARE(QFileInfo(home + QStringLiteral("data/ports/COM1")).symLinkTarget(), sim.devicePath());
-        QCOMPARE(QFileInfo(credentials).permissions() & 0x0FFF, QFile::ReadOwner | QFile::WriteOwner);
+        // The owner's rights and nobody else's (the "user" flags only repeat the owner's for us).
+        const QFile::Permissions user = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+        QCOMPARE(QFileInfo(credentials).permissions() & ~user, QFile::ReadOwner | QFile::WriteOwner);
         const UsersFile::Contents users = UsersFile::loadUserData(UsersFile::defaultPath(home + QStringLiteral("data")));
         QCOMPARE(users.users.CountUsers(), 1);
         QCOMPARE(users.users.userAl(User), AccessLevels::SuperAdministrator);
@@ -118,6 +120,9 @@ private slots:
             << (ownerOnly | QFile::ReadOther) << 1 << QStringLiteral("chmod 600");
         QTest::newRow("no unit on the port") << QStringList{"--port", "200", "home", "init", "--user", User} << ownerOnly
                                              << 1 << QStringLiteral("could not be downloaded");
+        QTest::newRow("user name the accounts cannot hold")
+            << QStringList{"--port", "200", "home", "init", "--user", "night shift"} << ownerOnly << 1
+            << QStringLiteral("cannot hold \" \"");
         QTest::newRow("unknown argument") << QStringList{"--port", "200", "home", "init", "--user", User, "--force"}
                                           << ownerOnly << 2 << QStringLiteral("--force");
     }
