@@ -95,11 +95,12 @@ HomeSetup::Result HomeSetup::run(const Request &request)
     site.record.ConnType = Site::ConnSerial;
     site.record.Ser.PortNum = quint8(request.port);
     site.record.AutoConnect = true;
-    site.eeprom.SERIALPW[size_t(AccessLevels::SuperAdministrator)] =
-        QString::fromLatin1(request.accessCode.toLatin1().toBase64());
+    site.eeprom.SERIALPW[size_t(AccessLevels::SuperAdministrator)] = QString::fromLatin1(
+        request.accessCode.toLatin1().toBase64());
     // The dials' scales, the alarm limits and the labels come from the unit.
     if (!downloadConfiguration(m_program))
-        return refuse(QStringLiteral("the configuration of the unit on COM%1 could not be downloaded").arg(request.port));
+        return refuse(
+            QStringLiteral("the configuration of the unit on COM%1 could not be downloaded").arg(request.port));
 
     const QString label = request.siteLabel.isEmpty() ? site.seeprom.SiteLabel : request.siteLabel;
     result.siteFile = m_program.dataDirectory() + siteFileName(label);
@@ -135,9 +136,9 @@ QString HomeSetup::writeCredentials(const Request &request) const
     QSaveFile file(request.credentialsFile);
     if (!OwnerOnlyFile::open(file))
         return QStringLiteral("cannot write %1: %2").arg(request.credentialsFile, file.errorString());
-    file.write((QStringLiteral("user=") + request.user + QStringLiteral("\npassword=") + request.password
-                + QLatin1Char('\n'))
-                   .toUtf8());
+    file.write(
+        (QStringLiteral("user=") + request.user + QStringLiteral("\npassword=") + request.password + QLatin1Char('\n'))
+            .toUtf8());
     if (!OwnerOnlyFile::commit(file))
         return QStringLiteral("cannot write %1: %2").arg(request.credentialsFile, file.errorString());
     return QString();

@@ -19,11 +19,11 @@ public:
     {
         QString user;
         QString password;
-        int port = 1;              // the unit's serial port number in this folder
-        QString accessCode;        // the unit's super-administrator computer access code
-        QString siteLabel;         // names the site file; empty: the unit's own site label
-        QString workspace;         // the workspace file to write
-        QString credentialsFile;   // empty: none; else user= and password= lines for the monitor
+        int port = 1;               // the unit's serial port number in this folder
+        QString accessCode;         // the unit's super-administrator computer access code
+        QString siteLabel;          // names the site file; empty: the unit's own site label
+        QString workspace;          // the workspace file to write
+        QString credentialsFile;    // empty: none; else user= and password= lines for the monitor
         bool rememberLogin = false; // the desktop program logs the user in without asking
         bool replace = false;       // start over in a folder that already has accounts
     };

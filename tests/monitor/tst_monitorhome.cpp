@@ -59,33 +59,46 @@ private slots:
         QVERIFY(sim.start({QStringLiteral("--tick"), QStringLiteral("0"), QStringLiteral("--quiet")}));
         QTemporaryDir dir;
         const QString home = dir.path() + QLatin1Char('/');
-        const QString passwordFile =
-            writeFile(dir.path() + QStringLiteral(".password"), (Password + QLatin1Char('\n')).toUtf8(),
-                      QFile::ReadOwner | QFile::WriteOwner);
+        const QString passwordFile = writeFile(dir.path() + QStringLiteral(".password"),
+                                               (Password + QLatin1Char('\n')).toUtf8(),
+                                               QFile::ReadOwner | QFile::WriteOwner);
 
         // The label names the file; a slash in it does not lead out of the data folder.
-        const QStringList init{QStringLiteral("--home"), home, QStringLiteral("--device"), sim.devicePath(),
-                               QStringLiteral("--code"), QStringLiteral("-"), QStringLiteral("home"), QStringLiteral("init"),
-                               QStringLiteral("--user"), User, QStringLiteral("--site"), QStringLiteral("../Pump/House"),
-                               QStringLiteral("--password-file"), passwordFile};
+        const QStringList init{QStringLiteral("--home"),
+                               home,
+                               QStringLiteral("--device"),
+                               sim.devicePath(),
+                               QStringLiteral("--code"),
+                               QStringLiteral("-"),
+                               QStringLiteral("home"),
+                               QStringLiteral("init"),
+                               QStringLiteral("--user"),
+                               User,
+                               QStringLiteral("--site"),
+                               QStringLiteral("../Pump/House"),
+                               QStringLiteral("--password-file"),
+                               passwordFile};
         const CtlRun run = runKorvoctl(init, MasterCode);
         QVERIFY2(run.status == 0, qPrintable(run.err));
         const QString credentials = home + QStringLiteral("data/monitor.credentials");
-        QCOMPARE(run.out, QStringLiteral("user=%1\nsite-file=%2data/_._Pump_House.ste\nworkspace=%2monitor.kws\n"
-                                         "credentials=%3\n")
-                              .arg(User, home, credentials));
+        QCOMPARE(run.out,
+                 QStringLiteral("user=%1\nsite-file=%2data/_._Pump_House.ste\nworkspace=%2monitor.kws\n"
+                                "credentials=%3\n")
+                     .arg(User, home, credentials));
         QCOMPARE(QFileInfo(home + QStringLiteral("data/ports/COM1")).symLinkTarget(), sim.devicePath());
         // The owner's rights and nobody else's (the "user" flags only repeat the owner's for us).
         const QFile::Permissions user = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
         QCOMPARE(QFileInfo(credentials).permissions() & ~user, QFile::ReadOwner | QFile::WriteOwner);
-        const UsersFile::Contents users = UsersFile::loadUserData(UsersFile::defaultPath(home + QStringLiteral("data")));
+        const UsersFile::Contents users = UsersFile::loadUserData(
+            UsersFile::defaultPath(home + QStringLiteral("data")));
         QCOMPARE(users.users.CountUsers(), 1);
         QCOMPARE(users.users.userAl(User), AccessLevels::SuperAdministrator);
         QVERIFY(users.users.passwordMatches(User, Password));
 
         QProcess monitor;
-        monitor.start(MonitorHome::monitorProgram(),
-                      {QStringLiteral("--home"), home, QStringLiteral("--workspace"), home + QStringLiteral("monitor.kws")});
+        monitor.start(
+            MonitorHome::monitorProgram(),
+            {QStringLiteral("--home"), home, QStringLiteral("--workspace"), home + QStringLiteral("monitor.kws")});
         QVERIFY(monitor.waitForStarted());
         QElapsedTimer waited;
         waited.start();
@@ -113,13 +126,13 @@ private slots:
         QTest::addColumn<QString>("reason");
 
         const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
-        QTest::newRow("no account named") << QStringList{"--port", "200", "home", "init"} << ownerOnly << 2
-                                          << QStringLiteral("--user NAME");
+        QTest::newRow("no account named")
+            << QStringList{"--port", "200", "home", "init"} << ownerOnly << 2 << QStringLiteral("--user NAME");
         QTest::newRow("password file others may read")
             << QStringList{"--port", "200", "home", "init", "--user", User, "--password-file", "PASSWORD"}
             << (ownerOnly | QFile::ReadOther) << 1 << QStringLiteral("chmod 600");
-        QTest::newRow("no unit on the port") << QStringList{"--port", "200", "home", "init", "--user", User} << ownerOnly
-                                             << 1 << QStringLiteral("could not be downloaded");
+        QTest::newRow("no unit on the port") << QStringList{"--port", "200", "home", "init", "--user", User}
+                                             << ownerOnly << 1 << QStringLiteral("could not be downloaded");
         QTest::newRow("user name the accounts cannot hold")
             << QStringList{"--port", "200", "home", "init", "--user", "night shift"} << ownerOnly << 1
             << QStringLiteral("cannot hold \" \"");
@@ -138,8 +151,8 @@ private slots:
         // Port 200 of this folder is a line no machine has.
         QDir().mkpath(home + QStringLiteral("data/ports"));
         QFile::link(home + QStringLiteral("no-such-device"), home + QStringLiteral("data/ports/COM200"));
-        const QString passwordFile =
-            writeFile(dir.path() + QStringLiteral("/password"), Password.toUtf8(), passwordPermissions);
+        const QString passwordFile = writeFile(dir.path() + QStringLiteral("/password"), Password.toUtf8(),
+                                               passwordPermissions);
         arguments.replaceInStrings(QStringLiteral("PASSWORD"), passwordFile);
 
         const CtlRun run = runKorvoctl(QStringList{QStringLiteral("--home"), home} + arguments, MasterCode);

@@ -36,8 +36,8 @@ int main(int argc, char **argv)
                       QStringLiteral("1")});
     parser.addOption({QStringLiteral("code"), QStringLiteral("The unit's super-administrator access code."),
                       QStringLiteral("CODE"), QStringLiteral("40617395")});
-    parser.addOption({QStringLiteral("user"), QStringLiteral("Name of the super administrator."), QStringLiteral("NAME"),
-                      QStringLiteral("demo")});
+    parser.addOption({QStringLiteral("user"), QStringLiteral("Name of the super administrator (5 characters or more)."),
+                      QStringLiteral("NAME"), QStringLiteral("operator")});
     parser.process(app);
     const QString home = parser.value(QStringLiteral("home"));
     bool portOk = false;

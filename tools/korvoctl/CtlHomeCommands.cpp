@@ -20,8 +20,7 @@ constexpr int HighestPort = 255;
 
 CtlHomeCommands::CtlHomeCommands(const CtlArguments &arguments, Program &program, QTextStream &out, QTextStream &err)
     : m_args(arguments), m_program(program), m_out(out), m_err(err)
-{
-}
+{}
 
 int CtlHomeCommands::badArguments(const QString &why)
 {
@@ -49,12 +48,12 @@ std::optional<CtlHomeCommands::Options> CtlHomeCommands::options()
             o.replace = true;
             continue;
         }
-        QString *value = a[i] == QLatin1String("--user")            ? &o.user
-                         : a[i] == QLatin1String("--site")          ? &o.site
-                         : a[i] == QLatin1String("--password-file") ? &o.passwordFile
-                         : a[i] == QLatin1String("--workspace")     ? &o.workspace
-                         : a[i] == QLatin1String("--credentials")   ? &o.credentials
-                                                                    : nullptr;
+        QString *value = a[i] == QLatin1String("--user") ? &o.user
+            : a[i] == QLatin1String("--site")            ? &o.site
+            : a[i] == QLatin1String("--password-file")   ? &o.passwordFile
+            : a[i] == QLatin1String("--workspace")       ? &o.workspace
+            : a[i] == QLatin1String("--credentials")     ? &o.credentials
+                                                         : nullptr;
         if (!value) {
             badArguments(QStringLiteral("unknown argument ") + a[i]);
             return std::nullopt;
@@ -149,7 +148,8 @@ int CtlHomeCommands::run()
     request.user = o->user;
     request.password = password.value_or(HomeSetup::randomText(GeneratedPasswordLength));
     request.port = port;
-    request.accessCode = m_args.code.isEmpty() ? QString::fromLatin1(WizardSetup::DefaultFactoryAccessCode) : m_args.code;
+    request.accessCode = m_args.code.isEmpty() ? QString::fromLatin1(WizardSetup::DefaultFactoryAccessCode)
+                                               : m_args.code;
     request.siteLabel = o->site;
     request.workspace = QFileInfo(o->workspace).absoluteFilePath();
     request.credentialsFile = o->credentials;
