@@ -89,8 +89,6 @@ HomeSetup::Result HomeSetup::run(const Request &request)
     if (hasLineBreak(request.password))
         return refuse(QStringLiteral("the password is one line"));
 
-    WorkspaceOptions options(m_program);
-    options.initialise();
     SiteData &site = m_program.siteData(0);
     site.record.ConnType = Site::ConnSerial;
     site.record.Ser.PortNum = quint8(request.port);
@@ -107,6 +105,8 @@ HomeSetup::Result HomeSetup::run(const Request &request)
     if (!request.replace && QFileInfo::exists(result.siteFile))
         return refuse(result.siteFile + QStringLiteral(" already exists"));
 
+    WorkspaceOptions options(m_program);
+    options.initialise();
     const QDateTime now = m_program.clock().now();
     vqUserColl users;
     if (!WizardSetup::createSuperAdministrator(users, request.user, request.password, randomText(SecurityKeyLength),

@@ -5,6 +5,7 @@
 #include "TestRegistry.h"
 #include "UsersFile.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -158,7 +159,7 @@ private slots:
         const CtlRun run = runKorvoctl(QStringList{QStringLiteral("--home"), home} + arguments, MasterCode);
         QCOMPARE(run.status, status);
         QVERIFY2(run.err.contains(reason), qPrintable(run.err));
-        QVERIFY(!QFileInfo::exists(UsersFile::defaultPath(home + QStringLiteral("data"))));
+        QCOMPARE(QDir(home + QStringLiteral("data")).entryList(QDir::Files), QStringList());
         QVERIFY(!QFileInfo::exists(home + QStringLiteral("monitor.kws")));
     }
 
