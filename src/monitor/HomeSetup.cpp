@@ -92,6 +92,8 @@ HomeSetup::Result HomeSetup::run(const Request &request)
     SiteData &site = m_program.siteData(0);
     site.record.ConnType = Site::ConnSerial;
     site.record.Ser.PortNum = quint8(request.port);
+    if (request.baudRate > 0)
+        site.record.Ser.BaudRate = QString::number(request.baudRate);
     site.record.AutoConnect = true;
     site.eeprom.SERIALPW[size_t(AccessLevels::SuperAdministrator)] = QString::fromLatin1(
         request.accessCode.toLatin1().toBase64());

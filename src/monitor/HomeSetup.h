@@ -20,6 +20,7 @@ public:
         QString user;
         QString password;
         int port = 1;               // the unit's serial port number in this folder
+        int baudRate = 0;           // the line's speed; 0: a new site's
         QString accessCode;         // the unit's super-administrator computer access code
         QString siteLabel;          // names the site file; empty: the unit's own site label
         QString workspace;          // the workspace file to write

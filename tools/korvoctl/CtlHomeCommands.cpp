@@ -148,6 +148,7 @@ int CtlHomeCommands::run()
     request.user = o->user;
     request.password = password.value_or(HomeSetup::randomText(GeneratedPasswordLength));
     request.port = port;
+    request.baudRate = m_args.baud;
     request.accessCode = m_args.code.isEmpty() ? QString::fromLatin1(WizardSetup::DefaultFactoryAccessCode)
                                                : m_args.code;
     request.siteLabel = o->site;
