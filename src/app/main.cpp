@@ -1,6 +1,6 @@
 // KorvoInterface: the operator's program.
 //
-// Usage: KorvoInterface [--home DIR] [-debug | -uninstall]
+// Usage: KorvoInterface [--home DIR] [-debug | -uninstall], or --version, or --help
 // DIR is the program folder below which the data, scripts and tools folders hang; without it the
 // folder of the executable when it can be written, else the user's data folder.
 
@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QTextStream>
+
+#include <optional>
 
 namespace {
 
@@ -42,12 +44,32 @@ int runProgram(QApplication &app, Program &program, Dialogs &dialogs)
     return app.exec();
 }
 
+// --version and --help answer before the application is made, so that they work without a display.
+std::optional<int> printOnly(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine line = CommandLine::parse(arguments);
+    if (line.mode == CommandLine::Mode::Version)
+        QTextStream(stdout) << "KorvoInterface " << Program::versionNumber() << '\n';
+    else if (line.mode == CommandLine::Mode::Help)
+        QTextStream(stdout) << CommandLine::usage();
+    else
+        return std::nullopt;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (const std::optional<int> status = printOnly(argc, argv))
+        return *status;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(Program::Title));
+    // The installed desktop entry, so that a desktop shows the program with its name and icon.
+    QApplication::setDesktopFileName(QStringLiteral("korvo-controller"));
     QApplication::setApplicationVersion(Program::versionText());
     QApplication::setWindowIcon(QIcon(ImageList::programIcon(32)));
 

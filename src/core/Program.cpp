@@ -32,7 +32,12 @@ int Program::versionRevision() { return KORVO_VERSION_PATCH; }
 
 QString Program::versionText()
 {
-    return QString::fromLatin1(Title) + QStringLiteral(" v%1.%2.%3").arg(versionMajor()).arg(versionMinor()).arg(versionRevision());
+    return QString::fromLatin1(Title) + QStringLiteral(" v") + versionNumber();
+}
+
+QString Program::versionNumber()
+{
+    return QStringLiteral("%1.%2.%3").arg(versionMajor()).arg(versionMinor()).arg(versionRevision());
 }
 
 void Program::PrintMsg(const QString &source, const QString &text, bool replaceLast)

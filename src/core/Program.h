@@ -42,6 +42,8 @@ public:
     static int versionRevision();
     // "KorvoController v1.0.0": the caption of the main window.
     static QString versionText();
+    // "1.0.0": what every program's --version prints after its own name.
+    static QString versionNumber();
 
     Dialogs &dialogs() const { return m_dialogs; }
     const Clock &clock() const { return m_clock; }

@@ -33,6 +33,8 @@ MonitorOptions MonitorOptions::parse(const QStringList &arguments)
         }
         if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
             o.help = true;
+        } else if (name == QLatin1String("--version")) {
+            o.version = true;
         } else if (name == QLatin1String("--status")) {
             o.status = true;
         } else if (name == QLatin1String("--home")) {
@@ -58,7 +60,7 @@ MonitorOptions MonitorOptions::parse(const QStringList &arguments)
             return o;
         }
     }
-    if (!o.help && o.home.isEmpty())
+    if (!o.help && !o.version && o.home.isEmpty())
         o.error = QStringLiteral("--home DIR is required");
     return o;
 }
@@ -69,6 +71,7 @@ QString MonitorOptions::usage()
         "Usage: korvo-monitor --home DIR [--workspace FILE] [--user NAME] [--credentials FILE]\n"
         "                     [--retry-seconds N]\n"
         "       korvo-monitor --home DIR --status\n"
+        "       korvo-monitor --version | --help\n"
         "Watches every site of a workspace without a window: polling, alarms and their e-mails,\n"
         "data logs, the readings history and the enabled scripts. The message log goes to\n"
         "standard error. The user logs in with the password of the credentials file (lines\n"

@@ -14,6 +14,7 @@ struct MonitorOptions
     QString credentials; // empty: see credentialsPath()
     bool status = false;
     bool help = false;
+    bool version = false;
     int retrySeconds = DefaultRetrySeconds;
     QString error; // why the line was refused; empty when it was taken
 

@@ -85,6 +85,10 @@ int main(int argc, char **argv)
         QTextStream(stdout) << MonitorOptions::usage();
         return 0;
     }
+    if (options.version) {
+        QTextStream(stdout) << "korvo-monitor " << Program::versionNumber() << '\n';
+        return 0;
+    }
     if (!options.error.isEmpty())
         return refuse(options.error + QStringLiteral(" (korvo-monitor --help)"), 2);
     if (!QDir(options.home).exists())

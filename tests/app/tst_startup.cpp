@@ -87,6 +87,12 @@ private slots:
         QTest::newRow("both switches") << QStringList{"-uninstall", "-debug"} << normal << QString();
         QTest::newRow("case matters") << QStringList{"-DEBUG"} << normal << QString();
         QTest::newRow("unknown") << QStringList{"/debug"} << normal << QString();
+        const int version = int(CommandLine::Mode::Version);
+        const int help = int(CommandLine::Mode::Help);
+        QTest::newRow("--version") << QStringList{"--version"} << version << QString();
+        QTest::newRow("--version with a home") << QStringList{"--home", "D", "--version"} << version << QString();
+        QTest::newRow("--help") << QStringList{"--help"} << help << QString();
+        QTest::newRow("-h before --version") << QStringList{"-debug", "-h", "--version"} << help << QString();
     }
 
     void commandLine()

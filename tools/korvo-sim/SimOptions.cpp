@@ -4,6 +4,7 @@
 #include "UnitVariant.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace {
@@ -34,6 +35,7 @@ bool SimOptions::parse(const QStringList &arguments, QString *message, bool *hel
         "\"help\" there for the list. Unit seconds are the unit's own time: --fast speeds them up, "
         "--deterministic ties them to the requests."));
     p.addHelpOption();
+    p.addVersionOption();
     p.addOptions({
         {QStringLiteral("variant"), QStringLiteral("korvo (default, hardware identity 0) or lm6 (8)."), QStringLiteral("variant")},
         {QStringLiteral("expansions"), QStringLiteral("Expansion chassis fitted, 0 to 3 (korvo)."), QStringLiteral("n")},
@@ -99,6 +101,11 @@ bool SimOptions::parse(const QStringList &arguments, QString *message, bool *hel
     if (p.isSet(QStringLiteral("help"))) {
         *helpOnly = true;
         *message = p.helpText();
+        return false;
+    }
+    if (p.isSet(QStringLiteral("version"))) {
+        *helpOnly = true;
+        *message = QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion();
         return false;
     }
     if (!p.positionalArguments().isEmpty()) {

@@ -30,7 +30,8 @@ struct SimOptions
     // the scenario), in the order given.
     QStringList setupCommands;
 
-    // False with a message (or the help text, with `helpOnly` set) when the program should stop.
+    // False with a message (or the help or version text, with `helpOnly` set) when the program
+    // should stop.
     bool parse(const QStringList &arguments, QString *message, bool *helpOnly);
 
     // The factory Master code unless one is given: the code units leave the factory with.

@@ -1,3 +1,4 @@
+#include "Program.h"
 #include "SimOptions.h"
 #include "Simulation.h"
 #include "StopSignals.h"
@@ -22,6 +23,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("korvo-sim"));
+    QCoreApplication::setApplicationVersion(Program::versionNumber());
 
     SimOptions options;
     QString message;

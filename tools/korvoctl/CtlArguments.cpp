@@ -66,10 +66,7 @@ QString CtlArguments::help(const QString &command)
 
 QString CtlArguments::version()
 {
-    return QStringLiteral("korvoctl %1.%2.%3")
-        .arg(Program::versionMajor())
-        .arg(Program::versionMinor())
-        .arg(Program::versionRevision());
+    return QStringLiteral("korvoctl ") + Program::versionNumber();
 }
 
 QString CtlArguments::tryHelp()

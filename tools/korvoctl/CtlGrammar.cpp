@@ -71,6 +71,10 @@ const QList<Command> &commands()
           {"LABEL", "CH:historychannel", "[--from T:time]", "[--to T:time]", "[--bucket S:seconds]", "[--csv]"}}},
         {"audit", "Prints the audit trail, or checks that it is whole.",
          {{"[--site L]", "[--user U]", "[--action A]", "[--from T:time]", "[--to T:time]", "[--csv]"}, {"verify"}}},
+        {"home", "Prepares a program folder from a unit: an account, the unit's site file, the workspace and the "
+                 "monitor's credentials.",
+         {{"init", "[--user NAME]", "[--site LABEL]", "[--password-file F]", "[--workspace FILE]",
+           "[--credentials FILE]", "[--replace]"}}},
         {"script", "Runs a script or evaluates an expression (with a unit named, it is the script's Site1).",
          {{"run", "FILE"}, {"eval", "EXPR"}}},
         {"firmware", "Flashes a unit, or makes and describes firmware files.",

@@ -7,6 +7,7 @@
 #include "CtlFileCommands.h"
 #include "CtlFirmwareCommands.h"
 #include "CtlHistoryCommands.h"
+#include "CtlHomeCommands.h"
 #include "CtlMailCommand.h"
 #include "CtlScriptCommand.h"
 #include "CtlSiteCommands.h"
@@ -140,6 +141,11 @@ int main(int argc, char **argv)
     }
     if (CtlHistoryCommands::handles(args->command)) {
         const int status = CtlHistoryCommands(*args, program, out, err).run();
+        out.flush();
+        return status;
+    }
+    if (CtlHomeCommands::handles(args->command)) {
+        const int status = CtlHomeCommands(*args, program, out, err).run();
         out.flush();
         return status;
     }
