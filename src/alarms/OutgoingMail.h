@@ -16,7 +16,7 @@ struct MailLogin
     Mechanism mechanism = Mechanism::Best;
     // Where an XOAUTH2 access token comes from: the first line of a file, or the first line a
     // program prints (the site's token helper, which may refresh the token first). A command
-    // is run without a shell, its words split as a shell would split them.
+    // is run without a shell: its words split at blanks, double quotes keeping a word whole.
     QString tokenFile;
     QString tokenCommand;
     // A password (or token) goes over a connection without TLS only when the site allows it.

@@ -75,7 +75,8 @@ QString CtlArguments::usage()
         "                firmware encode FILE.hex --version X.Y --to FILE.kff | firmware info FILE.kff\n"
         "mail command:   mail send --server H --port P --from ADDR [--from-name N] --to A[,B] --subject S\n"
         "                [--body-file F] [--auth-user U --auth-password-file F]\n"
-        "                [--tls none|starttls|starttls-required|implicit] [--ca-file PEM]");
+        "                [--auth-mech plain|login|xoauth2] [--oauth-token-file F | --oauth-token-command CMD]\n"
+        "                [--login-without-tls] [--tls none|starttls|starttls-required|implicit] [--ca-file PEM]");
 }
 
 QString CtlArguments::notOverWebServer(const QString &command)
