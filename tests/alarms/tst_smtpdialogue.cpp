@@ -134,6 +134,46 @@ private slots:
         QCOMPARE(server.commands, QByteArrayList{Ehlo});
     }
 
+    // A token that cannot be had ends the message before AUTH; the helper may do better later.
+    void accessTokenUnavailable_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("reported");
+        QTest::newRow("helper fails") << QString() << QStringLiteral("/bin/sh -c \"echo expired >&2; exit 3\"")
+                                      << QStringLiteral("Error: the access token command failed: exit 3 expired");
+        QTest::newRow("helper prints no token") << QString() << QStringLiteral("/bin/echo two words")
+                                                << QStringLiteral("Error: the access token command gave no usable "
+                                                                  "access token");
+        QTest::newRow("helper missing") << QString() << QStringLiteral("/nonexistent/token-helper")
+                                        << QStringLiteral("Error: the access token command could not be started: ");
+        QTest::newRow("file missing") << QStringLiteral("/nonexistent/token") << QString()
+                                      << QStringLiteral("Error: the access token file /nonexistent/token cannot be read: ");
+    }
+
+    void accessTokenUnavailable()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, command);
+        QFETCH(QString, reported);
+        ScriptedSmtpServer server;
+        server.ehloReply = "250-scripted\r\n250 AUTH PLAIN XOAUTH2\r\n";
+        SMTPMailer mailer(m_clock);
+        FeedbackLog log(mailer);
+        MailSecurity security = loginWithoutTls(MailLogin::Mechanism::XOAuth2);
+        security.login.tokenFile = file;
+        security.login.tokenCommand = command;
+
+        QVERIFY(send(mailer, server.port(), QStringLiteral("first@example.com"), QStringLiteral("Hello"),
+                     QStringLiteral("dXNlcg==:"), QStringLiteral("frmAlarm"), security));
+        QTRY_COMPARE_WITH_TIMEOUT(log.failed, 1, Patience);
+
+        QCOMPARE(log.messages().size(), 2);
+        QVERIFY2(log.messages().last().startsWith(reported), qPrintable(log.messages().last()));
+        QCOMPARE(log.failedForGood, 0);
+        QCOMPARE(server.commands, QByteArrayList{Ehlo});
+    }
+
     // A server of the old kind refuses EHLO: HELO serves a message that needs no extension; one
     // that must log in ends with the server's words.
     void oldServerRefusesEhlo()
