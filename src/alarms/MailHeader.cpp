@@ -16,8 +16,7 @@ bool travelsAsItIs(const QString &text)
     if (!isPlainAscii(text) || text.contains(QLatin1String("=?")))
         return false;
     const QStringList words = text.split(QLatin1Char(' '));
-    return std::all_of(words.begin(), words.end(),
-                       [](const QString &w) { return w.size() <= MaxLineLength - 10; });
+    return std::all_of(words.begin(), words.end(), [](const QString &w) { return w.size() <= MaxLineLength - 10; });
 }
 
 // The field from its parts, a blank between each two; a line that would grow past the limit

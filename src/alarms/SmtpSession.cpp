@@ -294,7 +294,8 @@ void SmtpSession::afterHello(const SmtpReply &extensions)
 {
     m_extensions = extensions;
     const MailSecurity::Tls tls = m_mail.security.tls;
-    if (!m_socket.isEncrypted() && (tls == MailSecurity::Tls::StartTlsIfOffered || tls == MailSecurity::Tls::StartTlsRequired)) {
+    if (!m_socket.isEncrypted()
+        && (tls == MailSecurity::Tls::StartTlsIfOffered || tls == MailSecurity::Tls::StartTlsRequired)) {
         if (extensions.offers("STARTTLS")) {
             sendCommand("STARTTLS");
             m_state = State::StartTlsSent;

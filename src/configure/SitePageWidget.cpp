@@ -387,7 +387,8 @@ QWidget *SitePageWidget::buildEmail()
     txtSMTPUN = textBox(QStringLiteral("txtSMTPUN"));
     txtSMTPPW = textBox(QStringLiteral("txtSMTPPW"));
     txtSMTPPW->setEchoMode(QLineEdit::Password);
-    chkSMTPAuthWithoutTls = check(QStringLiteral("chkSMTPAuthWithoutTls"), QStringLiteral("Allow the login without TLS"));
+    chkSMTPAuthWithoutTls = check(QStringLiteral("chkSMTPAuthWithoutTls"),
+                                  QStringLiteral("Allow the login without TLS"));
     chkSMTPAuthWithoutTls->setToolTip(
         QStringLiteral("Send the password even when the connection to the server is not protected by TLS"));
     txtSMTPTokenFile = textBox(QStringLiteral("txtSMTPTokenFile"));
@@ -677,13 +678,13 @@ void SitePageWidget::followDependencies()
     for (QLabel *dot : m_dots)
         dot->setEnabled(chkWSStatEnab->isChecked());
     const bool smtp = !chkEmailOutlook->isChecked();
-    for (QWidget *w : std::initializer_list<QWidget *>{txtSMTPServ, txtSMTPPort, cmbSMTPTls, txtSMTPSenderName, txtSMTPSenderEmail,
-                                                       chkSMTPReqAuth, txtSMTPUN, txtSMTPPW, chkSMTPAuthWithoutTls,
-                                                       txtSMTPTokenFile, txtSMTPTokenCommand})
+    for (QWidget *w : std::initializer_list<QWidget *>{txtSMTPServ, txtSMTPPort, cmbSMTPTls, txtSMTPSenderName,
+                                                       txtSMTPSenderEmail, chkSMTPReqAuth, txtSMTPUN, txtSMTPPW,
+                                                       chkSMTPAuthWithoutTls, txtSMTPTokenFile, txtSMTPTokenCommand})
         w->setEnabled(smtp);
-    for (QWidget *w : std::initializer_list<QWidget *>{lblSMTPUN, lblSMTPPW, txtSMTPUN, txtSMTPPW, chkSMTPAuthWithoutTls,
-                                                       lblSMTPTokenFile, txtSMTPTokenFile, lblSMTPTokenCommand,
-                                                       txtSMTPTokenCommand})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{lblSMTPUN, lblSMTPPW, txtSMTPUN, txtSMTPPW, chkSMTPAuthWithoutTls,
+                                          lblSMTPTokenFile, txtSMTPTokenFile, lblSMTPTokenCommand, txtSMTPTokenCommand})
         w->setVisible(chkSMTPReqAuth->isChecked());
 }
 

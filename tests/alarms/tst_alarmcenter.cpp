@@ -165,8 +165,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(center.queue().size(), 1, Patience);
         QVERIFY(center.queue().entries().at(0).isDisconnect());
         QTRY_COMPARE_WITH_TIMEOUT(server.messages().size(), 2, Patience);
-        QVERIFY(server.decoded(1).value(QStringLiteral("subject")).toString().startsWith(
-            QLatin1String("Site 'Pump House' Disconnected on ")));
+        QVERIFY(server.decoded(1)
+                    .value(QStringLiteral("subject"))
+                    .toString()
+                    .startsWith(QLatin1String("Site 'Pump House' Disconnected on ")));
         QCOMPARE(server.recipients(1), QStringList{"duty@example.com"});
         QCOMPARE(center.dispatchInterval(), int(AlarmCenter::AlarmInterval));
         center.acknowledgeDisconnects();
@@ -252,7 +254,9 @@ private slots:
                                             [&](const QString &, const QString &text) { full << text; });
             tracker.send({0, QStringLiteral("0-1-3"), QStringLiteral("ops@example.com"), QStringLiteral("s"),
                           QStringLiteral("b"), QString()});
-            [&] { QTRY_VERIFY_WITH_TIMEOUT(!full.isEmpty() && full.last().contains(QLatin1String("failed")), Patience); }();
+            [&] {
+                QTRY_VERIFY_WITH_TIMEOUT(!full.isEmpty() && full.last().contains(QLatin1String("failed")), Patience);
+            }();
             disconnect(connection);
             return full;
         };
@@ -263,8 +267,9 @@ private slots:
 
         refusal = "550 5.1.1 mailbox unavailable";
         full = sendUntilFailed();
-        QCOMPARE(full, (QStringList{"Sending email to ops@example.com",
-                                    "Email to ops@example.com failed: 550 5.1.1 mailbox unavailable"}));
+        QCOMPARE(full,
+                 (QStringList{"Sending email to ops@example.com",
+                              "Email to ops@example.com failed: 550 5.1.1 mailbox unavailable"}));
         QCOMPARE(tracker.inFlight(), 0);
         QCOMPARE(tracker.waitingToRetry(), 0);
     }

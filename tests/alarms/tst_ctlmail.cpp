@@ -58,13 +58,13 @@ private slots:
             << 0 << Sent;
         QTest::newRow("PLAIN without TLS, allowed")
             << RealMailServer::Tls::None
-            << QStringList{"--login-without-tls", "--auth-mech", "plain", "--auth-user", "operator",
+            << QStringList{"--login-without-tls",  "--auth-mech", "plain", "--auth-user", "operator",
                            "--auth-password-file", password}
             << 0 << Sent;
         QTest::newRow("LOGIN without TLS, allowed")
             << RealMailServer::Tls::None
-            << QStringList{"--auth-mech", "login", "--auth-user", "operator", "--auth-password-file", password,
-                           "--login-without-tls"}
+            << QStringList{"--auth-mech",          "login",  "--auth-user",        "operator",
+                           "--auth-password-file", password, "--login-without-tls"}
             << 0 << Sent;
         QTest::newRow("XOAUTH2, token from a helper")
             << RealMailServer::Tls::None
@@ -72,13 +72,14 @@ private slots:
                            "/bin/cat \"" + m_files.filePath(QStringLiteral("token")) + "\""}
             << 0 << Sent;
         // The server's refusal ends the session at once: no time-out after it.
-        QTest::newRow("wrong password")
-            << RealMailServer::Tls::None
-            << QStringList{"--login-without-tls", "--auth-user", "operator", "--auth-password-file",
-                           m_files.filePath(QStringLiteral("wrong"))}
-            << 1
-            << QStringList{"feedback code=0 text=Connecting...",
-                           "feedback code=-1 text=535 5.7.8 Authentication credentials invalid"};
+        QTest::newRow("wrong password") << RealMailServer::Tls::None
+                                        << QStringList{"--login-without-tls", "--auth-user", "operator",
+                                                       "--auth-password-file",
+                                                       m_files.filePath(QStringLiteral("wrong"))}
+                                        << 1
+                                        << QStringList{
+                                               "feedback code=0 text=Connecting...",
+                                               "feedback code=-1 text=535 5.7.8 Authentication credentials invalid"};
         QTest::newRow("no TLS, login not allowed")
             << RealMailServer::Tls::None << QStringList{"--auth-user", "operator", "--auth-password-file", password}
             << 1

@@ -7,9 +7,9 @@
 #include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
-#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
 
@@ -151,8 +151,10 @@ private slots:
             << QStringList() << login(M::XOAuth2, {}, QStringLiteral("/bin/cat \"%1\"").arg(token)) << QString()
             << QString();
         const QString invalid = QStringLiteral("535 5.7.8 Authentication credentials invalid");
-        QTest::newRow("wrong password, PLAIN") << QStringList() << login(M::Plain) << QStringLiteral("guess") << invalid;
-        QTest::newRow("wrong password, LOGIN") << QStringList() << login(M::Login) << QStringLiteral("guess") << invalid;
+        QTest::newRow("wrong password, PLAIN")
+            << QStringList() << login(M::Plain) << QStringLiteral("guess") << invalid;
+        QTest::newRow("wrong password, LOGIN")
+            << QStringList() << login(M::Login) << QStringLiteral("guess") << invalid;
         QTest::newRow("wrong token") << QStringList()
                                      << login(M::XOAuth2, m_files.filePath(QStringLiteral("wrong-token"))) << QString()
                                      << invalid;
@@ -164,8 +166,8 @@ private slots:
         QFETCH(MailLogin, login);
         QFETCH(QString, password);
         QFETCH(QString, refusal);
-        RealMailServer server(RealMailServer::Tls::None, nullptr, QStringLiteral("operator"), QStringLiteral("pä55:word"),
-                              {QStringLiteral("t0ken-ABC.123"), offered});
+        RealMailServer server(RealMailServer::Tls::None, nullptr, QStringLiteral("operator"),
+                              QStringLiteral("pä55:word"), {QStringLiteral("t0ken-ABC.123"), offered});
         QVERIFY(server.ready());
         SMTPMailer mailer(m_clock);
         FeedbackLog log(mailer);
@@ -179,9 +181,10 @@ private slots:
                                      QStringLiteral("plain"), security));
         QTRY_COMPARE_WITH_TIMEOUT(log.sent + log.failed, 1, Patience);
         if (refusal.isEmpty()) {
-            QCOMPARE(log.messages().join(QLatin1String(" | ")), (QStringList{QStringLiteral("Connecting..."), QStringLiteral("Connected"),
-                                                  QStringLiteral("Sending..."), QStringLiteral("Email(s) sent")})
-                                                     .join(QLatin1String(" | ")));
+            QCOMPARE(log.messages().join(QLatin1String(" | ")),
+                     (QStringList{QStringLiteral("Connecting..."), QStringLiteral("Connected"),
+                                  QStringLiteral("Sending..."), QStringLiteral("Email(s) sent")})
+                         .join(QLatin1String(" | ")));
             QTRY_COMPARE_WITH_TIMEOUT(server.messages().size(), 1, Patience);
             return;
         }
@@ -210,12 +213,13 @@ private slots:
         FeedbackLog log(mailer);
         const QString sender = QStringLiteral("Station Süd \"Nord\" 🚰");
         // Long enough to fold, with characters of two, three and four bytes at every place.
-        const QString subject = QStringLiteral("Störung: Füllstand über 95 °C in Becken 3 – 水位 🚨 ").repeated(3).trimmed();
+        const QString subject =
+            QStringLiteral("Störung: Füllstand über 95 °C in Becken 3 – 水位 🚨 ").repeated(3).trimmed();
         const QString body = QStringLiteral("Grüße aus Süd\r\n.\r\nFüllstand: 95 °C ✓\r\nend");
 
         QVERIFY(mailer.DoSendMessage(QStringLiteral("frmAlarm"), QStringLiteral("127.0.0.1"), server.port(), sender,
-                                     QStringLiteral("site@example.com"), QStringLiteral("first@example.com,second@example.com"),
-                                     subject, body, {}, false));
+                                     QStringLiteral("site@example.com"),
+                                     QStringLiteral("first@example.com,second@example.com"), subject, body, {}, false));
         QTRY_COMPARE_WITH_TIMEOUT(log.sent + log.failed, 1, Patience);
         QCOMPARE(log.sent, 1);
         QTRY_COMPARE_WITH_TIMEOUT(server.messages().size(), 1, Patience);
@@ -227,8 +231,10 @@ private slots:
         QCOMPARE(decoded.value(QStringLiteral("to_fields")).toInt(), 1);
         QCOMPARE(decoded.value(QStringLiteral("to")).toVariant().toStringList(),
                  (QStringList{QStringLiteral("first@example.com"), QStringLiteral("second@example.com")}));
-        QCOMPARE(server.recipients(0), (QStringList{QStringLiteral("first@example.com"), QStringLiteral("second@example.com")}));
-        QCOMPARE(decoded.value(QStringLiteral("body")).toString(), QString(body + QStringLiteral("\n")).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QCOMPARE(server.recipients(0),
+                 (QStringList{QStringLiteral("first@example.com"), QStringLiteral("second@example.com")}));
+        QCOMPARE(decoded.value(QStringLiteral("body")).toString(),
+                 QString(body + QStringLiteral("\n")).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         QCOMPARE(decoded.value(QStringLiteral("transfer_encoding")).toString(), transferEncoding);
         QCOMPARE(decoded.value(QStringLiteral("defects")).toArray().size(), 0);
         QCOMPARE(decoded.value(QStringLiteral("mail_options")).toVariant().toStringList(),

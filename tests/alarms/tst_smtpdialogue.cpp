@@ -54,8 +54,8 @@ private slots:
         QTest::addColumn<QByteArray>("ehloReply");
         QTest::addColumn<QString>("authentication");
         QTest::addColumn<QByteArrayList>("login");
-        QTest::newRow("without authentication") << QByteArray("250-scripted\r\n250 AUTH PLAIN LOGIN\r\n") << QString()
-                                                << QByteArrayList();
+        QTest::newRow("without authentication")
+            << QByteArray("250-scripted\r\n250 AUTH PLAIN LOGIN\r\n") << QString() << QByteArrayList();
         // The stored Base64 texts, decoded for PLAIN; LOGIN takes them as they are stored.
         QTest::newRow("AUTH PLAIN, the best offered")
             << QByteArray("250-scripted\r\n250 AUTH LOGIN PLAIN\r\n") << QStringLiteral("dXNlcg==:c2VjcmV0")
@@ -106,10 +106,10 @@ private slots:
             << QByteArray("250-scripted\r\n250 AUTH PLAIN LOGIN\r\n") << MailSecurity()
             << "Error: the password is not sent to 127.0.0.1 without TLS; the site's settings do not allow a login "
                "without TLS";
-        QTest::newRow("no mechanism this side knows") << QByteArray("250-scripted\r\n250 AUTH CRAM-MD5\r\n")
-                                                      << loginWithoutTls()
-                                                      << "Error: 127.0.0.1 offers no login this site can use (AUTH "
-                                                         "CRAM-MD5)";
+        QTest::newRow("no mechanism this side knows")
+            << QByteArray("250-scripted\r\n250 AUTH CRAM-MD5\r\n") << loginWithoutTls()
+            << "Error: 127.0.0.1 offers no login this site can use (AUTH "
+               "CRAM-MD5)";
         QTest::newRow("the mechanism asked for is not offered")
             << QByteArray("250-scripted\r\n250 AUTH PLAIN\r\n") << loginWithoutTls(MailLogin::Mechanism::Login)
             << "Error: 127.0.0.1 offers no login this site can use (AUTH PLAIN)";
@@ -148,7 +148,8 @@ private slots:
         QTest::newRow("helper missing") << QString() << QStringLiteral("/nonexistent/token-helper")
                                         << QStringLiteral("Error: the access token command could not be started: ");
         QTest::newRow("file missing") << QStringLiteral("/nonexistent/token") << QString()
-                                      << QStringLiteral("Error: the access token file /nonexistent/token cannot be read: ");
+                                      << QStringLiteral(
+                                             "Error: the access token file /nonexistent/token cannot be read: ");
     }
 
     void accessTokenUnavailable()
@@ -189,8 +190,9 @@ private slots:
 
         QVERIFY(send(mailer, server.port(), QStringLiteral("first@example.com"), QStringLiteral("Grüße")));
         QTRY_COMPARE_WITH_TIMEOUT(log.sent, 1, Patience);
-        QCOMPARE(server.commands, (QByteArrayList{Ehlo, "HELO [127.0.0.1]", "MAIL FROM:<site@example.com>",
-                                                  "RCPT TO:<first@example.com>", "DATA", "QUIT"}));
+        QCOMPARE(server.commands,
+                 (QByteArrayList{Ehlo, "HELO [127.0.0.1]", "MAIL FROM:<site@example.com>",
+                                 "RCPT TO:<first@example.com>", "DATA", "QUIT"}));
         // Without 8BITMIME the text outside ASCII travels quoted-printable.
         QVERIFY(ScriptedSmtpServer::headerLines(server.messages.value(0))
                     .contains("Content-Transfer-Encoding: quoted-printable"));
@@ -223,8 +225,7 @@ private slots:
         QVERIFY(send(mailer, server.port(), QStringLiteral("first@example.com")));
         QTRY_COMPARE_WITH_TIMEOUT(log.sent, 1, Patience);
         QCOMPARE(server.commands,
-                 (QByteArrayList{Ehlo, "MAIL FROM:<site@example.com>", "RCPT TO:<first@example.com>", "DATA",
-                                 "QUIT"}));
+                 (QByteArrayList{Ehlo, "MAIL FROM:<site@example.com>", "RCPT TO:<first@example.com>", "DATA", "QUIT"}));
     }
 
     void sessionEndsThenNextMessageGoes_data()
@@ -243,8 +244,8 @@ private slots:
             << QByteArrayList{"451-4.7.1 Greylisted,\r\n", "451 4.7.1 try again later\r\n"}
             << QStringLiteral("451-4.7.1 Greylisted,\r\n451 4.7.1 try again later") << true;
         // A server that takes a command and never answers must not hold up every later message.
-        QTest::newRow("no answer to MAIL FROM") << QByteArray("MAIL FROM:<site@example.com>") << QByteArrayList{}
-                                                << QStringLiteral("Timeout") << true;
+        QTest::newRow("no answer to MAIL FROM")
+            << QByteArray("MAIL FROM:<site@example.com>") << QByteArrayList{} << QStringLiteral("Timeout") << true;
     }
 
     void sessionEndsThenNextMessageGoes()
@@ -396,7 +397,8 @@ private slots:
         FeedbackLog log(mailer);
 
         QVERIFY(send(mailer, server.port(), QStringLiteral("first@example.com"), QStringLiteral("Hello"), {},
-                     QStringLiteral("frmAlarm"), {MailSecurity::Tls::StartTlsRequired, certificate.certificateFile(), {}}));
+                     QStringLiteral("frmAlarm"),
+                     {MailSecurity::Tls::StartTlsRequired, certificate.certificateFile(), {}}));
         QTRY_COMPARE_WITH_TIMEOUT(log.sent + log.failed, 1, Patience);
 
         QCOMPARE(log.messages().join(" | "), SentFeedback.join(" | "));

@@ -143,8 +143,8 @@ void SiteExportTest::plainExportKeepsPathAndSecrets()
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray text = f.readAll();
-    for (const QByteArray key : {"[SiteFile]", "[DTMFPW]", "[SERIALPW]", "[SMTPInfo.AuthPW]", "[SMTPInfo.OAuthTokenFile]",
-                                 "[SMTPInfo.OAuthTokenCommand]"})
+    for (const QByteArray key : {"[SiteFile]", "[DTMFPW]", "[SERIALPW]", "[SMTPInfo.AuthPW]",
+                                 "[SMTPInfo.OAuthTokenFile]", "[SMTPInfo.OAuthTokenCommand]"})
         QVERIFY2(!text.contains(key), key.constData());
 
     QVERIFY(exporter.ImportSite(false, file, 1, false));

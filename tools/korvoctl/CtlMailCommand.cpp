@@ -130,8 +130,9 @@ std::optional<CtlMailCommand::Request> CtlMailCommand::parse()
     const bool tokenMechanism = login.mechanism == MailLogin::Mechanism::XOAuth2;
     if (login.mechanism != MailLogin::Mechanism::Best
         && (tokenMechanism ? !login.hasTokenSource() : r.authPasswordFile.isEmpty())) {
-        badArguments(tokenMechanism ? QStringLiteral("--auth-mech xoauth2 needs --oauth-token-file or --oauth-token-command")
-                                    : QStringLiteral("--auth-mech plain and login need --auth-password-file"));
+        badArguments(tokenMechanism
+                         ? QStringLiteral("--auth-mech xoauth2 needs --oauth-token-file or --oauth-token-command")
+                         : QStringLiteral("--auth-mech plain and login need --auth-password-file"));
         return std::nullopt;
     }
     return r;
