@@ -110,9 +110,18 @@ void SmtpSession::start()
 void SmtpSession::abort()
 {
     m_over = true;
-    delete m_tokenSource;
+    dropTokenSource();
     m_socket.disconnect(this);
     m_socket.abort();
+}
+
+void SmtpSession::dropTokenSource()
+{
+    // Later, not now: this may run inside the source's own answer.
+    if (m_tokenSource) {
+        m_tokenSource->disconnect(this);
+        m_tokenSource->deleteLater();
+    }
 }
 
 void SmtpSession::fail(const QString &message, bool worthRetrying)
@@ -120,6 +129,7 @@ void SmtpSession::fail(const QString &message, bool worthRetrying)
     if (m_over)
         return;
     m_over = true;
+    dropTokenSource();
     m_socket.disconnect(this);
     m_socket.abort();
     emit feedback(message, -1);
@@ -131,6 +141,7 @@ void SmtpSession::refused(const SmtpReply &reply)
     if (m_over)
         return;
     m_over = true;
+    dropTokenSource();
     m_socket.disconnect(this);
     // The server has spoken: a polite goodbye, and no waiting for anything more from it.
     if (m_socket.state() == QAbstractSocket::ConnectedState) {
@@ -355,12 +366,11 @@ void SmtpSession::logIn()
     m_state = State::FetchingToken;
     m_tokenSource = new AccessTokenSource(login, this);
     connect(m_tokenSource, &AccessTokenSource::ready, this, [this](const QByteArray &token) {
-        m_tokenSource->deleteLater();
+        dropTokenSource();
         emit helperRunning(false);
         sendAuthentication(MailLogin::Mechanism::XOAuth2, token);
     });
     connect(m_tokenSource, &AccessTokenSource::failed, this, [this](const QString &why) {
-        m_tokenSource->deleteLater();
         emit helperRunning(false);
         fail(why, true);
     });

@@ -70,6 +70,7 @@ private:
     void quit();
     void refused(const SmtpReply &reply);
     void fail(const QString &message, bool worthRetrying);
+    void dropTokenSource();
     QByteArray helloArgument() const;
     bool mayFallBackToHelo() const;
     bool eightBitPath() const;
