@@ -38,7 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (reply.lines.isEmpty())
             std::abort();
         reply.isError();
+        reply.isTransient();
+        const int code = reply.code();
+        if (code != 0 && (code < 100 || code > 999))
+            std::abort();
         reply.offers("STARTTLS");
+        reply.parameters("AUTH");
     }
     return 0;
 }

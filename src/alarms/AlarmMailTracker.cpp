@@ -86,7 +86,7 @@ void AlarmMailTracker::onFeedback(const QString &ID, const QString &message, qin
         m_handedOver.front().error = text;
 }
 
-void AlarmMailTracker::onMessageDone(const QString &ID, bool accepted)
+void AlarmMailTracker::onMessageDone(const QString &ID, bool accepted, bool worthRetrying)
 {
     if (ID != MailerId || m_handedOver.empty())
         return;
@@ -98,7 +98,7 @@ void AlarmMailTracker::onMessageDone(const QString &ID, bool accepted)
         return;
     }
     const QString reason = attempt.error;
-    failed(std::move(attempt), reason, true);
+    failed(std::move(attempt), reason, worthRetrying);
 }
 
 void AlarmMailTracker::failed(Attempt attempt, const QString &reason, bool mayRetry)

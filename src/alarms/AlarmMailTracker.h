@@ -12,8 +12,9 @@ class SMTPMailer;
 struct SiteRecord;
 
 // The alarm e-mails handed to the mailer, followed until the server took them: a message that
-// failed (an error reply, a time-out, a lost connection) is handed over again after a growing
-// pause, a bounded number of times, and only a message the server accepted counts as sent.
+// failed for now (a 4xx reply, a time-out, a lost connection) is handed over again after a
+// growing pause, a bounded number of times; one the server refused for good (a 5xx reply) is
+// not. Only a message the server accepted counts as sent.
 class AlarmMailTracker : public QObject
 {
     Q_OBJECT
@@ -52,7 +53,7 @@ private:
     };
     void handOver(Attempt attempt);
     void onFeedback(const QString &ID, const QString &message, qint16 code);
-    void onMessageDone(const QString &ID, bool accepted);
+    void onMessageDone(const QString &ID, bool accepted, bool worthRetrying);
     void failed(Attempt attempt, const QString &reason, bool mayRetry);
 
     SMTPMailer &m_mailer;

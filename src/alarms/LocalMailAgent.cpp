@@ -30,7 +30,7 @@ void LocalMailAgent::onFinished(int exitCode, QProcess::ExitStatus status)
     m_done = true;
     if (status == QProcess::NormalExit && exitCode == 0) {
         emit feedback(QStringLiteral("Email(s) sent"), 0);
-        emit finished(true);
+        emit finished(true, false);
         return;
     }
     const QString why = QString::fromLocal8Bit(m_process.readAllStandardError()).trimmed();
@@ -40,7 +40,7 @@ void LocalMailAgent::onFinished(int exitCode, QProcess::ExitStatus status)
                       .arg(why)
                       .trimmed(),
                   -1);
-    emit finished(false);
+    emit finished(false, true);
 }
 
 void LocalMailAgent::onError(QProcess::ProcessError error)
@@ -51,5 +51,5 @@ void LocalMailAgent::onError(QProcess::ProcessError error)
     emit feedback(QStringLiteral("Error: the local mail system (%1) could not be started: %2")
                       .arg(m_program, m_process.errorString()),
                   -1);
-    emit finished(false);
+    emit finished(false, true);
 }

@@ -1,5 +1,6 @@
 #include "MailComposer.h"
 
+#include "MailHeader.h"
 #include "Program.h"
 
 #include <QRegularExpression>
@@ -22,46 +23,56 @@ QString subtypeOf(const QString &subtype)
     return word.match(subtype).hasMatch() ? subtype : QStringLiteral("plain");
 }
 
-} // namespace
-
-MailComposer::MailComposer(const OutgoingMail &mail, const QDateTime &now, const QString &hostName)
-    : m_mail(mail), m_now(now), m_hostName(hostName)
-{}
-
-QByteArray MailComposer::headerBlock() const
+QByteArray transferEncoding(MailComposer::BodyEncoding encoding)
 {
-    QStringList lines;
-    lines << QStringLiteral("From: ") + m_mail.senderDisplay();
-    for (const QString &recipient : m_mail.recipients)
-        lines << QStringLiteral("To: <") + OutgoingMail::singleLine(recipient) + QLatin1Char('>');
-    lines << QStringLiteral("Subject: ") + OutgoingMail::singleLine(m_mail.subject)
-          << QStringLiteral("Date: ") + m_now.toString(Qt::RFC2822Date)
-          << QStringLiteral("Message-ID: <%1@%2>")
-                 .arg(QUuid::createUuid().toString(QUuid::WithoutBraces), domainOf(m_hostName))
-          << QStringLiteral("X-Mailer: ") + QLatin1String(Program::Title) << QStringLiteral("Mime-Version: 1.0")
-          << QStringLiteral("Content-Type: text/") + subtypeOf(m_mail.contentSubtype)
-            + QStringLiteral(";\tcharset=utf-8")
-          // The body goes out as the UTF-8 the header declares, unchanged, unless a line of it is
-          // longer than SMTP carries.
-          << (quotedPrintable() ? QStringLiteral("Content-Transfer-Encoding: quoted-printable")
-                                : QStringLiteral("Content-Transfer-Encoding: 8bit"));
-    return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n")).toUtf8();
+    switch (encoding) {
+    case MailComposer::BodyEncoding::SevenBit:
+        return "7bit";
+    case MailComposer::BodyEncoding::EightBit:
+        return "8bit";
+    case MailComposer::BodyEncoding::QuotedPrintable:
+        break;
+    }
+    return "quoted-printable";
 }
 
-QList<QByteArray> MailComposer::rawLines() const
+} // namespace
+
+MailComposer::MailComposer(const OutgoingMail &mail, const QDateTime &now, const QString &hostName, bool eightBitPath)
+    : m_mail(mail), m_now(now), m_hostName(hostName)
 {
     QByteArray body = m_mail.body.toUtf8();
     body.replace("\r\n", "\n");
     body.replace('\r', '\n');
     if (body.endsWith('\n'))
         body.chop(1);
-    return body.split('\n');
+    m_rawLines = body.split('\n');
+
+    const bool longLine = std::any_of(m_rawLines.begin(), m_rawLines.end(),
+                                      [](const QByteArray &l) { return l.size() > MaxLineBytes; });
+    const bool eightBit = std::any_of(body.begin(), body.end(), [](char c) { return uchar(c) >= 0x80; });
+    if (longLine || (eightBit && !eightBitPath))
+        m_encoding = BodyEncoding::QuotedPrintable;
+    else if (eightBit)
+        m_encoding = BodyEncoding::EightBit;
 }
 
-bool MailComposer::quotedPrintable() const
+QByteArray MailComposer::headerBlock() const
 {
-    const QList<QByteArray> lines = rawLines();
-    return std::any_of(lines.begin(), lines.end(), [](const QByteArray &l) { return l.size() > MaxLineBytes; });
+    const QByteArrayList fields = {
+        MailHeader::mailbox("From", OutgoingMail::singleLine(m_mail.senderName),
+                            OutgoingMail::singleLine(m_mail.senderEmail)),
+        MailHeader::addressList("To", m_mail.recipients),
+        MailHeader::unstructured("Subject", OutgoingMail::singleLine(m_mail.subject)),
+        "Date: " + m_now.toString(Qt::RFC2822Date).toLatin1(),
+        "Message-ID: <" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + '@' + domainOf(m_hostName).toLatin1()
+            + '>',
+        QByteArray("X-Mailer: ") + Program::Title,
+        "Mime-Version: 1.0",
+        "Content-Type: text/" + subtypeOf(m_mail.contentSubtype).toLatin1() + ";\tcharset=utf-8",
+        "Content-Transfer-Encoding: " + transferEncoding(m_encoding),
+    };
+    return fields.join("\r\n") + "\r\n\r\n";
 }
 
 namespace {
@@ -93,11 +104,10 @@ QList<QByteArray> encodeQuotedPrintable(const QByteArray &line)
 
 QList<QByteArray> MailComposer::bodyLines() const
 {
-    const QList<QByteArray> lines = rawLines();
-    if (!quotedPrintable())
-        return lines;
+    if (m_encoding != BodyEncoding::QuotedPrintable)
+        return m_rawLines;
     QList<QByteArray> encoded;
-    for (const QByteArray &line : lines)
+    for (const QByteArray &line : m_rawLines)
         encoded << encodeQuotedPrintable(line);
     return encoded;
 }

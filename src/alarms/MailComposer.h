@@ -10,8 +10,14 @@
 class MailComposer
 {
 public:
-    // `now` dates the message; `hostName` goes into its Message-ID.
-    MailComposer(const OutgoingMail &mail, const QDateTime &now, const QString &hostName);
+    // How the body travels: as it is when it is ASCII in lines SMTP carries; as UTF-8 when the
+    // path takes 8-bit data (a server offering 8BITMIME, the local mail system); quoted-printable
+    // otherwise, and always when a line is longer than SMTP carries (an HTML log's one-line table).
+    enum class BodyEncoding { SevenBit, EightBit, QuotedPrintable };
+
+    // `now` dates the message; `hostName` goes into its Message-ID; `eightBitPath` says whether
+    // the way to the reader takes 8-bit data.
+    MailComposer(const OutgoingMail &mail, const QDateTime &now, const QString &hostName, bool eightBitPath);
 
     // The header lines, each ending with CR LF, followed by the empty line.
     QByteArray headerBlock() const;
@@ -22,16 +28,15 @@ public:
     // Headers and body as the local mail system reads them: lines end with LF, no dot-stuffing.
     QByteArray localMessage() const;
 
-    // SMTP carries lines of at most 998 bytes: a body with a longer line (an HTML log's one-line
-    // table) travels quoted-printable, every other body as the 8-bit text it is.
     static constexpr int MaxLineBytes = 998;
-    bool quotedPrintable() const;
+    BodyEncoding bodyEncoding() const { return m_encoding; }
 
 private:
     QList<QByteArray> bodyLines() const;
-    QList<QByteArray> rawLines() const;
 
     const OutgoingMail &m_mail;
     QDateTime m_now;
     QString m_hostName;
+    QList<QByteArray> m_rawLines;
+    BodyEncoding m_encoding = BodyEncoding::SevenBit;
 };

@@ -19,6 +19,11 @@ signals:
     void feedback(const QString &message, qint16 errorCode);
     // Something arrived or went out: the peer is alive.
     void activity();
-    // The delivery is over; accepted when the message was taken for delivery.
-    void finished(bool accepted);
+    // A local helper runs (a token command with its own time limit): the peer's silence
+    // meanwhile is no sign of a dead server.
+    void helperRunning(bool running);
+    // The delivery is over; accepted when the message was taken for delivery. A failure is
+    // worth another try unless the server refused for good (a 5xx reply) or the settings
+    // cannot work with this server.
+    void finished(bool accepted, bool worthRetrying);
 };

@@ -18,11 +18,3 @@ QStringList OutgoingMail::recipientList(const QString &text)
     }
     return list;
 }
-
-QString OutgoingMail::senderDisplay() const
-{
-    QString name = singleLine(senderName);
-    name.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    name.replace(QLatin1Char('"'), QLatin1String("\\\""));
-    return QLatin1Char('"') + name + QLatin1String("\" <") + singleLine(senderEmail) + QLatin1Char('>');
-}

@@ -65,8 +65,14 @@ bool SMTPMailer::DoSendMessage(const QString &ID, const QString &sServer, quint1
             mail.user = OutgoingMail::singleLine(Authentication.left(colon));
             mail.password = colon < 0 ? QString() : OutgoingMail::singleLine(Authentication.mid(colon + 1));
             // A site that asks for authentication with a part of it blank cannot log in; saying
-            // so now beats a refusal from the server that does not name the cause.
-            if (mail.user.isEmpty() || mail.password.isEmpty())
+            // so now beats a refusal from the server that does not name the cause. An access
+            // token stands in for the password.
+            using Mechanism = MailLogin::Mechanism;
+            const Mechanism mechanism = security.login.mechanism;
+            const bool byToken = security.login.hasTokenSource() && mechanism != Mechanism::Plain
+                && mechanism != Mechanism::Login;
+            const bool byPassword = !mail.password.isEmpty() && mechanism != Mechanism::XOAuth2;
+            if (mail.user.isEmpty() || !(byToken || byPassword))
                 return refuse(ID, QStringLiteral("Authentication credentials missing"), 4);
             mail.authenticate = true;
         }
@@ -100,25 +106,32 @@ void SMTPMailer::onQueueTick()
 
 void SMTPMailer::startNext(const OutgoingMail &mail)
 {
-    const MailComposer composer(mail, m_clock.now(), QSysInfo::machineHostName());
     MailDelivery *delivery = nullptr;
-    if (mail.viaLocalMailSystem)
+    if (mail.viaLocalMailSystem) {
+        const MailComposer composer(mail, m_clock.now(), QSysInfo::machineHostName(), true);
         delivery = new LocalMailAgent(m_localMailProgram, composer.localMessage(), this);
-    else
-        delivery = new SmtpSession(mail, composer.headerBlock(), composer.smtpBody(), this);
+    } else {
+        delivery = new SmtpSession(mail, m_clock.now(), QSysInfo::machineHostName(), this);
+    }
     m_delivery = delivery;
     m_deliveryId = mail.id;
 
     connect(delivery, &MailDelivery::feedback, this,
             [this](const QString &message, qint16 code) { emit Feedback(m_deliveryId, message, code); });
     connect(delivery, &MailDelivery::activity, this, [this] { tmrTimeOut.start(TimeOutMs); });
+    connect(delivery, &MailDelivery::helperRunning, this, [this](bool running) {
+        if (running)
+            tmrTimeOut.stop();
+        else
+            tmrTimeOut.start(TimeOutMs);
+    });
     connect(delivery, &MailDelivery::finished, this, &SMTPMailer::deliveryFinished);
     // A server that never answers the connection is as silent as one that stops mid-dialogue.
     tmrTimeOut.start(ConnectDelayMs + TimeOutMs);
     QTimer::singleShot(ConnectDelayMs, delivery, &MailDelivery::start);
 }
 
-void SMTPMailer::deliveryFinished(bool accepted)
+void SMTPMailer::deliveryFinished(bool accepted, bool worthRetrying)
 {
     tmrTimeOut.stop();
     if (m_delivery) {
@@ -128,7 +141,7 @@ void SMTPMailer::deliveryFinished(bool accepted)
     m_delivery.clear();
     const QString id = m_deliveryId;
     tmrQue.start();
-    emit messageDone(id, accepted);
+    emit messageDone(id, accepted, worthRetrying);
 }
 
 void SMTPMailer::onTimeOut()
@@ -139,5 +152,5 @@ void SMTPMailer::onTimeOut()
     m_delivery->disconnect(this);
     m_delivery->abort();
     emit Feedback(m_deliveryId, QStringLiteral("Timeout"), -1);
-    deliveryFinished(false);
+    deliveryFinished(false, true);
 }

@@ -12,7 +12,8 @@ class MailDelivery;
 
 // The program's one mailer: callers hand it whole messages, it queues them and delivers one at a
 // time over SMTP or through the local mail system, and reports progress and failures through
-// Feedback. A failed or timed-out message is not retried; the next one goes on.
+// Feedback. A failed or timed-out message is not retried here; the next one goes on, and
+// messageDone tells the caller whether another try later may succeed.
 class SMTPMailer : public QObject
 {
     Q_OBJECT
@@ -27,7 +28,8 @@ public:
     ~SMTPMailer() override;
 
     // Queues one message; false, with the reason as Feedback, when the call is refused.
-    // Authentication is empty or user + ":" + password, both Base64 and sent as they are.
+    // Authentication is empty or user + ":" + password, both Base64 as the site stores them; with
+    // an access token source in security.login the password may be blank.
     // UseOutlook hands the message to the local mail system instead of an SMTP server.
     bool DoSendMessage(const QString &ID, const QString &sServer, quint16 iPort, const QString &sSenderName,
                        const QString &sSenderEmail, const QString &sRecipientEmail, const QString &sSubject,
@@ -46,13 +48,15 @@ public:
 signals:
     void Feedback(const QString &ID, const QString &message, qint16 errorCode);
     // One message's delivery is over: accepted by the server or the local mail system, or not.
-    void messageDone(const QString &ID, bool accepted);
+    // worthRetrying is false when the server refused for good (a 5xx reply) or the settings
+    // cannot work with it; a 4xx reply, a time-out or a lost connection may pass.
+    void messageDone(const QString &ID, bool accepted, bool worthRetrying);
 
 private:
     void onQueueTick();
     void onTimeOut();
     void startNext(const OutgoingMail &mail);
-    void deliveryFinished(bool accepted);
+    void deliveryFinished(bool accepted, bool worthRetrying);
     bool refuse(const QString &ID, const QString &message, qint16 code);
 
     std::deque<OutgoingMail> m_queue;

@@ -22,5 +22,8 @@ MailSecurity SiteMailSettings::security() const
         security.tls = MailSecurity::Tls::Implicit;
         break;
     }
+    security.login.tokenFile = m_smtp.OAuthTokenFile;
+    security.login.tokenCommand = m_smtp.OAuthTokenCommand;
+    security.login.withoutTls = m_smtp.AuthWithoutTls;
     return security;
 }

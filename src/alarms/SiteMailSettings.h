@@ -16,7 +16,7 @@ public:
     bool viaLocalMailSystem() const { return m_smtp.UseOutlook; }
     // user + ":" + password in their stored Base64 forms when the server wants a login, else empty.
     QString authentication() const;
-    // The site's TLS mode; the system's certificate store alone is trusted.
+    // The site's TLS mode and login; the system's certificate store alone is trusted.
     MailSecurity security() const;
 
 private:

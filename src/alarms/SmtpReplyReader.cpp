@@ -13,14 +13,36 @@ bool SmtpReply::isError() const
     return first.startsWith('4') || first.startsWith('5');
 }
 
+bool SmtpReply::isTransient() const
+{
+    return !lines.isEmpty() && lines.first().startsWith('4');
+}
+
+int SmtpReply::code() const
+{
+    const QByteArray first = lines.isEmpty() ? QByteArray() : lines.first().left(3);
+    bool ok = false;
+    const int number = first.toInt(&ok);
+    return ok && first.size() == 3 && number >= 100 ? number : 0;
+}
+
 bool SmtpReply::offers(const QByteArray &extension) const
 {
     for (const QByteArray &line : lines) {
-        const QByteArray keyword = line.mid(4).trimmed().split(' ').value(0).toUpper();
-        if (keyword == extension.toUpper())
+        if (line.mid(4).simplified().toUpper().split(' ').value(0) == extension.toUpper())
             return true;
     }
     return false;
+}
+
+QByteArrayList SmtpReply::parameters(const QByteArray &extension) const
+{
+    for (const QByteArray &line : lines) {
+        QByteArrayList words = line.mid(4).simplified().toUpper().split(' ');
+        if (words.value(0) == extension.toUpper())
+            return words.mid(1);
+    }
+    return {};
 }
 
 QList<SmtpReply> SmtpReplyReader::feed(const QByteArray &bytes)

@@ -10,10 +10,15 @@ struct SmtpReply
 
     // The reply as a text for Feedback: its lines joined by CR LF.
     QString text() const;
-    // A reply starting with "4" or "5" refuses what was asked.
+    // A reply starting with "4" or "5" refuses what was asked; "4" only for now (worth another try).
     bool isError() const;
+    bool isTransient() const;
+    // The three-digit code, or 0 when the reply does not start with one.
+    int code() const;
     // Whether a reply to EHLO lists the extension (e.g. "STARTTLS").
     bool offers(const QByteArray &extension) const;
+    // The words after an extension's keyword, in capitals (for "AUTH": the mechanisms).
+    QByteArrayList parameters(const QByteArray &extension) const;
 };
 
 // Collects the bytes of a server into whole replies: a reply may arrive split over several reads,

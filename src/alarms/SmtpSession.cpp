@@ -1,6 +1,8 @@
 #include "SmtpSession.h"
 
-#include <QFile>
+#include "AccessTokenSource.h"
+#include "MailComposer.h"
+
 #include <QSslConfiguration>
 #include <QTimer>
 
@@ -14,10 +16,30 @@ QString socketErrorText(int number, const QString &description)
     return QStringLiteral("Error: %1 %2 SMTPMailer").arg(number).arg(description);
 }
 
+QByteArray mechanismName(MailLogin::Mechanism mechanism)
+{
+    switch (mechanism) {
+    case MailLogin::Mechanism::Plain:
+        return "PLAIN";
+    case MailLogin::Mechanism::Login:
+        return "LOGIN";
+    case MailLogin::Mechanism::XOAuth2:
+        return "XOAUTH2";
+    case MailLogin::Mechanism::Best:
+        break;
+    }
+    return {};
+}
+
+QByteArray decoded(const QString &base64)
+{
+    return QByteArray::fromBase64(base64.toLatin1());
+}
+
 } // namespace
 
-SmtpSession::SmtpSession(const OutgoingMail &mail, const QByteArray &headers, const QByteArray &body, QObject *parent)
-    : MailDelivery(parent), m_mail(mail), m_headers(headers), m_body(body)
+SmtpSession::SmtpSession(const OutgoingMail &mail, const QDateTime &date, const QString &hostName, QObject *parent)
+    : MailDelivery(parent), m_mail(mail), m_date(date), m_hostName(hostName)
 {
     connect(&m_socket, &QSslSocket::connected, this, &SmtpSession::onConnected);
     connect(&m_socket, &QSslSocket::readyRead, this, &SmtpSession::onReadyRead);
@@ -27,33 +49,37 @@ SmtpSession::SmtpSession(const OutgoingMail &mail, const QByteArray &headers, co
     connect(&m_socket, &QSslSocket::encrypted, this, &SmtpSession::onEncrypted);
 }
 
+SmtpSession::~SmtpSession() = default;
+
 QString SmtpSession::stateText(State state)
 {
     switch (state) {
     case State::Init:
         return QStringLiteral("Init");
-    case State::Authentication:
-        return QStringLiteral("Authentication");
-    case State::HeloAuthDone:
-        return QStringLiteral("HELO Auth Done");
-    case State::AuthIdDone:
-        return QStringLiteral("AuthID Done");
-    case State::HeloDone:
-        return QStringLiteral("HELO Done");
-    case State::MailFromDone:
-        return QStringLiteral("MAIL FROM Done");
-    case State::RcptToDone:
-        return QStringLiteral("RCPT TO Done");
-    case State::DataDone:
-        return QStringLiteral("DATA Done");
-    case State::Finished:
-        return QStringLiteral("Finished");
     case State::EhloSent:
         return QStringLiteral("EHLO Done");
+    case State::HeloSent:
+        return QStringLiteral("HELO Done");
     case State::StartTlsSent:
         return QStringLiteral("STARTTLS Done");
     case State::Handshake:
         return QStringLiteral("TLS Handshake");
+    case State::FetchingToken:
+        return QStringLiteral("Fetching Token");
+    case State::AuthSent:
+        return QStringLiteral("AUTH Done");
+    case State::AuthUserSent:
+        return QStringLiteral("AuthID Done");
+    case State::AuthPasswordSent:
+        return QStringLiteral("Password Done");
+    case State::MailFromSent:
+        return QStringLiteral("MAIL FROM Done");
+    case State::RcptToSent:
+        return QStringLiteral("RCPT TO Done");
+    case State::DataSent:
+        return QStringLiteral("DATA Done");
+    case State::MessageSent:
+        return QStringLiteral("Finished");
     case State::Quitting:
         return QStringLiteral("QUIT Done");
     }
@@ -67,7 +93,8 @@ void SmtpSession::start()
     if (!m_mail.security.caFile.isEmpty()) {
         const auto extra = QSslCertificate::fromPath(m_mail.security.caFile, QSsl::Pem);
         if (extra.isEmpty()) {
-            fail(QStringLiteral("Error: the certificate file %1 holds no PEM certificate").arg(m_mail.security.caFile));
+            fail(QStringLiteral("Error: the certificate file %1 holds no PEM certificate").arg(m_mail.security.caFile),
+                 false);
             return;
         }
         tls.addCaCertificates(extra);
@@ -83,19 +110,46 @@ void SmtpSession::start()
 void SmtpSession::abort()
 {
     m_over = true;
+    dropTokenSource();
     m_socket.disconnect(this);
     m_socket.abort();
 }
 
-void SmtpSession::fail(const QString &message)
+void SmtpSession::dropTokenSource()
+{
+    // Later, not now: this may run inside the source's own answer.
+    if (m_tokenSource) {
+        m_tokenSource->disconnect(this);
+        m_tokenSource->deleteLater();
+    }
+}
+
+void SmtpSession::fail(const QString &message, bool worthRetrying)
 {
     if (m_over)
         return;
     m_over = true;
+    dropTokenSource();
     m_socket.disconnect(this);
     m_socket.abort();
     emit feedback(message, -1);
-    emit finished(false);
+    emit finished(false, worthRetrying);
+}
+
+void SmtpSession::refused(const SmtpReply &reply)
+{
+    if (m_over)
+        return;
+    m_over = true;
+    dropTokenSource();
+    m_socket.disconnect(this);
+    // The server has spoken: a polite goodbye, and no waiting for anything more from it.
+    if (m_socket.state() == QAbstractSocket::ConnectedState) {
+        m_socket.write("QUIT\r\n");
+        m_socket.disconnectFromHost();
+    }
+    emit feedback(reply.text(), -1);
+    emit finished(false, reply.isTransient());
 }
 
 void SmtpSession::onConnected()
@@ -109,10 +163,8 @@ void SmtpSession::onEncrypted()
 {
     emit activity();
     // After STARTTLS the server forgets what it knew; a new EHLO opens the encrypted session.
-    if (m_state == State::Handshake) {
-        sendCommand(QStringLiteral("EHLO ") + helloArgument());
-        m_state = State::EhloSent;
-    }
+    if (m_state == State::Handshake)
+        sendHello("EHLO", State::EhloSent);
 }
 
 void SmtpSession::onReadyRead()
@@ -122,10 +174,7 @@ void SmtpSession::onReadyRead()
         if (m_over)
             return;
         emit activity();
-        if (reply.isError())
-            emit feedback(reply.text(), -1);
-        else
-            step(reply);
+        step(reply);
     }
 }
 
@@ -151,47 +200,67 @@ void SmtpSession::onSocketError(QAbstractSocket::SocketError error)
         return;
     if (error == QAbstractSocket::SslHandshakeFailedError) {
         const QString why = m_tlsProblems.isEmpty() ? m_socket.errorString() : m_tlsProblems;
-        fail(socketErrorText(int(error), QStringLiteral("TLS handshake with %1 failed: %2").arg(m_mail.server, why)));
+        fail(socketErrorText(int(error), QStringLiteral("TLS handshake with %1 failed: %2").arg(m_mail.server, why)),
+             true);
         return;
     }
-    fail(socketErrorText(int(error), m_socket.errorString()));
+    fail(socketErrorText(int(error), m_socket.errorString()), true);
 }
 
-QString SmtpSession::helloArgument() const
+QByteArray SmtpSession::helloArgument() const
 {
-    return m_socket.localAddress().toString();
+    // The client names itself by its address, written as an address literal.
+    const QHostAddress local = m_socket.localAddress();
+    bool isV4 = false;
+    const quint32 v4 = local.toIPv4Address(&isV4);
+    if (isV4)
+        return '[' + QHostAddress(v4).toString().toLatin1() + ']';
+    return "[IPv6:" + local.toString().toLatin1() + ']';
 }
 
-void SmtpSession::sendCommand(const QString &command)
+bool SmtpSession::mayFallBackToHelo() const
+{
+    return !m_mail.authenticate && m_mail.security.tls != MailSecurity::Tls::StartTlsRequired;
+}
+
+bool SmtpSession::eightBitPath() const
+{
+    return m_extensions.offers("8BITMIME");
+}
+
+void SmtpSession::sendCommand(const QByteArray &command)
 {
     // Every command is its own write; none holds a CR or LF of its own (see OutgoingMail).
-    m_socket.write(OutgoingMail::singleLine(command).toUtf8() + "\r\n");
+    QByteArray line = command;
+    line.removeIf([](char c) { return c == '\r' || c == '\n'; });
+    m_socket.write(line + "\r\n");
+}
+
+void SmtpSession::sendHello(const char *verb, State next)
+{
+    sendCommand(verb + (' ' + helloArgument()));
+    m_state = next;
 }
 
 void SmtpSession::step(const SmtpReply &reply)
 {
-    const bool tls = m_mail.security.tls != MailSecurity::Tls::None;
+    if (reply.isError()) {
+        // A server of the old kind knows only HELO; that serves a message that needs nothing more.
+        if (m_state == State::EhloSent && !reply.isTransient() && mayFallBackToHelo())
+            sendHello("HELO", State::HeloSent);
+        else
+            refused(reply);
+        return;
+    }
     switch (m_state) {
     case State::Init:
-        if (tls) {
-            sendCommand(QStringLiteral("EHLO ") + helloArgument());
-            m_state = State::EhloSent;
-        } else {
-            sendCommand(QStringLiteral("HELO ") + helloArgument());
-            m_state = m_mail.authenticate ? State::Authentication : State::HeloDone;
-        }
+        sendHello("EHLO", State::EhloSent);
         return;
     case State::EhloSent:
-        if (m_socket.isEncrypted()) {
-            afterHello(reply);
-        } else if (reply.offers("STARTTLS")) {
-            sendCommand(QStringLiteral("STARTTLS"));
-            m_state = State::StartTlsSent;
-        } else if (m_mail.security.tls == MailSecurity::Tls::StartTlsRequired) {
-            fail(QStringLiteral("Error: %1 does not offer STARTTLS, and TLS is required").arg(m_mail.server));
-        } else {
-            afterHello(reply);
-        }
+        afterHello(reply);
+        return;
+    case State::HeloSent:
+        afterHello(SmtpReply());
         return;
     case State::StartTlsSent:
         // Whatever came in the clear after the server's go-ahead is dropped: a man in the middle
@@ -201,40 +270,30 @@ void SmtpSession::step(const SmtpReply &reply)
         m_socket.startClientEncryption();
         return;
     case State::Handshake:
-        return; // nothing is due from the server until the handshake is over
-    case State::Authentication:
-        sendCommand(QStringLiteral("AUTH LOGIN"));
-        m_state = State::HeloAuthDone;
+    case State::FetchingToken:
+        return; // nothing is due from the server meanwhile
+    case State::AuthSent:
+    case State::AuthUserSent:
+    case State::AuthPasswordSent:
+        afterAuthChallenge(reply);
         return;
-    case State::HeloAuthDone:
-        sendCommand(m_mail.user);
-        m_state = State::AuthIdDone;
-        return;
-    case State::AuthIdDone:
-        sendCommand(m_mail.password);
-        m_state = State::HeloDone;
-        return;
-    case State::HeloDone:
-        emit feedback(QStringLiteral("Connected"), 0);
+    case State::MailFromSent:
         m_recipientPosition = 0;
-        sendCommand(QStringLiteral("MAIL FROM:<") + m_mail.senderEmail + QLatin1Char('>'));
-        m_state = State::MailFromDone;
+        [[fallthrough]];
+    case State::RcptToSent:
+        if (m_recipientPosition < m_mail.recipients.size()) {
+            sendCommand("RCPT TO:<" + m_mail.recipients.at(m_recipientPosition++).toUtf8() + '>');
+            m_state = State::RcptToSent;
+        } else {
+            sendCommand("DATA");
+            m_state = State::DataSent;
+        }
         return;
-    case State::MailFromDone:
-        sendCommand(QStringLiteral("RCPT TO: <") + m_mail.recipients.at(m_recipientPosition) + QLatin1Char('>'));
-        ++m_recipientPosition;
-        if (m_recipientPosition >= m_mail.recipients.size())
-            m_state = State::RcptToDone;
-        return;
-    case State::RcptToDone:
-        sendCommand(QStringLiteral("DATA"));
-        m_state = State::DataDone;
-        return;
-    case State::DataDone:
+    case State::DataSent:
         sendMessage();
-        m_state = State::Finished;
+        m_state = State::MessageSent;
         return;
-    case State::Finished:
+    case State::MessageSent:
         quit();
         return;
     case State::Quitting:
@@ -242,23 +301,143 @@ void SmtpSession::step(const SmtpReply &reply)
     }
 }
 
-void SmtpSession::afterHello(const SmtpReply &reply)
+void SmtpSession::afterHello(const SmtpReply &extensions)
 {
-    m_state = m_mail.authenticate ? State::Authentication : State::HeloDone;
-    step(reply);
+    m_extensions = extensions;
+    const MailSecurity::Tls tls = m_mail.security.tls;
+    if (!m_socket.isEncrypted()
+        && (tls == MailSecurity::Tls::StartTlsIfOffered || tls == MailSecurity::Tls::StartTlsRequired)) {
+        if (extensions.offers("STARTTLS")) {
+            sendCommand("STARTTLS");
+            m_state = State::StartTlsSent;
+            return;
+        }
+        if (tls == MailSecurity::Tls::StartTlsRequired) {
+            fail(QStringLiteral("Error: %1 does not offer STARTTLS, and TLS is required").arg(m_mail.server), true);
+            return;
+        }
+    }
+    if (m_mail.authenticate)
+        logIn();
+    else
+        sendMailFrom();
+}
+
+void SmtpSession::logIn()
+{
+    const MailLogin &login = m_mail.security.login;
+    // Each refusal comes before any secret leaves: the settings and this server do not fit.
+    if (!m_extensions.offers("AUTH")) {
+        fail(QStringLiteral("Error: %1 offers no login (AUTH), but the site's settings give credentials")
+                 .arg(m_mail.server),
+             false);
+        return;
+    }
+    if (!m_socket.isEncrypted() && !login.withoutTls) {
+        fail(QStringLiteral("Error: the password is not sent to %1 without TLS; the site's settings do not allow "
+                            "a login without TLS")
+                 .arg(m_mail.server),
+             false);
+        return;
+    }
+    const QByteArrayList offered = m_extensions.parameters("AUTH");
+    const auto offers = [&](MailLogin::Mechanism m) { return offered.contains(mechanismName(m)); };
+    MailLogin::Mechanism mechanism = login.mechanism;
+    if (mechanism == MailLogin::Mechanism::Best) {
+        const bool password = !m_mail.password.isEmpty();
+        if (login.hasTokenSource() && offers(MailLogin::Mechanism::XOAuth2))
+            mechanism = MailLogin::Mechanism::XOAuth2;
+        else if (password && offers(MailLogin::Mechanism::Plain))
+            mechanism = MailLogin::Mechanism::Plain;
+        else if (password && offers(MailLogin::Mechanism::Login))
+            mechanism = MailLogin::Mechanism::Login;
+    }
+    if (!offers(mechanism)) {
+        fail(QStringLiteral("Error: %1 offers no login this site can use (AUTH %2)")
+                 .arg(m_mail.server, QString::fromLatin1(offered.join(' '))),
+             false);
+        return;
+    }
+    if (mechanism != MailLogin::Mechanism::XOAuth2) {
+        sendAuthentication(mechanism);
+        return;
+    }
+    // The token helper runs on its own; the dialogue goes on from its answer.
+    m_state = State::FetchingToken;
+    m_tokenSource = new AccessTokenSource(login, this);
+    connect(m_tokenSource, &AccessTokenSource::ready, this, [this](const QByteArray &token) {
+        dropTokenSource();
+        emit helperRunning(false);
+        sendAuthentication(MailLogin::Mechanism::XOAuth2, token);
+    });
+    connect(m_tokenSource, &AccessTokenSource::failed, this, [this](const QString &why) {
+        emit helperRunning(false);
+        fail(why, true);
+    });
+    emit helperRunning(true);
+    m_tokenSource->fetch();
+}
+
+void SmtpSession::sendAuthentication(MailLogin::Mechanism mechanism, const QByteArray &token)
+{
+    m_mechanism = mechanism;
+    m_state = State::AuthSent;
+    switch (mechanism) {
+    case MailLogin::Mechanism::Plain:
+        sendCommand("AUTH PLAIN " + ('\0' + decoded(m_mail.user) + '\0' + decoded(m_mail.password)).toBase64());
+        return;
+    case MailLogin::Mechanism::XOAuth2:
+        sendCommand("AUTH XOAUTH2 " + ("user=" + decoded(m_mail.user) + "\1auth=Bearer " + token + "\1\1").toBase64());
+        return;
+    case MailLogin::Mechanism::Login:
+    case MailLogin::Mechanism::Best:
+        sendCommand("AUTH LOGIN");
+        return;
+    }
+}
+
+void SmtpSession::afterAuthChallenge(const SmtpReply &reply)
+{
+    if (reply.code() != 334) {
+        sendMailFrom(); // 235: logged in
+        return;
+    }
+    if (m_mechanism == MailLogin::Mechanism::Login && m_state == State::AuthSent) {
+        sendCommand(m_mail.user.toLatin1()); // both stored Base64, as LOGIN wants them
+        m_state = State::AuthUserSent;
+    } else if (m_mechanism == MailLogin::Mechanism::Login && m_state == State::AuthUserSent) {
+        sendCommand(m_mail.password.toLatin1());
+        m_state = State::AuthPasswordSent;
+    } else if (m_mechanism == MailLogin::Mechanism::XOAuth2) {
+        sendCommand(""); // the challenge explains a refused token; the empty answer lets the server say no
+    } else {
+        sendCommand("*"); // a challenge no mechanism here expects: cancel, and the server says why
+    }
+}
+
+void SmtpSession::sendMailFrom()
+{
+    emit feedback(QStringLiteral("Connected"), 0);
+    const MailComposer composer(m_mail, m_date, m_hostName, eightBitPath());
+    QByteArray command = "MAIL FROM:<" + m_mail.senderEmail.toUtf8() + '>';
+    if (composer.bodyEncoding() == MailComposer::BodyEncoding::EightBit)
+        command += " BODY=8BITMIME";
+    sendCommand(command);
+    m_state = State::MailFromSent;
 }
 
 void SmtpSession::sendMessage()
 {
+    const MailComposer composer(m_mail, m_date, m_hostName, eightBitPath());
     emit feedback(QStringLiteral("Sending..."), 0);
-    m_socket.write(m_headers);
-    m_socket.write(m_body);
+    m_socket.write(composer.headerBlock());
+    m_socket.write(composer.smtpBody());
     m_socket.write(".\r\n");
 }
 
 void SmtpSession::quit()
 {
-    sendCommand(QStringLiteral("QUIT"));
+    sendCommand("QUIT");
     m_state = State::Quitting;
     QTimer::singleShot(QuitGraceMs, this, [this] {
         if (m_over)
@@ -267,6 +446,6 @@ void SmtpSession::quit()
         emit feedback(QStringLiteral("Email(s) sent"), 0);
         m_socket.disconnect(this);
         m_socket.disconnectFromHost();
-        emit finished(true);
+        emit finished(true, false);
     });
 }

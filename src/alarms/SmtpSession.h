@@ -4,39 +4,44 @@
 #include "OutgoingMail.h"
 #include "SmtpReplyReader.h"
 
+#include <QDateTime>
+#include <QPointer>
 #include <QSslSocket>
 
+class AccessTokenSource;
+
 // One message over one SMTP connection, plain or TLS. The dialogue takes one step per complete
-// server reply; a refusing reply (4xx, 5xx) is reported and the dialogue stays where it is, so
-// that the mailer's time-out ends the session.
+// server reply. A refusing reply (4xx, 5xx) ends the session at once with the server's words;
+// a 4xx one is worth another try later, a 5xx one is not.
 //
-// Without TLS: greeting, HELO, [AUTH LOGIN, user, password], MAIL FROM, RCPT TO per recipient,
-// DATA, message, QUIT. With STARTTLS: EHLO, STARTTLS, handshake, EHLO again, then the same from
-// AUTH LOGIN on; with implicit TLS the handshake comes first and EHLO replaces HELO.
+// Greeting, EHLO (HELO only when the server refuses EHLO and the message needs no extension),
+// [STARTTLS, handshake, EHLO again], [AUTH with a mechanism the server offers], MAIL FROM,
+// RCPT TO per recipient, DATA, message, QUIT. With implicit TLS the handshake comes first.
 class SmtpSession : public MailDelivery
 {
     Q_OBJECT
 public:
+    // Named for the last thing sent: each waits for the server's answer to it.
     enum class State {
         Init,
-        Authentication,
-        HeloAuthDone,
-        AuthIdDone,
-        HeloDone,
-        MailFromDone,
-        RcptToDone,
-        DataDone,
-        Finished,
-        // With TLS
         EhloSent,
+        HeloSent,
         StartTlsSent,
         Handshake,
-        // QUIT is out; the message was accepted
+        FetchingToken,
+        AuthSent,
+        AuthUserSent,
+        AuthPasswordSent,
+        MailFromSent,
+        RcptToSent,
+        DataSent,
+        MessageSent,
         Quitting,
     };
 
-    // `headers` and `body` are the message as it goes after DATA (see MailComposer).
-    SmtpSession(const OutgoingMail &mail, const QByteArray &headers, const QByteArray &body, QObject *parent = nullptr);
+    // `date` dates the message and `hostName` goes into its Message-ID (see MailComposer).
+    SmtpSession(const OutgoingMail &mail, const QDateTime &date, const QString &hostName, QObject *parent = nullptr);
+    ~SmtpSession() override;
 
     void start() override;
     void abort() override;
@@ -54,19 +59,31 @@ private:
     void onEncrypted();
 
     void step(const SmtpReply &reply);
-    void afterHello(const SmtpReply &reply);
-    void sendCommand(const QString &command);
+    void sendHello(const char *verb, State next);
+    void afterHello(const SmtpReply &extensions);
+    void logIn();
+    void sendAuthentication(MailLogin::Mechanism mechanism, const QByteArray &token = {});
+    void afterAuthChallenge(const SmtpReply &reply);
+    void sendMailFrom();
     void sendMessage();
+    void sendCommand(const QByteArray &command);
     void quit();
-    void fail(const QString &message);
-    QString helloArgument() const;
+    void refused(const SmtpReply &reply);
+    void fail(const QString &message, bool worthRetrying);
+    void dropTokenSource();
+    QByteArray helloArgument() const;
+    bool mayFallBackToHelo() const;
+    bool eightBitPath() const;
 
     OutgoingMail m_mail;
-    QByteArray m_headers;
-    QByteArray m_body;
+    QDateTime m_date;
+    QString m_hostName;
     QSslSocket m_socket;
     SmtpReplyReader m_reader;
+    SmtpReply m_extensions; // the last EHLO reply; empty after HELO
     State m_state = State::Init;
+    MailLogin::Mechanism m_mechanism = MailLogin::Mechanism::Best;
+    QPointer<AccessTokenSource> m_tokenSource;
     int m_recipientPosition = 0;
     QString m_tlsProblems;
     bool m_over = false;

@@ -169,6 +169,9 @@ SitePageValues load(const SiteData &site, int hardwareId)
     v.requiresAuthentication = m.ReqAuth;
     v.userName = decoded(m.AuthUN);
     v.password = decoded(m.AuthPW);
+    v.loginWithoutTls = m.AuthWithoutTls;
+    v.tokenFile = m.OAuthTokenFile;
+    v.tokenCommand = m.OAuthTokenCommand;
     v.additionalText = m.AdditionalMsg;
     v.emailOnDisconnect = r.DisconEnab;
     v.disconnectEmail = r.DisconEmail;
@@ -282,6 +285,9 @@ void store(const SitePageValues &v, SiteData &site, int hardwareId)
     m.ReqAuth = v.requiresAuthentication;
     m.AuthUN = encoded(v.userName);
     m.AuthPW = encoded(v.password);
+    m.AuthWithoutTls = v.loginWithoutTls;
+    m.OAuthTokenFile = v.tokenFile;
+    m.OAuthTokenCommand = v.tokenCommand;
     m.AdditionalMsg = v.additionalText;
     r.DisconEnab = v.emailOnDisconnect;
     r.DisconEmail = v.disconnectEmail;

@@ -68,6 +68,8 @@ struct SitePageValues
     int smtpTls = 0; // index into ConfigLists::smtpTlsModes()
     bool requiresAuthentication = false;
     QString userName, password; // shown decoded
+    bool loginWithoutTls = false;
+    QString tokenFile, tokenCommand; // the XOAUTH2 access token's source
     QString additionalText;
     bool emailOnDisconnect = false;
     QString disconnectEmail;

@@ -387,6 +387,16 @@ QWidget *SitePageWidget::buildEmail()
     txtSMTPUN = textBox(QStringLiteral("txtSMTPUN"));
     txtSMTPPW = textBox(QStringLiteral("txtSMTPPW"));
     txtSMTPPW->setEchoMode(QLineEdit::Password);
+    chkSMTPAuthWithoutTls = check(QStringLiteral("chkSMTPAuthWithoutTls"),
+                                  QStringLiteral("Allow the login without TLS"));
+    chkSMTPAuthWithoutTls->setToolTip(
+        QStringLiteral("Send the password even when the connection to the server is not protected by TLS"));
+    txtSMTPTokenFile = textBox(QStringLiteral("txtSMTPTokenFile"));
+    txtSMTPTokenFile->setToolTip(QStringLiteral("For servers that take no password: a file whose first line is the "
+                                                "access token (XOAUTH2)"));
+    txtSMTPTokenCommand = textBox(QStringLiteral("txtSMTPTokenCommand"));
+    txtSMTPTokenCommand->setToolTip(QStringLiteral("For servers that take no password: a command that prints the "
+                                                   "access token (XOAUTH2); run without a shell"));
     connect(chkSMTPReqAuth, &QCheckBox::toggled, this, [this] { followDependencies(); });
     connect(chkEmailOutlook, &QCheckBox::toggled, this, [this] { followDependencies(); });
     connect(chkEmailOutlook, &QCheckBox::clicked, this, [this](bool on) {
@@ -396,6 +406,8 @@ QWidget *SitePageWidget::buildEmail()
     });
     lblSMTPUN = new QLabel(QStringLiteral("Username:"));
     lblSMTPPW = new QLabel(QStringLiteral("Password:"));
+    lblSMTPTokenFile = new QLabel(QStringLiteral("Access Token File:"));
+    lblSMTPTokenCommand = new QLabel(QStringLiteral("Access Token Command:"));
     auto *options = new QGridLayout;
     options->addWidget(chkEmailOutlook, 0, 0, 1, 4);
     options->addWidget(new QLabel(QStringLiteral("SMTP Server:")), 1, 0);
@@ -413,9 +425,14 @@ QWidget *SitePageWidget::buildEmail()
     options->addWidget(txtSMTPUN, 5, 1);
     options->addWidget(lblSMTPPW, 6, 0);
     options->addWidget(txtSMTPPW, 6, 1);
+    options->addWidget(chkSMTPAuthWithoutTls, 6, 2, 1, 4);
+    options->addWidget(lblSMTPTokenFile, 7, 0);
+    options->addWidget(txtSMTPTokenFile, 7, 1, 1, 3);
+    options->addWidget(lblSMTPTokenCommand, 8, 0);
+    options->addWidget(txtSMTPTokenCommand, 8, 1, 1, 3);
     auto *test = button(QStringLiteral("cmdTestEmail"), QStringLiteral("Send Test Email"));
     connect(test, &QPushButton::clicked, this, &SitePageWidget::sendTestEmail);
-    options->addWidget(test, 7, 0);
+    options->addWidget(test, 9, 0);
     auto *master = button(QStringLiteral("cmdEditEmails"), QStringLiteral("Edit Master List"));
     connect(master, &QPushButton::clicked, this, &SitePageWidget::editMasterEmails);
     options->addWidget(master, 7, 1, Qt::AlignLeft);
@@ -661,10 +678,13 @@ void SitePageWidget::followDependencies()
     for (QLabel *dot : m_dots)
         dot->setEnabled(chkWSStatEnab->isChecked());
     const bool smtp = !chkEmailOutlook->isChecked();
-    for (QWidget *w : std::initializer_list<QWidget *>{txtSMTPServ, txtSMTPPort, cmbSMTPTls, txtSMTPSenderName, txtSMTPSenderEmail,
-                                                       chkSMTPReqAuth, txtSMTPUN, txtSMTPPW})
+    for (QWidget *w : std::initializer_list<QWidget *>{txtSMTPServ, txtSMTPPort, cmbSMTPTls, txtSMTPSenderName,
+                                                       txtSMTPSenderEmail, chkSMTPReqAuth, txtSMTPUN, txtSMTPPW,
+                                                       chkSMTPAuthWithoutTls, txtSMTPTokenFile, txtSMTPTokenCommand})
         w->setEnabled(smtp);
-    for (QWidget *w : std::initializer_list<QWidget *>{lblSMTPUN, lblSMTPPW, txtSMTPUN, txtSMTPPW})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{lblSMTPUN, lblSMTPPW, txtSMTPUN, txtSMTPPW, chkSMTPAuthWithoutTls,
+                                          lblSMTPTokenFile, txtSMTPTokenFile, lblSMTPTokenCommand, txtSMTPTokenCommand})
         w->setVisible(chkSMTPReqAuth->isChecked());
 }
 
@@ -794,6 +814,9 @@ void SitePageWidget::setValues(const SitePageValues &v)
     chkSMTPReqAuth->setChecked(v.requiresAuthentication);
     txtSMTPUN->setText(v.userName);
     txtSMTPPW->setText(v.password);
+    chkSMTPAuthWithoutTls->setChecked(v.loginWithoutTls);
+    txtSMTPTokenFile->setText(v.tokenFile);
+    txtSMTPTokenCommand->setText(v.tokenCommand);
     txtEmailMoreOpt->setPlainText(v.additionalText);
     chkEmailOnDiscon->setChecked(v.emailOnDisconnect);
     txtEmailOnDiscon->setText(v.disconnectEmail);
@@ -875,6 +898,9 @@ SitePageValues SitePageWidget::values() const
     v.requiresAuthentication = chkSMTPReqAuth->isChecked();
     v.userName = txtSMTPUN->text();
     v.password = txtSMTPPW->text();
+    v.loginWithoutTls = chkSMTPAuthWithoutTls->isChecked();
+    v.tokenFile = txtSMTPTokenFile->text();
+    v.tokenCommand = txtSMTPTokenCommand->text();
     v.additionalText = txtEmailMoreOpt->toPlainText();
     v.emailOnDisconnect = chkEmailOnDiscon->isChecked();
     v.disconnectEmail = txtEmailOnDiscon->text();

@@ -114,11 +114,12 @@ private:
     LogDeliveryPanel *fraLogOptions;
     std::array<QLineEdit *, 6> txtLogAlarmSymbol;
     // E-mail
-    QCheckBox *chkEmailOutlook, *chkSMTPReqAuth, *chkEmailOnDiscon, *chkRetainDataOnDiscon;
+    QCheckBox *chkEmailOutlook, *chkSMTPReqAuth, *chkSMTPAuthWithoutTls, *chkEmailOnDiscon, *chkRetainDataOnDiscon;
     QLineEdit *txtSMTPServ, *txtSMTPSenderName, *txtSMTPSenderEmail, *txtSMTPUN, *txtSMTPPW, *txtEmailOnDiscon;
+    QLineEdit *txtSMTPTokenFile, *txtSMTPTokenCommand;
     RuleBox *txtSMTPPort;
     QComboBox *cmbSMTPTls;
-    QLabel *lblSMTPUN, *lblSMTPPW;
+    QLabel *lblSMTPUN, *lblSMTPPW, *lblSMTPTokenFile, *lblSMTPTokenCommand;
     QPlainTextEdit *txtEmailMoreOpt;
     // Time/Date
     QLabel *lblUnitTime;

@@ -26,10 +26,17 @@ struct SiteSMTPInfo
 
     QString SMTPServer;
     quint16 SMTPPort = 25;
-    Tls SMTPTls = Tls::None;
+    // A new site uses STARTTLS whenever its server offers it.
+    Tls SMTPTls = Tls::StartTlsIfOffered;
     bool ReqAuth = false;
     QString AuthUN; // Base64
     QString AuthPW; // Base64
+    // The password goes over a connection without TLS only when the operator allows it.
+    bool AuthWithoutTls = false;
+    // For servers that take no password: where the XOAUTH2 access token comes from, the first
+    // line of a file or of what a command (the site's token helper, run without a shell) prints.
+    QString OAuthTokenFile;
+    QString OAuthTokenCommand;
     QString SendersEmail = DefaultSendersEmail;
     QString SendersName;
     bool UseOutlook = false; // hand mail to the local mail program instead of SMTP

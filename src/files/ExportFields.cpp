@@ -459,6 +459,11 @@ std::vector<ExportField> settingsFields()
         numberList("[SMTPInfo.ChanStartEmailInt]", S, FIELD(record.SMTPInfo.ChanStartEmailInt)),
         textList("[SMTPInfo.CombinedInfo]", S, FIELD(record.SMTPInfo.CombinedInfo), Etx),
         flag("[SMTPInfo.ReqAuth]", S, FIELD(record.SMTPInfo.ReqAuth)),
+        flag("[SMTPInfo.AuthWithoutTls]", S, FIELD(record.SMTPInfo.AuthWithoutTls)),
+        // What the program reads or runs on its own stays with the site's own file: an imported
+        // export must not name a file to send away or a command to run.
+        text("[SMTPInfo.OAuthTokenFile]", S, FIELD(record.SMTPInfo.OAuthTokenFile), true),
+        text("[SMTPInfo.OAuthTokenCommand]", S, FIELD(record.SMTPInfo.OAuthTokenCommand), true),
         flag("[SMTPInfo.UseOutlook]", S, FIELD(record.SMTPInfo.UseOutlook)),
         text("[SMTPInfo.SendersEmail]", S, FIELD(record.SMTPInfo.SendersEmail)),
         text("[SMTPInfo.SendersName]", S, FIELD(record.SMTPInfo.SendersName)),

@@ -22,7 +22,11 @@ struct FeedbackLog
                              entries.append({id, message, code});
                          });
         QObject::connect(&mailer, &SMTPMailer::messageDone, &mailer,
-                         [this](const QString &, bool accepted) { (accepted ? sent : failed) += 1; });
+                         [this](const QString &, bool accepted, bool worthRetrying) {
+                             (accepted ? sent : failed) += 1;
+                             if (!accepted && !worthRetrying)
+                                 ++failedForGood;
+                         });
     }
 
     // The messages reported for `id` (all when empty), in order.
@@ -48,4 +52,5 @@ struct FeedbackLog
     QList<Entry> entries;
     int sent = 0;
     int failed = 0;
+    int failedForGood = 0; // failures not worth another try
 };

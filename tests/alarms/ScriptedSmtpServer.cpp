@@ -115,6 +115,8 @@ void ScriptedSmtpServer::answer(const QByteArray &line)
         send({"235 2.7.0 Authentication successful\r\n"});
     } else if (verb == "EHLO") {
         send({ehloReply});
+    } else if (verb == "AUTH" && line.count(' ') >= 2) {
+        send({"235 2.7.0 Authentication successful\r\n"}); // the credentials came with the command
     } else if (verb == "AUTH") {
         m_authStep = 1;
         send({"334 VXNlcm5hbWU6\r\n"});

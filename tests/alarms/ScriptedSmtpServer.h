@@ -9,7 +9,8 @@
 #include <optional>
 
 // An SMTP server on loopback whose replies the test writes: it records every command line and
-// every message, answers like an ordinary server unless the script says otherwise, and can send
+// every message, answers like an ordinary server unless the script says otherwise (AUTH with
+// its credentials on the line is taken at once, AUTH LOGIN asks for user and password), and can send
 // a reply in pieces (each piece its own write, a moment apart) to show replies split over reads.
 class ScriptedSmtpServer : public QObject
 {

@@ -100,7 +100,8 @@ private slots:
 
     void alarmIsListedSoundedMailedAndAcknowledged()
     {
-        RealMailServer server(RealMailServer::Tls::None);
+        // A server that wants a login, reached without TLS by the site's leave.
+        RealMailServer server(RealMailServer::Tls::None, nullptr, QStringLiteral("korvo"), QStringLiteral("pässword"));
         QVERIFY(server.ready());
         SiteWithSim s;
         QVERIFY2(s.started, qPrintable(s.sim.output()));
@@ -111,7 +112,11 @@ private slots:
         smtp.SMTPServer = QStringLiteral("127.0.0.1");
         smtp.SMTPPort = server.port();
         smtp.SendersEmail = QStringLiteral("korvo@example.com");
-        smtp.SendersName = QStringLiteral("Korvo");
+        smtp.SendersName = QStringLiteral("Korvo Süd");
+        smtp.ReqAuth = true;
+        smtp.AuthUN = QString::fromLatin1(QByteArray("korvo").toBase64());
+        smtp.AuthPW = QString::fromLatin1(QStringLiteral("pässword").toUtf8().toBase64());
+        smtp.AuthWithoutTls = true;
         smtp.CombinedInfo[0] = SiteSMTPInfo::combine({"ops@example.com", "Ops", "Always"});
         smtp.ChanCombinedInfo[2][0] = slot(0, 0, 0);
         smtp.AdditionalMsg = QStringLiteral("Call the duty engineer.");
@@ -151,7 +156,9 @@ private slots:
         // No start delay and offset 0: mailed at once, and "sent" only once the server took it.
         QTRY_COMPARE_WITH_TIMEOUT(server.messages().size(), 1, Patience);
         const QByteArray message = server.messages().at(0);
-        QVERIFY(message.contains("Subject: Site 'Pump House' triggered 'Meter High Critical Alarm' on channel 'Tank Level'"));
+        QCOMPARE(server.decoded(0).value(QStringLiteral("subject")).toString(),
+                 QStringLiteral("Site 'Pump House' triggered 'Meter High Critical Alarm' on channel 'Tank Level'"));
+        QCOMPARE(server.decoded(0).value(QStringLiteral("from_name")).toString(), QStringLiteral("Korvo Süd"));
         QVERIFY(message.contains("Meter High Critical Alarm on channel 3 triggered at "));
         QVERIFY(message.contains("Call the duty engineer."));
         QVERIFY(message.contains("\nDate: ") && message.contains("\nMessage-ID: <"));
@@ -190,7 +197,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(center.queue().size(), 1, Patience);
         QVERIFY(center.queue().entries().at(0).isDisconnect());
         QTRY_COMPARE_WITH_TIMEOUT(server.messages().size(), 2, Patience);
-        QVERIFY(server.messages().at(1).contains("Subject: Site 'Pump House' Disconnected on "));
+        QVERIFY(server.decoded(1)
+                    .value(QStringLiteral("subject"))
+                    .toString()
+                    .startsWith(QLatin1String("Site 'Pump House' Disconnected on ")));
         QCOMPARE(server.recipients(1), QStringList{"duty@example.com"});
         QCOMPARE(center.dispatchInterval(), int(AlarmCenter::AlarmInterval));
         center.acknowledgeDisconnects();
@@ -239,15 +249,17 @@ private slots:
         QCOMPARE(center.queue().size(), 1);
     }
 
-    // A message the server refused is handed over again after a pause, and counts as sent only
-    // when it is taken; one refused every time ends as failed with the server's reply.
+    // A message the server refused for now (4xx) is handed over again after a pause, and counts as
+    // sent only when it is taken; one refused every time ends as failed with the server's reply.
+    // One refused for good (5xx) is not tried again.
     void failedMailIsRetriedThenReportedFailed()
     {
         ScriptedSmtpServer server;
         int refusals = 1;
+        QByteArray refusal = "451 4.2.1 mailbox busy";
         server.script = [&](const QByteArray &line) -> std::optional<QByteArrayList> {
             if (line.startsWith("RCPT") && refusals-- > 0)
-                return QByteArrayList{"550 mailbox unavailable\r\n"};
+                return QByteArrayList{refusal + "\r\n"};
             return std::nullopt;
         };
         TempHome home;
@@ -268,14 +280,28 @@ private slots:
                                         "Email to ops@example.com retrying in 0 s", "Sending email to ops@example.com [1 out of 1]",
                                         "Email sent to ops@example.com [1 out of 1]"}));
 
+        const auto sendUntilFailed = [&] {
+            QStringList full;
+            const auto connection = connect(&tracker, &AlarmMailTracker::status, this,
+                                            [&](const QString &, const QString &text) { full << text; });
+            tracker.send({0, QStringLiteral("0-1-3"), QStringLiteral("ops@example.com"), QStringLiteral("s"),
+                          QStringLiteral("b"), QString()});
+            [&] {
+                QTRY_VERIFY_WITH_TIMEOUT(!full.isEmpty() && full.last().contains(QLatin1String("failed")), Patience);
+            }();
+            disconnect(connection);
+            return full;
+        };
         refusals = 100;
-        QStringList full;
-        connect(&tracker, &AlarmMailTracker::status, this, [&](const QString &, const QString &text) { full << text; });
-        tracker.send({0, QStringLiteral("0-1-3"), QStringLiteral("ops@example.com"), QStringLiteral("s"), QStringLiteral("b"),
-                      QString()});
-        QTRY_VERIFY_WITH_TIMEOUT(!full.isEmpty() && full.last().contains(QLatin1String("failed")), Patience);
+        QStringList full = sendUntilFailed();
         QCOMPARE(full.count(QStringLiteral("Sending email to ops@example.com")), 3);
-        QCOMPARE(full.last(), QStringLiteral("Email to ops@example.com failed: 550 mailbox unavailable"));
+        QCOMPARE(full.last(), QStringLiteral("Email to ops@example.com failed: 451 4.2.1 mailbox busy"));
+
+        refusal = "550 5.1.1 mailbox unavailable";
+        full = sendUntilFailed();
+        QCOMPARE(full,
+                 (QStringList{"Sending email to ops@example.com",
+                              "Email to ops@example.com failed: 550 5.1.1 mailbox unavailable"}));
         QCOMPARE(tracker.inFlight(), 0);
         QCOMPARE(tracker.waitingToRetry(), 0);
     }

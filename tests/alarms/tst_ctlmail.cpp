@@ -34,6 +34,7 @@ private slots:
         put(m_files.filePath(QStringLiteral("body.txt")), "Level high\n.\nend\n");
         put(m_files.filePath(QStringLiteral("password")), "s3cret\nnot this line\n");
         put(m_files.filePath(QStringLiteral("wrong")), "guess\n");
+        put(m_files.filePath(QStringLiteral("token")), "t0ken\n");
     }
 
     void send_data()
@@ -55,6 +56,35 @@ private slots:
             << QStringList{"--tls", "implicit", "--ca-file", ca, "--auth-user", "operator", "--auth-password-file",
                            password}
             << 0 << Sent;
+        QTest::newRow("PLAIN without TLS, allowed")
+            << RealMailServer::Tls::None
+            << QStringList{"--login-without-tls",  "--auth-mech", "plain", "--auth-user", "operator",
+                           "--auth-password-file", password}
+            << 0 << Sent;
+        QTest::newRow("LOGIN without TLS, allowed")
+            << RealMailServer::Tls::None
+            << QStringList{"--auth-mech",          "login",  "--auth-user",        "operator",
+                           "--auth-password-file", password, "--login-without-tls"}
+            << 0 << Sent;
+        QTest::newRow("XOAUTH2, token from a helper")
+            << RealMailServer::Tls::None
+            << QStringList{"--login-without-tls", "--auth-user", "operator", "--oauth-token-command",
+                           "/bin/cat \"" + m_files.filePath(QStringLiteral("token")) + "\""}
+            << 0 << Sent;
+        // The server's refusal ends the session at once: no time-out after it.
+        QTest::newRow("wrong password") << RealMailServer::Tls::None
+                                        << QStringList{"--login-without-tls", "--auth-user", "operator",
+                                                       "--auth-password-file",
+                                                       m_files.filePath(QStringLiteral("wrong"))}
+                                        << 1
+                                        << QStringList{
+                                               "feedback code=0 text=Connecting...",
+                                               "feedback code=-1 text=535 5.7.8 Authentication credentials invalid"};
+        QTest::newRow("no TLS, login not allowed")
+            << RealMailServer::Tls::None << QStringList{"--auth-user", "operator", "--auth-password-file", password}
+            << 1
+            << QStringList{"feedback code=0 text=Connecting...",
+                           "feedback code=-1 text=Error: the password is not sent to 127.0.0.1 without TLS"};
         QTest::newRow("untrusted certificate")
             << RealMailServer::Tls::Implicit << QStringList{"--tls", "implicit"} << 1
             << QStringList{"feedback code=0 text=Connecting...",
@@ -69,7 +99,7 @@ private slots:
         QFETCH(QStringList, lines);
         const bool login = options.contains(QStringLiteral("--auth-user"));
         RealMailServer server(serverTls, &m_certificate, login ? QStringLiteral("operator") : QString(),
-                              QStringLiteral("s3cret"));
+                              QStringLiteral("s3cret"), {QStringLiteral("t0ken"), {}, true});
         QVERIFY(server.ready());
 
         const CtlRun run = runKorvoctl(
@@ -108,6 +138,12 @@ private slots:
         QTest::newRow("no recipient") << whole.mid(0, 8) + QStringList{"--subject", "S"};
         QTest::newRow("port 0") << QStringList(whole).replaceInStrings(QRegularExpression("^2525$"), "0");
         QTest::newRow("unknown TLS mode") << whole + QStringList{"--tls", "ssl"};
+        QTest::newRow("unknown mechanism") << whole + QStringList{"--auth-mech", "cram-md5"};
+        QTest::newRow("token file and command")
+            << whole + QStringList{"--auth-user", "u", "--oauth-token-file", "t", "--oauth-token-command", "c"};
+        QTest::newRow("xoauth2 without a token")
+            << whole + QStringList{"--auth-user", "u", "--auth-password-file", "pw", "--auth-mech", "xoauth2"};
+        QTest::newRow("token without a user") << whole + QStringList{"--oauth-token-file", "t"};
         QTest::newRow("not send") << QStringList{"mail", "receive"};
     }
 

@@ -128,7 +128,8 @@ private slots:
                  QStringList{feedback.replace(QStringLiteral("%1"), agent)});
         QCOMPARE(contents(agent + QStringLiteral(".args")), QByteArray("-t\n-i\n"));
         const QByteArray message = contents(agent + QStringLiteral(".in"));
-        QVERIFY(message.startsWith("From: \"Site One\" <site@example.com>\nTo: <a@example.com>\nTo: <b@example.com>\n"
+        // One To field naming both: "sendmail -t" takes every address of it.
+        QVERIFY(message.startsWith("From: \"Site One\" <site@example.com>\nTo: <a@example.com>, <b@example.com>\n"
                                    "Subject: Alarm\n"));
         QVERIFY(message.endsWith("\n\nLevel high\n.\nend\n"));
     }

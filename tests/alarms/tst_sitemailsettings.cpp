@@ -32,9 +32,11 @@ private slots:
         QVERIFY(security.caFile.isEmpty());
     }
 
-    void newAndUnknownModesArePlain()
+    // A new site takes STARTTLS whenever its server offers it; a number the program does not know
+    // reads as plain.
+    void newSiteStartTlsUnknownModesPlain()
     {
-        QCOMPARE(SiteSMTPInfo().SMTPTls, SiteSMTPInfo::Tls::None);
+        QCOMPARE(SiteSMTPInfo().SMTPTls, SiteSMTPInfo::Tls::StartTlsIfOffered);
         for (const qint64 number : {-1LL, 4LL, 255LL, 1LL << 40})
             QCOMPARE(SiteSMTPInfo::tlsFromNumber(number), SiteSMTPInfo::Tls::None);
     }
@@ -48,6 +50,14 @@ private slots:
         QCOMPARE(settings.authentication(), QString());
         smtp.ReqAuth = true;
         QCOMPARE(settings.authentication(), QStringLiteral("dXNlcg==:cHc="));
+
+        QVERIFY(!settings.security().login.withoutTls);
+        QVERIFY(!settings.security().login.hasTokenSource());
+        smtp.AuthWithoutTls = true;
+        smtp.OAuthTokenCommand = QStringLiteral("token-helper --account alarms");
+        QVERIFY(settings.security().login.withoutTls);
+        QCOMPARE(settings.security().login.tokenCommand, smtp.OAuthTokenCommand);
+        QCOMPARE(settings.security().login.mechanism, MailLogin::Mechanism::Best);
     }
 };
 

@@ -13,6 +13,16 @@ constexpr int Patience = 20000;
 const QString Server = QStringLiteral("127.0.0.1");
 const QStringList SentFeedback = {QStringLiteral("Connecting..."), QStringLiteral("Connected"),
                                   QStringLiteral("Sending..."), QStringLiteral("Email(s) sent")};
+const QByteArray Ehlo = "EHLO [127.0.0.1]";
+
+// A scripted server has no TLS: a login there needs the site's leave.
+MailSecurity loginWithoutTls(MailLogin::Mechanism mechanism = MailLogin::Mechanism::Best)
+{
+    MailSecurity security;
+    security.login.mechanism = mechanism;
+    security.login.withoutTls = true;
+    return security;
+}
 
 bool send(SMTPMailer &mailer, quint16 port, const QString &to, const QString &body = QStringLiteral("Hello"),
           const QString &auth = {}, const QString &id = QStringLiteral("frmAlarm"), const MailSecurity &security = {})
@@ -41,35 +51,160 @@ class SmtpDialogueTest : public QObject
 private slots:
     void dialogue_data()
     {
+        QTest::addColumn<QByteArray>("ehloReply");
         QTest::addColumn<QString>("authentication");
         QTest::addColumn<QByteArrayList>("login");
-        QTest::newRow("without authentication") << QString() << QByteArrayList();
-        // The texts are stored Base64 and go out exactly as stored.
-        QTest::newRow("AUTH LOGIN") << QStringLiteral("dXNlcg==:c2VjcmV0")
-                                    << QByteArrayList{"AUTH LOGIN", "dXNlcg==", "c2VjcmV0"};
+        QTest::newRow("without authentication")
+            << QByteArray("250-scripted\r\n250 AUTH PLAIN LOGIN\r\n") << QString() << QByteArrayList();
+        // The stored Base64 texts, decoded for PLAIN; LOGIN takes them as they are stored.
+        QTest::newRow("AUTH PLAIN, the best offered")
+            << QByteArray("250-scripted\r\n250 AUTH LOGIN PLAIN\r\n") << QStringLiteral("dXNlcg==:c2VjcmV0")
+            << QByteArrayList{"AUTH PLAIN " + QByteArray("\0user\0secret", 12).toBase64()};
+        QTest::newRow("AUTH LOGIN, the only one offered")
+            << QByteArray("250-scripted\r\n250 AUTH LOGIN\r\n") << QStringLiteral("dXNlcg==:c2VjcmV0")
+            << QByteArrayList{"AUTH LOGIN", "dXNlcg==", "c2VjcmV0"};
     }
 
     void dialogue()
     {
+        QFETCH(QByteArray, ehloReply);
         QFETCH(QString, authentication);
         QFETCH(QByteArrayList, login);
         ScriptedSmtpServer server;
+        server.ehloReply = ehloReply;
         SMTPMailer mailer(m_clock);
         FeedbackLog log(mailer);
 
         QVERIFY(send(mailer, server.port(), QStringLiteral("first@example.com, second@example.com"),
-                     QStringLiteral("Hello"), authentication));
+                     QStringLiteral("Hello"), authentication, QStringLiteral("frmAlarm"), loginWithoutTls()));
         QTRY_COMPARE_WITH_TIMEOUT(log.sent, 1, Patience);
 
-        const QByteArrayList expected = QByteArrayList{"HELO 127.0.0.1"} + login
-            + QByteArrayList{"MAIL FROM:<site@example.com>", "RCPT TO: <first@example.com>",
-                             "RCPT TO: <second@example.com>", "DATA", "QUIT"};
+        const QByteArrayList expected = QByteArrayList{Ehlo} + login
+            + QByteArrayList{"MAIL FROM:<site@example.com>", "RCPT TO:<first@example.com>",
+                             "RCPT TO:<second@example.com>", "DATA", "QUIT"};
         QCOMPARE(server.commands, expected);
         QCOMPARE(log.messages(QStringLiteral("frmAlarm")), SentFeedback);
         QCOMPARE(linesStartingWith(ScriptedSmtpServer::headerLines(server.messages.value(0)), "To:"),
-                 (QByteArrayList{"To: <first@example.com>", "To: <second@example.com>"}));
-        for (const auto &entry : log.entries)
-            QVERIFY2(!entry.message.contains(QLatin1String("c2VjcmV0")), qPrintable(entry.message));
+                 QByteArrayList{"To: <first@example.com>, <second@example.com>"});
+        for (const auto &entry : log.entries) {
+            for (const QByteArray &secret : login.mid(1) + QByteArrayList{login.value(0).mid(11)})
+                QVERIFY2(secret.isEmpty() || !entry.message.contains(QLatin1String(secret)), qPrintable(entry.message));
+        }
+    }
+
+    // Settings and server that cannot log in end the message with a clear word before any secret
+    // leaves, and another try would change nothing.
+    void loginImpossible_data()
+    {
+        QTest::addColumn<QByteArray>("ehloReply");
+        QTest::addColumn<MailSecurity>("security");
+        QTest::addColumn<QString>("reported");
+        QTest::newRow("no AUTH offered") << QByteArray("250-scripted\r\n250 8BITMIME\r\n") << loginWithoutTls()
+                                         << "Error: 127.0.0.1 offers no login (AUTH), but the site's settings give "
+                                            "credentials";
+        QTest::newRow("no TLS, and the site does not allow that")
+            << QByteArray("250-scripted\r\n250 AUTH PLAIN LOGIN\r\n") << MailSecurity()
+            << "Error: the password is not sent to 127.0.0.1 without TLS; the site's settings do not allow a login "
+               "without TLS";
+        QTest::newRow("no mechanism this side knows")
+            << QByteArray("250-scripted\r\n250 AUTH CRAM-MD5\r\n") << loginWithoutTls()
+            << "Error: 127.0.0.1 offers no login this site can use (AUTH "
+               "CRAM-MD5)";
+        QTest::newRow("the mechanism asked for is not offered")
+            << QByteArray("250-scripted\r\n250 AUTH PLAIN\r\n") << loginWithoutTls(MailLogin::Mechanism::Login)
+            << "Error: 127.0.0.1 offers no login this site can use (AUTH PLAIN)";
+    }
+
+    void loginImpossible()
+    {
+        QFETCH(QByteArray, ehloReply);
+        QFETCH(MailSecurity, security);
+        QFETCH(QString, reported);
+        ScriptedSmtpServer server;
+        server.ehloReply = ehloReply;
+        SMTPMailer mailer(m_clock);
+        FeedbackLog log(mailer);
+
+        QVERIFY(send(mailer, server.port(), QStringLiteral("first@example.com"), QStringLiteral("Hello"),
+                     QStringLiteral("dXNlcg==:c2VjcmV0"), QStringLiteral("frmAlarm"), security));
+        QTRY_COMPARE_WITH_TIMEOUT(log.failed, 1, Patience);
+
+        QCOMPARE(log.messages(), (QStringList{QStringLiteral("Connecting..."), reported}));
+        QCOMPARE(log.failedForGood, 1);
+        QCOMPARE(server.commands, QByteArrayList{Ehlo});
+    }
+
+    // A token that cannot be had ends the message before AUTH; the helper may do better later.
+    void accessTokenUnavailable_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("reported");
+        QTest::newRow("helper fails") << QString() << QStringLiteral("/bin/sh -c \"echo expired >&2; exit 3\"")
+                                      << QStringLiteral("Error: the access token command failed: exit 3 expired");
+        QTest::newRow("helper prints no token") << QString() << QStringLiteral("/bin/echo two words")
+                                                << QStringLiteral("Error: the access token command gave no usable "
+                                                                  "access token");
+        QTest::newRow("helper missing") << QString() << QStringLiteral("/nonexistent/token-helper")
+                                        << QStringLiteral("Error: the access token command could not be started: ");
+        QTest::newRow("file missing") << QStringLiteral("/nonexistent/token") << QString()
+                                      << QStringLiteral(
+                                             "Error: the access token file /nonexistent/token cannot be read: ");
+    }
+
+    void accessTokenUnavailable()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, command);
+        QFETCH(QString, reported);
+        ScriptedSmtpServer server;
+        server.ehloReply = "250-scripted\r\n250 AUTH PLAIN XOAUTH2\r\n";
+        SMTPMailer mailer(m_clock);
+        FeedbackLog log(mailer);
+        MailSecurity security = loginWithoutTls(MailLogin::Mechanism::XOAuth2);
+        security.login.tokenFile = file;
+        security.login.tokenCommand = command;
+
+        QVERIFY(send(mailer, server.port(), QStringLiteral("first@example.com"), QStringLiteral("Hello"),
+                     QStringLiteral("dXNlcg==:"), QStringLiteral("frmAlarm"), security));
+        QTRY_COMPARE_WITH_TIMEOUT(log.failed, 1, Patience);
+
+        QCOMPARE(log.messages().size(), 2);
+        QVERIFY2(log.messages().last().startsWith(reported), qPrintable(log.messages().last()));
+        QCOMPARE(log.failedForGood, 0);
+        QCOMPARE(server.commands, QByteArrayList{Ehlo});
+    }
+
+    // A server of the old kind refuses EHLO: HELO serves a message that needs no extension; one
+    // that must log in ends with the server's words.
+    void oldServerRefusesEhlo()
+    {
+        ScriptedSmtpServer server;
+        server.script = [](const QByteArray &line) -> std::optional<QByteArrayList> {
+            if (line.startsWith("EHLO"))
+                return QByteArrayList{"500 5.5.1 Command unrecognized\r\n"};
+            return std::nullopt;
+        };
+        SMTPMailer mailer(m_clock);
+        FeedbackLog log(mailer);
+
+        QVERIFY(send(mailer, server.port(), QStringLiteral("first@example.com"), QStringLiteral("Grüße")));
+        QTRY_COMPARE_WITH_TIMEOUT(log.sent, 1, Patience);
+        QCOMPARE(server.commands,
+                 (QByteArrayList{Ehlo, "HELO [127.0.0.1]", "MAIL FROM:<site@example.com>",
+                                 "RCPT TO:<first@example.com>", "DATA", "QUIT"}));
+        // Without 8BITMIME the text outside ASCII travels quoted-printable.
+        QVERIFY(ScriptedSmtpServer::headerLines(server.messages.value(0))
+                    .contains("Content-Transfer-Encoding: quoted-printable"));
+        QCOMPARE(ScriptedSmtpServer::body(server.messages.value(0)), QByteArray("Gr=C3=BC=C3=9Fe\r\n"));
+
+        server.commands.clear();
+        QVERIFY(send(mailer, server.port(), QStringLiteral("first@example.com"), QStringLiteral("Hello"),
+                     QStringLiteral("dXNlcg==:c2VjcmV0"), QStringLiteral("frmAlarm"), loginWithoutTls()));
+        QTRY_COMPARE_WITH_TIMEOUT(log.failed, 1, Patience);
+        QCOMPARE(log.messages().last(), QStringLiteral("500 5.5.1 Command unrecognized"));
+        QCOMPARE(server.commands.value(0), Ehlo);
+        QVERIFY(!server.commands.contains("HELO [127.0.0.1]"));
     }
 
     // One step per whole reply: a reply cut over two reads, or of several lines, is one answer.
@@ -78,7 +213,7 @@ private slots:
         ScriptedSmtpServer server;
         server.greeting = {"220-mail.example.com wel", "come\r\n220 ready\r\n"};
         server.script = [](const QByteArray &line) -> std::optional<QByteArrayList> {
-            if (line.startsWith("HELO"))
+            if (line.startsWith("EHLO"))
                 return QByteArrayList{"250-mail.example.com\r\n", "250-SIZE 1000000\r\n250 HELP\r\n"};
             if (line.startsWith("MAIL"))
                 return QByteArrayList{"25", "0 OK\r\n"};
@@ -90,33 +225,35 @@ private slots:
         QVERIFY(send(mailer, server.port(), QStringLiteral("first@example.com")));
         QTRY_COMPARE_WITH_TIMEOUT(log.sent, 1, Patience);
         QCOMPARE(server.commands,
-                 (QByteArrayList{"HELO 127.0.0.1", "MAIL FROM:<site@example.com>", "RCPT TO: <first@example.com>",
-                                 "DATA", "QUIT"}));
+                 (QByteArrayList{Ehlo, "MAIL FROM:<site@example.com>", "RCPT TO:<first@example.com>", "DATA", "QUIT"}));
     }
 
-    void stuckSession_timesOutThenNextMessageGoes_data()
+    void sessionEndsThenNextMessageGoes_data()
     {
         QTest::addColumn<QByteArray>("command");
         QTest::addColumn<QByteArrayList>("reply");
-        QTest::addColumn<QStringList>("reported");
-        QTest::addColumn<QString>("waitsIn");
+        QTest::addColumn<QString>("reported");
+        QTest::addColumn<bool>("worthRetrying");
+        // A refusal ends the session at once with the server's words; only a 4xx one may pass later.
         const QByteArray refusal = "550 5.1.1 <nobody@example.com>: Recipient address rejected";
-        // A refusal is reported and the session waits; silence then ends it.
-        QTest::newRow("recipient refused")
-            << QByteArray("RCPT TO: <nobody@example.com>") << QByteArrayList{refusal + "\r\n"}
-            << QStringList{QString::fromLatin1(refusal), QStringLiteral("Timeout")} << QStringLiteral("RCPT TO Done");
+        QTest::newRow("recipient refused for good")
+            << QByteArray("RCPT TO:<nobody@example.com>") << QByteArrayList{refusal + "\r\n"}
+            << QString::fromLatin1(refusal) << false;
+        QTest::newRow("sender refused for now, in a reply of two lines")
+            << QByteArray("MAIL FROM:<site@example.com>")
+            << QByteArrayList{"451-4.7.1 Greylisted,\r\n", "451 4.7.1 try again later\r\n"}
+            << QStringLiteral("451-4.7.1 Greylisted,\r\n451 4.7.1 try again later") << true;
         // A server that takes a command and never answers must not hold up every later message.
         QTest::newRow("no answer to MAIL FROM")
-            << QByteArray("MAIL FROM:<site@example.com>") << QByteArrayList{} << QStringList{QStringLiteral("Timeout")}
-            << QStringLiteral("MAIL FROM Done");
+            << QByteArray("MAIL FROM:<site@example.com>") << QByteArrayList{} << QStringLiteral("Timeout") << true;
     }
 
-    void stuckSession_timesOutThenNextMessageGoes()
+    void sessionEndsThenNextMessageGoes()
     {
         QFETCH(QByteArray, command);
         QFETCH(QByteArrayList, reply);
-        QFETCH(QStringList, reported);
-        QFETCH(QString, waitsIn);
+        QFETCH(QString, reported);
+        QFETCH(bool, worthRetrying);
         ScriptedSmtpServer server;
         bool first = true;
         server.script = [&](const QByteArray &line) -> std::optional<QByteArrayList> {
@@ -131,23 +268,22 @@ private slots:
         QVERIFY(send(mailer, server.port(), QStringLiteral("nobody@example.com"), QStringLiteral("first")));
         QVERIFY(send(mailer, server.port(), QStringLiteral("nobody@example.com"), QStringLiteral("second")));
         QTRY_VERIFY_WITH_TIMEOUT(!first, Patience);
-        if (reported.size() > 1)
-            QTRY_VERIFY_WITH_TIMEOUT(log.contains(reported.first(), -1), Patience);
-        QCOMPARE(mailer.dialogueState(), waitsIn); // a refusal leaves the dialogue where it was
+        if (reply.isEmpty())
+            QCOMPARE(mailer.dialogueState(), QStringLiteral("MAIL FROM Done"));
         QTRY_COMPARE_WITH_TIMEOUT(log.sent, 1, Patience);
 
         QCOMPARE(log.failed, 1);
+        QCOMPARE(log.failedForGood, worthRetrying ? 0 : 1);
         QCOMPARE(server.connections, 2);
-        QCOMPARE(server.messages.size(), 1);
-        QCOMPARE(ScriptedSmtpServer::body(server.messages.value(0)), QByteArray("second\r\n"));
         QStringList errors;
         for (const auto &entry : log.entries) {
             if (entry.code == -1)
                 errors << entry.message;
         }
-        QCOMPARE(errors, reported);
+        QCOMPARE(errors, QStringList{reported});
         const QStringList all = log.messages();
-        QCOMPARE(all.mid(all.indexOf(QStringLiteral("Timeout")) + 1), SentFeedback);
+        QCOMPARE(all.mid(all.indexOf(reported) + 1), SentFeedback);
+        QCOMPARE(ScriptedSmtpServer::body(server.messages.last()), QByteArray("second\r\n"));
     }
 
     // The body arrives as given: lines of dots survive the end-of-data rule, and every line, the
@@ -194,8 +330,9 @@ private slots:
         SMTPMailer mailer(m_clock);
         FeedbackLog log(mailer);
 
+        siteA.ehloReply = "250-scripted\r\n250 AUTH LOGIN\r\n";
         QVERIFY(send(mailer, siteA.port(), QStringLiteral("a@example.com"), QStringLiteral("from A"),
-                     QStringLiteral("dXNlckE=:cGFzc0E="), QStringLiteral("siteA")));
+                     QStringLiteral("dXNlckE=:cGFzc0E="), QStringLiteral("siteA"), loginWithoutTls()));
         QTRY_VERIFY_WITH_TIMEOUT(log.messages(QStringLiteral("siteA")).contains(QStringLiteral("Connecting...")),
                                  Patience);
         // Queued while A's session runs: accepted, with a word that it has to wait.
@@ -260,13 +397,14 @@ private slots:
         FeedbackLog log(mailer);
 
         QVERIFY(send(mailer, server.port(), QStringLiteral("first@example.com"), QStringLiteral("Hello"), {},
-                     QStringLiteral("frmAlarm"), {MailSecurity::Tls::StartTlsRequired, certificate.certificateFile()}));
+                     QStringLiteral("frmAlarm"),
+                     {MailSecurity::Tls::StartTlsRequired, certificate.certificateFile(), {}}));
         QTRY_COMPARE_WITH_TIMEOUT(log.sent + log.failed, 1, Patience);
 
         QCOMPARE(log.messages().join(" | "), SentFeedback.join(" | "));
         QCOMPARE(server.commands,
-                 (QByteArrayList{"EHLO 127.0.0.1", "STARTTLS", "EHLO 127.0.0.1", "MAIL FROM:<site@example.com>",
-                                 "RCPT TO: <first@example.com>", "DATA", "QUIT"}));
+                 (QByteArrayList{Ehlo, "STARTTLS", Ehlo, "MAIL FROM:<site@example.com>", "RCPT TO:<first@example.com>",
+                                 "DATA", "QUIT"}));
     }
 
     // STARTTLS that is required but not offered ends that message with a clear word; the next
@@ -278,17 +416,17 @@ private slots:
         FeedbackLog log(mailer);
 
         QVERIFY(send(mailer, server.port(), QStringLiteral("first@example.com"), QStringLiteral("secret"), {},
-                     QStringLiteral("frmAlarm"), {MailSecurity::Tls::StartTlsRequired, {}}));
+                     QStringLiteral("frmAlarm"), {MailSecurity::Tls::StartTlsRequired, {}, {}}));
         QVERIFY(send(mailer, server.port(), QStringLiteral("first@example.com"), QStringLiteral("plain"), {},
-                     QStringLiteral("frmAlarm"), {MailSecurity::Tls::StartTlsIfOffered, {}}));
+                     QStringLiteral("frmAlarm"), {MailSecurity::Tls::StartTlsIfOffered, {}, {}}));
         QTRY_COMPARE_WITH_TIMEOUT(log.sent, 1, Patience);
 
         QCOMPARE(log.failed, 1);
         QVERIFY(log.contains(QStringLiteral("Error: 127.0.0.1 does not offer STARTTLS, and TLS is required"), -1));
         QCOMPARE(server.messages.size(), 1);
         QCOMPARE(ScriptedSmtpServer::body(server.messages.value(0)), QByteArray("plain\r\n"));
-        QCOMPARE(server.commands.count("EHLO 127.0.0.1"), 2);
-        QVERIFY(!server.commands.contains("HELO 127.0.0.1"));
+        QCOMPARE(server.commands.count(Ehlo), 2);
+        QVERIFY(!server.commands.contains("HELO [127.0.0.1]"));
     }
 
 private:

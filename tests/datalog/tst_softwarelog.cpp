@@ -196,7 +196,8 @@ private slots:
     // archive; the next entry starts a new file with its header.
     void deliversByEmailAndPrinterThenArchives()
     {
-        RealMailServer server(RealMailServer::Tls::None);
+        // The log goes through the same session as alarms: a login, here without TLS by the site's leave.
+        RealMailServer server(RealMailServer::Tls::None, nullptr, QStringLiteral("logs"), QStringLiteral("s3cret"));
         QVERIFY(server.ready());
         LoggedSite site(LogTemplateSets::HTML);
         SiteRecord &r = site.s.record();
@@ -206,7 +207,11 @@ private slots:
         r.Logs.SWAutoEmailOption = 4;
         r.Logs.SWAutoEmailDetails = {11, 0};
         r.Logs.SWAutoEmailEmailAddr = QStringLiteral("logs@example.com");
-        r.Logs.SWAutoEmailSubject = QStringLiteral("Pump log");
+        r.Logs.SWAutoEmailSubject = QStringLiteral("Pump log – Station Süd");
+        r.SMTPInfo.ReqAuth = true;
+        r.SMTPInfo.AuthUN = QString::fromLatin1(QByteArray("logs").toBase64());
+        r.SMTPInfo.AuthPW = QString::fromLatin1(QByteArray("s3cret").toBase64());
+        r.SMTPInfo.AuthWithoutTls = true;
         r.Logs.SWAutoPrintOption = 4;
         r.Logs.SWAutoPrintDetails = {11, 0};
         SMTPMailer mailer(site.s.program().clock());
@@ -232,7 +237,7 @@ private slots:
 
         QTRY_VERIFY2_WITH_TIMEOUT(server.messages().size() == 1, qPrintable(feedback.join(QLatin1Char('|'))), Patience);
         const QByteArray mail = server.messages().at(0);
-        QVERIFY(mail.contains("Subject: Pump log"));
+        QCOMPARE(server.decoded(0).value(QStringLiteral("subject")).toString(), r.Logs.SWAutoEmailSubject);
         QVERIFY(mail.contains("text/html"));
         QCOMPARE(server.recipients(0), QStringList{"logs@example.com"});
 

@@ -32,7 +32,8 @@ void forEach(Site &s, Visitor &&v)
     VISIT(r.AlarmAudio.StatCritAudioFile); VISIT(r.AlarmAudio.StatWarnAudioFile);
     VISIT(r.MeterFormat); VISIT(r.PhoneNames);
     VISIT(r.SMTPInfo.SMTPServer); VISIT(r.SMTPInfo.SMTPPort); VISIT(r.SMTPInfo.SMTPTls); VISIT(r.SMTPInfo.ReqAuth); VISIT(r.SMTPInfo.AuthUN);
-    VISIT(r.SMTPInfo.AuthPW); VISIT(r.SMTPInfo.SendersEmail); VISIT(r.SMTPInfo.SendersName);
+    VISIT(r.SMTPInfo.AuthPW); VISIT(r.SMTPInfo.AuthWithoutTls); VISIT(r.SMTPInfo.OAuthTokenFile);
+    VISIT(r.SMTPInfo.OAuthTokenCommand); VISIT(r.SMTPInfo.SendersEmail); VISIT(r.SMTPInfo.SendersName);
     VISIT(r.SMTPInfo.UseOutlook); VISIT(r.SMTPInfo.CombinedInfo); VISIT(r.SMTPInfo.ChanCombinedInfo);
     VISIT(r.SMTPInfo.ChanStartEmailInt); VISIT(r.SMTPInfo.AdditionalMsg);
     VISIT(r.X10Ctrl.ONCaption); VISIT(r.X10Ctrl.OFFCaption); VISIT(r.X10Ctrl.CtrlCaption);

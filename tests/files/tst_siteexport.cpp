@@ -143,7 +143,8 @@ void SiteExportTest::plainExportKeepsPathAndSecrets()
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray text = f.readAll();
-    for (const QByteArray key : {"[SiteFile]", "[DTMFPW]", "[SERIALPW]", "[SMTPInfo.AuthPW]"})
+    for (const QByteArray key : {"[SiteFile]", "[DTMFPW]", "[SERIALPW]", "[SMTPInfo.AuthPW]",
+                                 "[SMTPInfo.OAuthTokenFile]", "[SMTPInfo.OAuthTokenCommand]"})
         QVERIFY2(!text.contains(key), key.constData());
 
     QVERIFY(exporter.ImportSite(false, file, 1, false));
@@ -153,6 +154,8 @@ void SiteExportTest::plainExportKeepsPathAndSecrets()
     QCOMPARE(after.eeprom.DTMFPW, before.eeprom.DTMFPW);
     QCOMPARE(after.eeprom.SERIALPW, before.eeprom.SERIALPW);
     QCOMPARE(after.record.SMTPInfo.AuthPW, before.record.SMTPInfo.AuthPW);
+    QCOMPARE(after.record.SMTPInfo.OAuthTokenFile, before.record.SMTPInfo.OAuthTokenFile);
+    QCOMPARE(after.record.SMTPInfo.OAuthTokenCommand, before.record.SMTPInfo.OAuthTokenCommand);
     QCOMPARE(after.seeprom.MeterLabels, program.siteData(0).seeprom.MeterLabels);
 }
 

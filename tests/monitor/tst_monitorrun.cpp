@@ -41,10 +41,11 @@ bool eventually(const std::function<bool()> &holds, int ms = Patience)
     return true;
 }
 
+// A long subject travels folded: it is compared as a mail reader decodes it.
 bool mailWithSubject(const RealMailServer &server, const QByteArray &subject)
 {
-    for (const QByteArray &message : server.messages())
-        if (message.contains("Subject: " + subject))
+    for (int i = 0; i < server.messages().size(); ++i)
+        if (server.decoded(i).value(QStringLiteral("subject")).toString().startsWith(QString::fromUtf8(subject)))
             return true;
     return false;
 }

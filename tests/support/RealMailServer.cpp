@@ -3,6 +3,7 @@
 #include "LocalPort.h"
 
 #include <QFile>
+#include <QJsonDocument>
 #include <QTest>
 
 namespace {
@@ -29,7 +30,7 @@ TestCertificate::TestCertificate()
 }
 
 RealMailServer::RealMailServer(Tls tls, const TestCertificate *certificate, const QString &user,
-                               const QString &password)
+                               const QString &password, const Options &options)
 {
     m_port = unusedLocalPort();
     QStringList args{QStringLiteral(KORVO_MAIL_SERVER_SCRIPT), QStringLiteral("--port"), QString::number(m_port),
@@ -41,6 +42,12 @@ RealMailServer::RealMailServer(Tls tls, const TestCertificate *certificate, cons
              << certificate->keyFile();
     if (!user.isEmpty())
         args << QStringLiteral("--user") << user << QStringLiteral("--password") << password;
+    if (!options.token.isEmpty())
+        args << QStringLiteral("--token") << options.token;
+    if (!options.mechanisms.isEmpty())
+        args << QStringLiteral("--mechanisms") << options.mechanisms.join(QLatin1Char(','));
+    if (!options.eightBitMime)
+        args << QStringLiteral("--seven-bit");
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // The system's Python, which has aiosmtpd; another one may come first on PATH.
     m_process.start(QStringLiteral("/usr/bin/python3"), args);
@@ -68,4 +75,9 @@ QStringList RealMailServer::recipients(int message) const
 {
     return QString::fromUtf8(contents(m_store.filePath(QStringLiteral("%1.rcpt").arg(message + 1))))
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QJsonObject RealMailServer::decoded(int message) const
+{
+    return QJsonDocument::fromJson(contents(m_store.filePath(QStringLiteral("%1.json").arg(message + 1)))).object();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -19,6 +20,14 @@ private:
     bool m_made = false;
 };
 
+// What a RealMailServer offers beyond the ordinary.
+struct RealMailServerOptions
+{
+    QString token;            // offer XOAUTH2 and take this access token for the user
+    QStringList mechanisms;   // the AUTH mechanisms offered; empty: all it has
+    bool eightBitMime = true; // without it the server refuses 8-bit data
+};
+
 // The aiosmtpd server of mail_server.py on a free loopback port, storing what it accepts in a
 // folder of its own; stopped with the fixture.
 class RealMailServer
@@ -26,9 +35,12 @@ class RealMailServer
 public:
     enum class Tls { None, StartTls, Implicit };
 
-    // `user` and `password` in plain text: with them the server requires AUTH LOGIN.
+    using Options = RealMailServerOptions;
+
+    // `user` and `password` in plain text: with them the server requires a login (over
+    // STARTTLS only after the handshake).
     RealMailServer(Tls tls, const TestCertificate *certificate = nullptr, const QString &user = {},
-                   const QString &password = {});
+                   const QString &password = {}, const Options &options = {});
     ~RealMailServer();
 
     bool ready() const { return m_ready; }
@@ -36,6 +48,9 @@ public:
     // The messages stored so far, in the order they arrived, and their envelope recipients.
     QList<QByteArray> messages() const;
     QStringList recipients(int message) const;
+    // The message as Python's mail reader decodes it: from_name, from_address, to_fields (how
+    // many To fields), to, subject, transfer_encoding, body (LF line ends), defects, mail_options.
+    QJsonObject decoded(int message) const;
 
 private:
     QTemporaryDir m_store;

@@ -84,7 +84,8 @@ const QList<Command> &commands()
         {"mail", "Sends a message through the program's mailer.",
          {{"send", "--server H", "--port P:tcpport", "--from ADDR", "[--from-name N]", "--to ADDR[,ADDR]",
            "--subject S", "[--body-file F]", "[--auth-user U]", "[--auth-password-file F]",
-           "[--tls none|starttls|starttls-required|implicit]", "[--ca-file PEM]"}}},
+           "[--auth-mech plain|login|xoauth2]", "[--oauth-token-file F]", "[--oauth-token-command CMD]",
+           "[--login-without-tls]", "[--tls none|starttls|starttls-required|implicit]", "[--ca-file PEM]"}}},
     };
     return table;
 }

@@ -21,6 +21,12 @@ const QHash<QString, MailSecurity::Tls> tlsModes = {
     {QStringLiteral("implicit"), MailSecurity::Tls::Implicit},
 };
 
+const QHash<QString, MailLogin::Mechanism> mechanisms = {
+    {QStringLiteral("plain"), MailLogin::Mechanism::Plain},
+    {QStringLiteral("login"), MailLogin::Mechanism::Login},
+    {QStringLiteral("xoauth2"), MailLogin::Mechanism::XOAuth2},
+};
+
 QString base64(const QString &text)
 {
     return QString::fromLatin1(text.toUtf8().toBase64());
@@ -61,12 +67,19 @@ std::optional<CtlMailCommand::Request> CtlMailCommand::parse()
         {QStringLiteral("--auth-user"), &r.authUser},
         {QStringLiteral("--auth-password-file"), &r.authPasswordFile},
         {QStringLiteral("--ca-file"), &r.security.caFile},
+        {QStringLiteral("--oauth-token-file"), &r.security.login.tokenFile},
+        {QStringLiteral("--oauth-token-command"), &r.security.login.tokenCommand},
     };
     for (int i = 1; i < args.size(); i += 2) {
         const QString option = args.at(i);
         if (option == QLatin1String("--auth-password") || option == QLatin1String("--password")) {
             badArguments(QStringLiteral("a password is never taken on the command line; give --auth-password-file"));
             return std::nullopt;
+        }
+        if (option == QLatin1String("--login-without-tls")) {
+            r.security.login.withoutTls = true;
+            --i; // a switch without a value
+            continue;
         }
         if (i + 1 >= args.size()) {
             badArguments(option + QStringLiteral(" needs a value"));
@@ -88,6 +101,12 @@ std::optional<CtlMailCommand::Request> CtlMailCommand::parse()
                 return std::nullopt;
             }
             r.security.tls = tlsModes.value(value);
+        } else if (option == QLatin1String("--auth-mech")) {
+            if (!mechanisms.contains(value)) {
+                badArguments(QStringLiteral("--auth-mech is plain, login or xoauth2"));
+                return std::nullopt;
+            }
+            r.security.login.mechanism = mechanisms.value(value);
         } else {
             badArguments(QStringLiteral("unknown option ") + option);
             return std::nullopt;
@@ -97,8 +116,23 @@ std::optional<CtlMailCommand::Request> CtlMailCommand::parse()
         badArguments(QStringLiteral("mail send needs --server, --port, --from, --to and --subject"));
         return std::nullopt;
     }
-    if (r.authUser.isEmpty() != r.authPasswordFile.isEmpty()) {
-        badArguments(QStringLiteral("--auth-user and --auth-password-file go together"));
+    const MailLogin &login = r.security.login;
+    if (!login.tokenFile.isEmpty() && !login.tokenCommand.isEmpty()) {
+        badArguments(QStringLiteral("give --oauth-token-file or --oauth-token-command, not both"));
+        return std::nullopt;
+    }
+    const bool secret = !r.authPasswordFile.isEmpty() || login.hasTokenSource();
+    if (r.authUser.isEmpty() == secret) {
+        badArguments(QStringLiteral("--auth-user goes with --auth-password-file, --oauth-token-file or "
+                                    "--oauth-token-command"));
+        return std::nullopt;
+    }
+    const bool tokenMechanism = login.mechanism == MailLogin::Mechanism::XOAuth2;
+    if (login.mechanism != MailLogin::Mechanism::Best
+        && (tokenMechanism ? !login.hasTokenSource() : r.authPasswordFile.isEmpty())) {
+        badArguments(tokenMechanism
+                         ? QStringLiteral("--auth-mech xoauth2 needs --oauth-token-file or --oauth-token-command")
+                         : QStringLiteral("--auth-mech plain and login need --auth-password-file"));
         return std::nullopt;
     }
     return r;
@@ -120,7 +154,9 @@ int CtlMailCommand::run()
         body = QString::fromUtf8(file.readAll());
     }
     QString authentication;
-    if (!request->authUser.isEmpty()) {
+    if (!request->authUser.isEmpty() && request->authPasswordFile.isEmpty()) {
+        authentication = base64(request->authUser) + QLatin1Char(':'); // the access token stands in
+    } else if (!request->authUser.isEmpty()) {
         QFile file(request->authPasswordFile);
         if (!file.open(QIODevice::ReadOnly))
             return refuse(QStringLiteral("cannot read %1: %2").arg(request->authPasswordFile, file.errorString()));
@@ -143,7 +179,7 @@ int CtlMailCommand::send(const Request &request, const QString &body, const QStr
                          text.replace(QRegularExpression(QStringLiteral("\r?\n|\r")), QStringLiteral(" "));
                          m_out << "feedback code=" << code << " text=" << text << Qt::endl;
                      });
-    QObject::connect(&mailer, &SMTPMailer::messageDone, &loop, [&](const QString &, bool ok) {
+    QObject::connect(&mailer, &SMTPMailer::messageDone, &loop, [&](const QString &, bool ok, bool) {
         accepted = ok;
         loop.quit();
     });

@@ -9,7 +9,9 @@
 // korvoctl mail send: one message through the program's mailer, given as its callers give it,
 // each Feedback printed as "feedback code=N text=...". Exit status 0 only when the server took
 // the message, 1 when it did not, 2 for bad arguments. The password comes from the first line of
-// a file, never from the command line, where every user of the machine could read it.
+// a file, never from the command line, where every user of the machine could read it; an XOAUTH2
+// access token from a file or a helper command, as a site's does. Neither goes over a connection
+// without TLS unless --login-without-tls allows it.
 class CtlMailCommand
 {
 public:
