@@ -53,7 +53,7 @@ public:
 
 signals:
     void connectionTypeChosen(int type);
-    void filterPorts();
+    void refreshPorts();
     void setBaudRate(const QString &baud);
     void sendTestEmail();
     void accessWebserver();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SitePage.h"
 #include "TransferMode.h"
 
 #include <QSet>
@@ -100,6 +101,10 @@ private:
     bool versionKnown() const;
     void log(const QString &text);
     void loadSitePage();
+    // The page's values with the chosen port as its number ("COM3"), a new adapter given one.
+    SitePageValues pageValues() const;
+    // The port as the port list names it.
+    void showPortLabel(SitePageValues &values) const;
     void LoadChannelInfo(int c);
     void channelChosen(int c);
     void configTabChanged();

@@ -40,7 +40,3 @@ bool WizardSetup::createSuperAdministrator(vqUserColl &users, const QString &nam
     return true;
 }
 
-int WizardSetup::portNumber(const QString &portName)
-{
-    return portName.mid(3).trimmed().toInt();
-}

@@ -17,7 +17,7 @@ const QSet<QString> knownCommands = {
     QStringLiteral("codes"),        QStringLiteral("calibrate"),    QStringLiteral("history"),
     QStringLiteral("mail"),         QStringLiteral("alarms"),       QStringLiteral("events"),
     QStringLiteral("script"),       QStringLiteral("x10"),          QStringLiteral("voice"),
-    QStringLiteral("firmware"),     QStringLiteral("audit"),
+    QStringLiteral("firmware"),     QStringLiteral("audit"),        QStringLiteral("ports"),
 };
 
 // Commands that only exchange frames on the line; the others connect the site first.
@@ -69,6 +69,7 @@ QString CtlArguments::usage()
         "                users list FILE\n"
         "history:        history --sites | history LABEL CH [--from T] [--to T] [--bucket S] [--csv]\n"
         "audit:          audit [--site L] [--user U] [--action A] [--from T] [--to T] [--csv] | audit verify\n"
+        "ports:          ports  (the serial ports, one a line: COMn|- PATH [-> DEVICE] description=\"..\" ...)\n"
         "script command: script run FILE | script eval EXPR  (the site options are optional: with them\n"
         "                the site is connected first and is the script's Site1)\n"
         "firmware:       firmware flash FILE.kff [--recovery] [--keep-config] |\n"
@@ -199,7 +200,7 @@ std::optional<CtlArguments> CtlArguments::parse(const QStringList &arguments, QS
     // Files, mail, the readings history and the audit trail need no unit: whatever connection the line names is
     // not used.
     if (isFileCommand(a.command) || isMailCommand(a.command) || a.command == QLatin1String("history")
-        || a.command == QLatin1String("audit"))
+        || a.command == QLatin1String("audit") || a.command == QLatin1String("ports"))
         return a;
     // A script may run without any unit.
     if (a.command == QLatin1String("script") && !a.namesUnit())

@@ -8,6 +8,7 @@
 #include "CtlFirmwareCommands.h"
 #include "CtlHistoryCommands.h"
 #include "CtlMailCommand.h"
+#include "CtlPortCommands.h"
 #include "CtlScriptCommand.h"
 #include "CtlSiteCommands.h"
 #include "IvqSerialComm.h"
@@ -49,7 +50,6 @@ void applyConnection(const CtlArguments &args, Program &program, int port)
         break;
     case CtlArguments::Via::Web:
         r.ConnType = Site::ConnWebServer;
-        r.Ser.PortNum = 1; // a site needs a port chosen before it connects at all
         r.INET.HostAddress = args.host;
         r.INET.PortNum = args.httpPort;
         break;
@@ -131,6 +131,11 @@ int main(int argc, char **argv)
         out.flush();
         return status;
     }
+    if (CtlPortCommands::handles(args->command)) {
+        const int status = CtlPortCommands(program, out).run();
+        out.flush();
+        return status;
+    }
     if (CtlHistoryCommands::handles(args->command)) {
         const int status = CtlHistoryCommands(*args, program, out, err).run();
         out.flush();
@@ -171,7 +176,10 @@ int main(int argc, char **argv)
             link.setTimeout(qint16(args->timeoutMs));
         link.vqcConnect();
         if (!link.isConnected()) {
-            err << "korvoctl: cannot open " << link.deviceName() << "\n";
+            if (args->device.isEmpty())
+                err << "korvoctl: cannot open port " << port << ": " << link.openFailure() << "\n";
+            else
+                err << "korvoctl: cannot open " << link.openFailure() << "\n";
             return KorvoCtl::ExitRefused;
         }
         status = line.run();
