@@ -58,7 +58,10 @@ public:
     // each time a port opens, so a number given out after the link was made is found.
     using PortTable = std::function<QString(qint16 portNumber)>;
     virtual void setPortTable(PortTable table) = 0;                  // 27
-    // Why the last open failed: the device, the system's reason and the remedy; "" once a port
-    // opened.
+    // Why the last open failed: the port and its device, the system's reason and the remedy; ""
+    // once a port opened.
     virtual QString openFailure() const = 0;                         // 28
+    // A device named outright (a command line's --device): it opens whatever the port number,
+    // and messages name it alone. An empty path goes back to the number.
+    virtual void setDevicePath(const QString &path) = 0;             // 29
 };

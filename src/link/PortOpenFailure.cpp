@@ -27,5 +27,6 @@ QString PortOpenFailure::reason() const
 
 QString PortOpenFailure::text() const
 {
-    return device + QStringLiteral(": ") + reason();
+    const QString which = port > 0 ? QStringLiteral("COM%1 (%2)").arg(port).arg(device) : device;
+    return which + QStringLiteral(": ") + reason();
 }

@@ -50,8 +50,17 @@ vqSerialComm::~vqSerialComm()
     }
 }
 
+void vqSerialComm::setDevicePath(const QString &path)
+{
+    if (m_port.isOpen())
+        m_port.close();
+    m_devicePath = path;
+}
+
 QString vqSerialComm::deviceName() const
 {
+    if (!m_devicePath.isEmpty())
+        return m_devicePath;
     if (!m_portMapDirectory.isEmpty()) {
         const QFileInfo mapped(m_portMapDirectory + QStringLiteral("/COM") + QString::number(m_portNum));
         if (mapped.isSymLink())
@@ -71,6 +80,7 @@ PortOpenFailure vqSerialComm::failureOf(const QString &device) const
 {
     PortOpenFailure failure;
     failure.device = device;
+    failure.port = m_devicePath.isEmpty() ? m_portNum : 0;
     failure.holder = SerialLineHolder::of(device);
     if (failure.holder.isHeld())
         return failure;

@@ -54,6 +54,7 @@ public:
     bool beginExchange(const QByteArray &body, ExchangeDone done) override;
     void abandonExchange() override;
     void setPortTable(PortTable table) override { m_portTable = std::move(table); }
+    void setDevicePath(const QString &path) override;
     QString openFailure() const override { return m_openFailure.isEmpty() ? QString() : m_openFailure.text(); }
 
 private:
@@ -86,6 +87,7 @@ private:
     SerialSettings m_settings;
     QString m_portMapDirectory;
     PortTable m_portTable;
+    QString m_devicePath;
     PortOpenFailure m_openFailure;
     std::function<void(const QByteArray &)> m_onCommEvent;
     qint16 m_timeout = DefaultTimeout;

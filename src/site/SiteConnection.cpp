@@ -246,8 +246,7 @@ bool SiteConnection::connectSerialOrModem()
 {
     const qint16 port = m_site.serialLink().portNum();
     if (!m_site.serialLink().testConnect(port)) {
-        const QString problem =
-            QStringLiteral("Port # %1 will not open: %2").arg(port).arg(m_site.serialLink().openFailure());
+        const QString problem = QStringLiteral("Cannot open ") + m_site.serialLink().openFailure();
         m_site.log(problem);
         m_program.dialogs().message(problem, QString::fromLatin1(Program::Title), Dialogs::Icon::Information);
         return false;

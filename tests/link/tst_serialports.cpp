@@ -160,8 +160,12 @@ private slots:
         auto link = linkTo(ports.path(), 5);
         link->vqcConnect();
         QVERIFY(!link->isConnected());
-        QCOMPARE(link->openFailure(), ports.path() + QStringLiteral("/nothing-here: No such file or directory; check "
-                                                                    "that the adapter is plugged in"));
+        const QString reason = QStringLiteral("No such file or directory; check that the adapter is plugged in");
+        QCOMPARE(link->openFailure(), QStringLiteral("COM5 (%1/nothing-here): %2").arg(ports.path(), reason));
+        // Named outright, the device is the port.
+        link->setDevicePath(QStringLiteral("/dev/does-not-exist"));
+        link->vqcConnect();
+        QCOMPARE(link->openFailure(), QStringLiteral("/dev/does-not-exist: ") + reason);
     }
 
     // A line is taken by whoever opened it first, under any of its names, until it is closed;
@@ -182,7 +186,7 @@ private slots:
 
         second->vqcConnect();
         QVERIFY(!second->isConnected());
-        QCOMPARE(second->openFailure(), QStringLiteral("%1: Device or resource busy; held by test_link (pid %2)")
+        QCOMPARE(second->openFailure(), QStringLiteral("COM2 (%1): Device or resource busy; held by test_link (pid %2)")
                                             .arg(SerialPortInventory::resolved(peer.slavePath()))
                                             .arg(QCoreApplication::applicationPid()));
 

@@ -149,13 +149,14 @@ int main(int argc, char **argv)
     site.setAccessLevel(args->accessLevel);
     IvqSerialComm &link = site.serialLink();
 
-    // A device named on the command line is reached through a private port map of its own.
+    // A device named on the command line is opened as it is; the firmware updater's own link
+    // reaches it through a private port map.
     QTemporaryDir privatePorts;
     int port = args->port;
     if (!args->device.isEmpty()) {
         port = 1;
         QFile::link(QFileInfo(args->device).absoluteFilePath(), privatePorts.path() + QStringLiteral("/COM1"));
-        link.setPortMapDirectory(privatePorts.path());
+        link.setDevicePath(QFileInfo(args->device).absoluteFilePath());
     }
     applyConnection(*args, program, port);
 
@@ -176,10 +177,7 @@ int main(int argc, char **argv)
             link.setTimeout(qint16(args->timeoutMs));
         link.vqcConnect();
         if (!link.isConnected()) {
-            if (args->device.isEmpty())
-                err << "korvoctl: cannot open port " << port << ": " << link.openFailure() << "\n";
-            else
-                err << "korvoctl: cannot open " << link.openFailure() << "\n";
+            err << "korvoctl: cannot open " << link.openFailure() << "\n";
             return KorvoCtl::ExitRefused;
         }
         status = line.run();
