@@ -704,6 +704,11 @@ int SitePageWidget::connectionType() const
     return std::max(0, m_commGroup->checkedId());
 }
 
+void SitePageWidget::focusPort()
+{
+    cmbPort->setFocus();
+}
+
 void SitePageWidget::setPorts(const QStringList &ports)
 {
     const QString current = cmbPort->currentText();

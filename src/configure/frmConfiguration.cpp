@@ -262,6 +262,12 @@ void frmConfiguration::SaveEverything()
 
 void frmConfiguration::save()
 {
+    storePage();
+    emit saved(m_siteIndex);
+}
+
+void frmConfiguration::storePage()
+{
     if (!AccessLevels::isAdministrator(accessLevel())) {
         // Readers and Controllers keep their connection settings and nothing else.
         SitePage::storeConnection(pageValues(), data());
@@ -333,6 +339,13 @@ void frmConfiguration::SelectConfigTab(int mainTab, int subTab, int channel)
     QTabWidget *inner = mainTab == SiteTab ? static_cast<QTabWidget *>(m_sitePage) : m_channelPage->controlTab();
     inner->setCurrentIndex(subTab);
     showChannel(channel);
+}
+
+void frmConfiguration::SelectPortChoice()
+{
+    SelectConfigTab(SiteTab, CommPage, -1);
+    m_sitePage->focusPort();
+    log(QStringLiteral("Choose the serial port of this site, then Save: the site connects."));
 }
 
 void frmConfiguration::showChannel(int channel)
