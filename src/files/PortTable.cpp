@@ -51,8 +51,9 @@ int PortTable::assign(const QString &path, const QSet<int> &reserved) const
     for (int number = 1; number <= MaxPort; ++number) {
         if (table.contains(number) || reserved.contains(number))
             continue;
-        const bool written =
-            WriteIniValue(QLatin1String(Section), QStringLiteral("COM%1").arg(number), path, m_optionsFile) == 1;
+        const bool written = WriteIniValue(QLatin1String(Section), QStringLiteral("COM%1").arg(number), path,
+                                           m_optionsFile)
+            == 1;
         return written ? number : 0;
     }
     return 0;

@@ -15,10 +15,10 @@ QString PortOpenFailure::reason() const
     if (error == EACCES || error == EPERM) {
         // Serial devices belong to the dialout group; a member may open them. A node of root's
         // own group is one no group opens, so the usual group is named.
-        const QString group =
-            deviceGroup.isEmpty() || deviceGroup == QLatin1String("root") ? QStringLiteral("dialout") : deviceGroup;
-        return words + QStringLiteral("; add the user to the %1 group (sudo usermod -aG %1 $USER) and log in again")
-                           .arg(group);
+        const QString group = deviceGroup.isEmpty() || deviceGroup == QLatin1String("root") ? QStringLiteral("dialout")
+                                                                                            : deviceGroup;
+        return words
+            + QStringLiteral("; add the user to the %1 group (sudo usermod -aG %1 $USER) and log in again").arg(group);
     }
     if (error == ENOENT)
         return words + QStringLiteral("; check that the adapter is plugged in");

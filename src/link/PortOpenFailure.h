@@ -10,11 +10,11 @@
 struct VQCOMM_EXPORT PortOpenFailure
 {
     QString device;
-    int port = 0;               // the port number that led to the device; 0 for a device named outright
-    int error = 0;              // the errno of the failed open; 0 when the reason is only `detail`
-    QString detail;             // the serial port class's own words when it gave no errno
-    QString deviceGroup;        // the group owning the device node ("dialout")
-    SerialLineHolder holder;    // who holds the line, when another program does
+    int port = 0;            // the port number that led to the device; 0 for a device named outright
+    int error = 0;           // the errno of the failed open; 0 when the reason is only `detail`
+    QString detail;          // the serial port class's own words when it gave no errno
+    QString deviceGroup;     // the group owning the device node ("dialout")
+    SerialLineHolder holder; // who holds the line, when another program does
 
     bool isEmpty() const { return device.isEmpty(); }
     // "COM3 (/dev/ttyUSB0): Permission denied; add the user to the dialout group ...", or

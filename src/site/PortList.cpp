@@ -26,7 +26,8 @@ QMap<int, QString> portMapEntries(const QString &directory)
 {
     static const QRegularExpression portFile(QStringLiteral("^COM([1-9][0-9]{0,2})$"));
     QMap<int, QString> entries;
-    for (const QFileInfo &entry : QDir(directory).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo &entry :
+         QDir(directory).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
         const QRegularExpressionMatch match = portFile.match(entry.fileName());
         const int number = match.hasMatch() ? match.captured(1).toInt() : 0;
         if (number >= 1 && number <= PortTable::MaxPort)
@@ -57,8 +58,7 @@ QString PortChoice::label() const
 
 PortList::PortList(const Program &program, SerialPortInventory inventory)
     : m_program(program), m_inventory(std::move(inventory))
-{
-}
+{}
 
 QList<PortChoice> PortList::choices() const
 {
@@ -164,5 +164,6 @@ QSet<int> PortList::reservedNumbers(const QList<PortChoice> &choices) const
 void PortList::useProgramPorts(IvqSerialComm &link, const Program &program)
 {
     link.setPortMapDirectory(program.portMapDirectory());
-    link.setPortTable([optionsFile = program.optionsFile()](qint16 number) { return PortTable(optionsFile).device(number); });
+    link.setPortTable(
+        [optionsFile = program.optionsFile()](qint16 number) { return PortTable(optionsFile).device(number); });
 }

@@ -59,16 +59,18 @@ private slots:
             << EACCES << "dialout"
             << "/dev/ttyUSB0: Permission denied; add the user to the dialout group (sudo usermod -aG dialout $USER) "
                "and log in again";
-        QTest::newRow("no permission, root's node") << EACCES << "root" << "/dev/ttyUSB0: Permission denied; add the user "
-                                                                          "to the dialout group (sudo usermod -aG "
-                                                                          "dialout $USER) and log in again";
+        QTest::newRow("no permission, root's node") << EACCES << "root"
+                                                    << "/dev/ttyUSB0: Permission denied; add the user "
+                                                       "to the dialout group (sudo usermod -aG "
+                                                       "dialout $USER) and log in again";
         QTest::newRow("no permission, another group")
             << EACCES << "uucp"
             << "/dev/ttyUSB0: Permission denied; add the user to the uucp group (sudo usermod -aG uucp $USER) and log "
                "in again";
         QTest::newRow("gone") << ENOENT << ""
                               << "/dev/ttyUSB0: No such file or directory; check that the adapter is plugged in";
-        QTest::newRow("busy") << EBUSY << "dialout" << "/dev/ttyUSB0: Device or resource busy";
+        QTest::newRow("busy") << EBUSY << "dialout"
+                              << "/dev/ttyUSB0: Device or resource busy";
     }
 
     void failureSaysWhyAndWhatToDo()
@@ -101,7 +103,8 @@ private slots:
             QCOMPARE(holder.pid(), self);
             QCOMPARE(holder.program(), QStringLiteral("test_link"));
         }
-        for (const QByteArray &content : {QString::number(deadPid()).toLatin1(), QByteArray("garbage\n"), QByteArray()}) {
+        for (const QByteArray &content :
+             {QString::number(deadPid()).toLatin1(), QByteArray("garbage\n"), QByteArray()}) {
             QVERIFY(writeLock(locks.path(), device, content));
             QVERIFY2(!SerialLineHolder::of(device, locks.path()).isHeld(), content.constData());
         }
@@ -110,7 +113,8 @@ private slots:
         failure.device = device;
         QVERIFY(writeLock(locks.path(), device, self10.toLatin1()));
         failure.holder = SerialLineHolder::of(device, locks.path());
-        QCOMPARE(failure.text(), QStringLiteral("/dev/ttyUSB7: Device or resource busy; held by test_link (pid %1)").arg(self));
+        QCOMPARE(failure.text(),
+                 QStringLiteral("/dev/ttyUSB7: Device or resource busy; held by test_link (pid %1)").arg(self));
     }
 
     // One entry per device, kept by its by-id name; adapters the port information misses are found.
@@ -145,7 +149,8 @@ private slots:
         QTemporaryDir ports;
         QVERIFY(peer.mapAsPort(ports.path(), 2));
         auto link = linkTo(ports.path(), 2);
-        link->setPortTable([](qint16 n) { return n <= 3 ? QStringLiteral("/dev/serial/by-id/table-%1").arg(n) : QString(); });
+        link->setPortTable(
+            [](qint16 n) { return n <= 3 ? QStringLiteral("/dev/serial/by-id/table-%1").arg(n) : QString(); });
         QCOMPARE(link->deviceName(), peer.slavePath());
         link->setPortNum(3);
         QCOMPARE(link->deviceName(), QStringLiteral("/dev/serial/by-id/table-3"));
@@ -186,9 +191,10 @@ private slots:
 
         second->vqcConnect();
         QVERIFY(!second->isConnected());
-        QCOMPARE(second->openFailure(), QStringLiteral("COM2 (%1): Device or resource busy; held by test_link (pid %2)")
-                                            .arg(SerialPortInventory::resolved(peer.slavePath()))
-                                            .arg(QCoreApplication::applicationPid()));
+        QCOMPARE(second->openFailure(),
+                 QStringLiteral("COM2 (%1): Device or resource busy; held by test_link (pid %2)")
+                     .arg(SerialPortInventory::resolved(peer.slavePath()))
+                     .arg(QCoreApplication::applicationPid()));
 
         first->vqcDisconnect();
         second->vqcConnect();

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -89,7 +91,8 @@ private slots:
         PtyPeer mapped, adapter, modem;
         QVERIFY(mapped.mapAsPort(home.program->portMapDirectory(), 1));
         FakeDevices dev;
-        const QString byId = dev.link(QStringLiteral("serial/by-id/usb-Test_Adapter_0001-if00-port0"), adapter.slavePath());
+        const QString byId = dev.link(QStringLiteral("serial/by-id/usb-Test_Adapter_0001-if00-port0"),
+                                      adapter.slavePath());
         QVERIFY(!dev.link(QStringLiteral("ttyUSB7"), adapter.slavePath()).isEmpty());
         QVERIFY(!dev.link(QStringLiteral("ttyACM0"), modem.slavePath()).isEmpty());
 
@@ -113,15 +116,19 @@ private slots:
         // Numbered texts stand for their number; anything else for none.
         QCOMPARE(reloaded.choose(QStringLiteral("Com7")), 7);
         QCOMPARE(reloaded.choose(QStringLiteral("COM12  /dev/ttyS11")), 12);
-        for (const QString &nothing : {QString(), QStringLiteral("COM999"), QStringLiteral("Scanning..."), QStringLiteral("COMX")})
+        for (const QString &nothing :
+             {QString(), QStringLiteral("COM999"), QStringLiteral("Scanning..."), QStringLiteral("COMX")})
             QCOMPARE(reloaded.choose(nothing), 0);
-        QCOMPARE(reloaded.labelOf(9), QStringLiteral("COM9  /dev/ttyS8") +
-                                          (QFileInfo::exists(QStringLiteral("/dev/ttyS8")) ? QString() : QStringLiteral("  - not connected")));
+        QCOMPARE(
+            reloaded.labelOf(9),
+            QStringLiteral("COM9  /dev/ttyS8")
+                + (QFileInfo::exists(QStringLiteral("/dev/ttyS8")) ? QString() : QStringLiteral("  - not connected")));
 
         // The adapter unplugged: its number stays offered.
         QVERIFY(QFile::remove(byId));
-        QVERIFY(PortList(*home.program, dev.inventory()).labels().contains(QStringLiteral("COM2  ") + byId +
-                                                                            QStringLiteral("  - not connected")));
+        QVERIFY(PortList(*home.program, dev.inventory())
+                    .labels()
+                    .contains(QStringLiteral("COM2  ") + byId + QStringLiteral("  - not connected")));
     }
 
     void theTableSkipsTakenNumbersAndBadEntries()
@@ -149,9 +156,11 @@ private slots:
     {
         TempHome home;
         SimProcess sim;
-        QVERIFY2(sim.start({QStringLiteral("--tick"), QStringLiteral("0"), QStringLiteral("--quiet")}), qPrintable(sim.output()));
+        QVERIFY2(sim.start({QStringLiteral("--tick"), QStringLiteral("0"), QStringLiteral("--quiet")}),
+                 qPrintable(sim.output()));
         FakeDevices dev;
-        const QString byId = dev.link(QStringLiteral("serial/by-id/usb-Test_Adapter_0001-if00-port0"), sim.devicePath());
+        const QString byId = dev.link(QStringLiteral("serial/by-id/usb-Test_Adapter_0001-if00-port0"),
+                                      sim.devicePath());
         const PortList list(*home.program, dev.inventory());
         const int port = list.choose(labelFor(list.labels(), byId));
         QCOMPARE(port, 1);
@@ -189,7 +198,8 @@ private slots:
             QSKIP("the test's device names are in use on this machine");
         TempHome home;
         SimProcess sim;
-        QVERIFY2(sim.start({QStringLiteral("--tick"), QStringLiteral("0"), QStringLiteral("--quiet")}), qPrintable(sim.output()));
+        QVERIFY2(sim.start({QStringLiteral("--tick"), QStringLiteral("0"), QStringLiteral("--quiet")}),
+                 qPrintable(sim.output()));
         DevLinks links;
         QVERIFY(links.add(byId, sim.devicePath()));
         QVERIFY(links.add(ttyUsb, sim.devicePath()));
@@ -197,7 +207,8 @@ private slots:
 
         const CtlRun ports = runKorvoctl({QStringLiteral("--home"), home.path(), QStringLiteral("ports")});
         QCOMPARE(ports.status, 0);
-        const QString line = QStringLiteral("- %1 -> %2 description=\"\" manufacturer=\"\" serial=\"\"").arg(byId, device);
+        const QString line = QStringLiteral("- %1 -> %2 description=\"\" manufacturer=\"\" serial=\"\"")
+                                 .arg(byId, device);
         QVERIFY2(ports.out.split(QLatin1Char('\n')).contains(line), qPrintable(ports.out));
         QVERIFY2(!ports.out.contains(ttyUsb), "one line per device");
 
@@ -214,13 +225,37 @@ private slots:
                                QStringLiteral("ping")};
         const CtlRun refused = runKorvoctl(ping);
         QCOMPARE(refused.status, 1);
-        QCOMPARE(refused.err.trimmed(), QStringLiteral("korvoctl: cannot open %1: Device or resource busy; held by test_site (pid %2)")
-                                            .arg(device)
-                                            .arg(QCoreApplication::applicationPid()));
+        QCOMPARE(refused.err.trimmed(),
+                 QStringLiteral("korvoctl: cannot open %1: Device or resource busy; held by test_site (pid %2)")
+                     .arg(device)
+                     .arg(QCoreApplication::applicationPid()));
         site.Disconnect();
         const CtlRun answered = runKorvoctl(ping);
         QVERIFY2(answered.status == 0, qPrintable(answered.err));
         QCOMPARE(PortList(*home.program).choose(label), port);
+    }
+
+    // A user outside the device's group is told the reason and the remedy.
+    void permissionDeniedNamesTheGroup()
+    {
+        const QString runuser = QStandardPaths::findExecutable(QStringLiteral("runuser"));
+        if (geteuid() != 0 || runuser.isEmpty())
+            QSKIP("needs root and runuser to try the line as another user");
+        PtyPeer peer;
+        QVERIFY(QFile::setPermissions(peer.slavePath(), QFile::ReadOwner | QFile::WriteOwner));
+        QTemporaryDir home;
+        QVERIFY(QFile::setPermissions(home.path(), QFileDevice::Permissions(0x7777)));
+        QProcess ctl;
+        ctl.start(runuser, {QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"),
+                            qEnvironmentVariable("KORVOCTL"), QStringLiteral("--home"), home.path(),
+                            QStringLiteral("--device"), peer.slavePath(), QStringLiteral("--code"),
+                            QStringLiteral("40617395"), QStringLiteral("ping")});
+        QVERIFY(ctl.waitForFinished(60000));
+        QCOMPARE(ctl.exitCode(), 1);
+        QCOMPARE(QString::fromLocal8Bit(ctl.readAllStandardError()).trimmed(),
+                 QStringLiteral("korvoctl: cannot open %1: Permission denied; add the user to the dialout group (sudo "
+                                "usermod -aG dialout $USER) and log in again")
+                     .arg(peer.slavePath()));
     }
 };
 

@@ -15,9 +15,7 @@ QString quoted(QString text)
 
 } // namespace
 
-CtlPortCommands::CtlPortCommands(const Program &program, QTextStream &out) : m_program(program), m_out(out)
-{
-}
+CtlPortCommands::CtlPortCommands(const Program &program, QTextStream &out) : m_program(program), m_out(out) {}
 
 QString CtlPortCommands::line(const PortChoice &choice)
 {
