@@ -42,8 +42,9 @@ ProgramShell::ProgramShell(Program &program, Dialogs &dialogs, StartupWindowsFac
     if (!m_startupWindows) {
         m_startupWindows = [this](UserSession &session) -> std::unique_ptr<StartupWindows> {
             return std::make_unique<ModalUserWindows>(
-                session, frmWizard::Ports{[this] { return PortList(m_program).labels(); },
-                                          [this](const QString &label) { return PortList(m_program).choose(label); }});
+                session,
+                frmWizard::Ports{[this] { return PortList(m_program).labels(); },
+                                 [this](const QString &label) { return PortList(m_program).choose(label); }});
         };
     }
     m_session = std::make_unique<UserSession>(program, m_users);

@@ -39,4 +39,3 @@ bool WizardSetup::createSuperAdministrator(vqUserColl &users, const QString &nam
     users.securityKey = securityCode;
     return true;
 }
-

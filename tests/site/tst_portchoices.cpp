@@ -12,8 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -246,10 +246,10 @@ private slots:
         QTemporaryDir home;
         QVERIFY(QFile::setPermissions(home.path(), QFileDevice::Permissions(0x7777)));
         QProcess ctl;
-        ctl.start(runuser, {QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"),
-                            qEnvironmentVariable("KORVOCTL"), QStringLiteral("--home"), home.path(),
-                            QStringLiteral("--device"), peer.slavePath(), QStringLiteral("--code"),
-                            QStringLiteral("40617395"), QStringLiteral("ping")});
+        ctl.start(runuser,
+                  {QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"),
+                   qEnvironmentVariable("KORVOCTL"), QStringLiteral("--home"), home.path(), QStringLiteral("--device"),
+                   peer.slavePath(), QStringLiteral("--code"), QStringLiteral("40617395"), QStringLiteral("ping")});
         QVERIFY(ctl.waitForFinished(60000));
         QCOMPARE(ctl.exitCode(), 1);
         QCOMPARE(QString::fromLocal8Bit(ctl.readAllStandardError()).trimmed(),

@@ -86,11 +86,12 @@ private slots:
         UsersHome h;
         QStringList ports{QStringLiteral("COM1  /dev/ttyS0"), QStringLiteral("/dev/ttyUSB0")};
         QStringList chosen;
-        frmWizard wizard(h.session, {[&] { return ports; },
-                                     [&](const QString &label) {
-                                         chosen << label;
-                                         return 3;
-                                     }});
+        frmWizard wizard(h.session,
+                         {[&] { return ports; },
+                          [&](const QString &label) {
+                              chosen << label;
+                              return 3;
+                          }});
         wizard.show();
         QCOMPARE(wizard.portList()->count(), 2);
         wizard.portList()->setCurrentIndex(1);
