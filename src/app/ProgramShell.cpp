@@ -27,8 +27,6 @@
 #include "frmMain.h"
 #include "frmSplash.h"
 #include "modMain.h"
-#include "vqComm.h"
-#include "IvqSerialComm.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -37,27 +35,16 @@
 #include <QMenuBar>
 #include <QMdiSubWindow>
 
-namespace {
-
-// The wizard's port list: the site's own way of finding ports, through the port map.
-QStringList listPorts(Program &program, bool scan)
-{
-    std::unique_ptr<IvqSerialComm> tester = vqComm::Create<IvqSerialComm>(QString::fromLatin1(vqComm::SerialCommClass));
-    if (!tester)
-        return {};
-    tester->setPortMapDirectory(program.portMapDirectory());
-    return PortList::PopulatePorts(scan, *tester);
-}
-
-} // namespace
-
 ProgramShell::ProgramShell(Program &program, Dialogs &dialogs, StartupWindowsFactory startupWindows, QObject *parent)
     : QObject(parent), m_program(program), m_dialogs(dialogs), m_startupWindows(std::move(startupWindows)),
       m_shutdown(program, [this] { processShutDown(); })
 {
     if (!m_startupWindows) {
         m_startupWindows = [this](UserSession &session) -> std::unique_ptr<StartupWindows> {
-            return std::make_unique<ModalUserWindows>(session, [this](bool scan) { return listPorts(m_program, scan); });
+            return std::make_unique<ModalUserWindows>(
+                session,
+                frmWizard::Ports{[this] { return PortList(m_program).labels(); },
+                                 [this](const QString &label) { return PortList(m_program).choose(label); }});
         };
     }
     m_session = std::make_unique<UserSession>(program, m_users);

@@ -199,6 +199,8 @@ frmConfiguration &frmKorvo::configurationWindow()
         hooks.showProgress = [this](int remaining, int total) { m_main.ShowProgressBar(remaining, total); };
         m_configurationBridge = new ConfigTransferBridge(m_program, *this, *m_configuration, hooks);
         m_configuration->setTransferActions(m_configurationBridge);
+        // Queued: the connection waits on the unit, which must not happen inside the editor's Save.
+        connect(m_configuration, &frmConfiguration::saved, this, &frmKorvo::connectOnceSaved, Qt::QueuedConnection);
     }
     return *m_configuration;
 }
@@ -379,11 +381,30 @@ void frmKorvo::openConfiguration(int siteIndex, int mainTab, int subTab, int cha
 {
     if (siteIndex < 0 || siteIndex >= siteCount())
         return;
+    m_connectOnSave = -1;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     frmConfiguration &editor = configurationWindow();
     editor.LoadInitialData(siteIndex);
     editor.SelectConfigTab(mainTab, subTab, channel);
     QGuiApplication::restoreOverrideCursor();
+}
+
+void frmKorvo::choosePort(int siteIndex)
+{
+    openConfiguration(siteIndex, frmConfiguration::SiteTab, frmConfiguration::CommPage, -1);
+    if (siteIndex < 0 || siteIndex >= siteCount())
+        return;
+    configurationWindow().SelectPortChoice();
+    m_connectOnSave = siteIndex;
+}
+
+void frmKorvo::connectOnceSaved(int siteIndex)
+{
+    if (siteIndex != m_connectOnSave || siteIndex >= siteCount())
+        return;
+    m_connectOnSave = -1;
+    // Still without a port, the site asks again.
+    site(siteIndex).Connect();
 }
 
 void frmKorvo::closeConfigurationWindow()
@@ -421,6 +442,7 @@ void frmKorvo::wireSite(int index)
         followLinkKind();
     });
     connect(&s, &Site::accessCodesRequested, this, [this, &s] { openAccessCodes(s.SiteIndex()); });
+    connect(&s, &Site::configurePortRequested, this, [this, &s] { choosePort(s.SiteIndex()); });
     connect(&p, &SitePanel::logNowClicked, &s, &Site::logNowRequested);
     connect(&p, &SitePanel::trendRequested, this, [this, &s](int channel) { openTrend(s.SiteIndex(), channel); });
     if (m_alarms)

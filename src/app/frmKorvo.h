@@ -92,6 +92,9 @@ public:
     frmConfiguration &configurationWindow();
     // Opens the editor for a site at a page: mainTab 0 the site pages, 1 the channel pages.
     void openConfiguration(int siteIndex, int mainTab, int subTab, int channel);
+    // A site asked to connect without a port: the editor opens at its port list, and the site
+    // connects once the choice is saved.
+    void choosePort(int siteIndex);
     // The configuration dialog's "Access Codes..." and "Calibrate...".
     void openAccessCodes(int siteIndex);
     void openCalibration(int siteIndex, int channel);
@@ -158,6 +161,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void connectOnceSaved(int siteIndex);
     template <typename Window>
     void retireToolWindow(QPointer<Window> &window);
     void closeToolWindowsOf(const Site &leaving);
@@ -197,6 +201,8 @@ private:
     QMap<SiteCommand, std::function<void()>> m_commands;
     frmMultiView *m_multiView = nullptr;
     frmConfiguration *m_configuration = nullptr;
+    // The site that connects when the editor next saves it; -1 for none.
+    int m_connectOnSave = -1;
     ConfigTransferBridge *m_configurationBridge = nullptr;
     QPointer<frmAccessCodes> m_accessCodes;
     QPointer<frmMeterCal> m_calibration;

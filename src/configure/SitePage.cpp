@@ -2,6 +2,7 @@
 
 #include "InputRules.h"
 #include "MemoryVariant.h"
+#include "PortList.h"
 #include "RelaySelectByte.h"
 #include "SiteData.h"
 #include "TemperatureMapByte.h"
@@ -183,7 +184,7 @@ void storeConnection(const SitePageValues &v, SiteData &site)
 {
     SiteRecord &r = site.record;
     r.ConnType = quint8(std::clamp(v.connType, 0, 3));
-    const quint8 port = quint8(v.port.mid(3).toInt());
+    const quint8 port = quint8(PortList::numberIn(v.port));
     const qint16 interval = qint16(InputRules::numericValue(InputRules::updateInterval(v.updateInterval).text));
     switch (r.ConnType) {
     case 0:

@@ -46,7 +46,7 @@ struct SitePageValues
     // Connection (program side)
     int connType = 0;
     bool autoConnect = false, forceReconnect = false;
-    QString port; // "Com3"; empty when none
+    QString port; // "Com3", or a port list's label ("COM3  /dev/..."); empty when none
     QString baudRate, updateInterval, phoneNumber, modemSettings, host, hostPort;
     bool syncClock = false;
     int relayProtect = 0;

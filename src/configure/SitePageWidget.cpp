@@ -172,8 +172,9 @@ QWidget *SitePageWidget::buildComm()
 
     cmbPort = list(QStringLiteral("cmbPort"));
     cmbPort->setStyleSheet(QStringLiteral("QComboBox { background-color: #c8f0c8; }"));
-    cmdRefresh = button(QStringLiteral("cmdRefresh"), QStringLiteral("Filter "));
-    connect(cmdRefresh, &QPushButton::clicked, this, &SitePageWidget::filterPorts);
+    cmdRefresh = button(QStringLiteral("cmdRefresh"), QStringLiteral("Refresh"));
+    cmdRefresh->setToolTip(QStringLiteral("Look for serial ports again (an adapter just plugged in)"));
+    connect(cmdRefresh, &QPushButton::clicked, this, &SitePageWidget::refreshPorts);
     cmbBaud = list(QStringLiteral("cmbBaud"), ConfigLists::baudRates());
     cmdBaudSet = button(QStringLiteral("cmdBaudSet"), QStringLiteral("Set"));
     connect(cmdBaudSet, &QPushButton::clicked, this, [this] { emit setBaudRate(cmbBaud->currentText()); });
@@ -721,6 +722,11 @@ void SitePageWidget::setConnectionValues(const SitePageValues &v)
 int SitePageWidget::connectionType() const
 {
     return std::max(0, m_commGroup->checkedId());
+}
+
+void SitePageWidget::focusPort()
+{
+    cmbPort->setFocus();
 }
 
 void SitePageWidget::setPorts(const QStringList &ports)

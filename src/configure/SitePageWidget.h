@@ -34,6 +34,7 @@ public:
     void setConnectionValues(const SitePageValues &values);
     int connectionType() const;
     void setPorts(const QStringList &ports);
+    void focusPort();
     // Enables the controls that follow another control's state as that control says.
     void followDependencies();
 
@@ -53,7 +54,7 @@ public:
 
 signals:
     void connectionTypeChosen(int type);
-    void filterPorts();
+    void refreshPorts();
     void setBaudRate(const QString &baud);
     void sendTestEmail();
     void accessWebserver();

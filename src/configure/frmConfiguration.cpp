@@ -177,7 +177,7 @@ void frmConfiguration::LoadInitialData(int siteIndex)
     m_data = m_program.sharedSiteData(siteIndex);
     m_channel = 0;
     m_loading = true;
-    m_sitePage->setPorts(PortList::PopulatePorts(false, site().serialLink()));
+    m_sitePage->setPorts(PortList(m_program).labels());
     m_channelPage->setSite(m_data.get(), hardwareId());
     loadSitePage();
     m_channelPage->setChannelEntries(ConfigLists::channelEntries(data().eeprom.ExpansionCount));
@@ -195,9 +195,23 @@ void frmConfiguration::LoadInitialData(int siteIndex)
         m_actions.openAccessCodes(m_siteIndex);
 }
 
+SitePageValues frmConfiguration::pageValues() const
+{
+    SitePageValues values = m_sitePage->values();
+    const int port = PortList(m_program).choose(values.port);
+    values.port = port > 0 ? QStringLiteral("COM%1").arg(port) : QString();
+    return values;
+}
+
+void frmConfiguration::showPortLabel(SitePageValues &values) const
+{
+    values.port = PortList(m_program).labelOf(PortList::numberIn(values.port));
+}
+
 void frmConfiguration::loadSitePage()
 {
-    const SitePageValues values = SitePage::load(data(), hardwareId());
+    SitePageValues values = SitePage::load(data(), hardwareId());
+    showPortLabel(values);
     m_sitePage->setValues(values);
     m_channelPage->setRelayProtect(values.relayProtect);
     connectionTypeChosen(values.connType);
@@ -219,7 +233,7 @@ void frmConfiguration::SaveArrs(int what)
     if (!m_data)
         return;
     if (what == 0 || what == 1) {
-        SitePageValues values = m_sitePage->values();
+        SitePageValues values = pageValues();
         values.relayProtect = m_channelPage->relayProtect();
         SitePage::store(values, data(), hardwareId());
     }
@@ -248,9 +262,15 @@ void frmConfiguration::SaveEverything()
 
 void frmConfiguration::save()
 {
+    storePage();
+    emit saved(m_siteIndex);
+}
+
+void frmConfiguration::storePage()
+{
     if (!AccessLevels::isAdministrator(accessLevel())) {
         // Readers and Controllers keep their connection settings and nothing else.
-        SitePage::storeConnection(m_sitePage->values(), data());
+        SitePage::storeConnection(pageValues(), data());
         refreshPanel();
         return;
     }
@@ -259,7 +279,7 @@ void frmConfiguration::save()
         return;
     }
     log(QStringLiteral("Please note, most settings will not be saved until you connect to the unit."));
-    SitePage::storeConnection(m_sitePage->values(), data());
+    SitePage::storeConnection(pageValues(), data());
     refreshPanel();
 }
 
@@ -321,6 +341,13 @@ void frmConfiguration::SelectConfigTab(int mainTab, int subTab, int channel)
     showChannel(channel);
 }
 
+void frmConfiguration::SelectPortChoice()
+{
+    SelectConfigTab(SiteTab, CommPage, -1);
+    m_sitePage->focusPort();
+    log(QStringLiteral("Choose the serial port of this site, then Save: the site connects."));
+}
+
 void frmConfiguration::showChannel(int channel)
 {
     if (channel >= 0 && channel <= 8 * data().eeprom.ExpansionCount + 7 && channel != m_channel) {
@@ -366,6 +393,7 @@ void frmConfiguration::connectionTypeChosen(int type)
 {
     SitePageValues values = m_sitePage->values();
     SitePage::loadConnection(data(), type, values);
+    showPortLabel(values);
     values.connType = type;
     m_sitePage->setConnectionValues(values);
     for (QPushButton *b : {cmdDownload, cmdProgram})
@@ -477,12 +505,7 @@ void frmConfiguration::connectSitePage()
     SitePageWidget *p = m_sitePage;
     connect(p, &SitePageWidget::connectionTypeChosen, this, &frmConfiguration::connectionTypeChosen);
     connect(p, &SitePageWidget::log, this, &frmConfiguration::log);
-    connect(p, &SitePageWidget::filterPorts, this, [this] {
-        setCursor(Qt::WaitCursor);
-        log(QStringLiteral("Scanning for available ports. Please wait..."));
-        m_sitePage->setPorts(PortList::PopulatePorts(true, site().serialLink()));
-        unsetCursor();
-    });
+    connect(p, &SitePageWidget::refreshPorts, this, [this] { m_sitePage->setPorts(PortList(m_program).labels()); });
     connect(p, &SitePageWidget::setBaudRate, this, [this](const QString &baud) { site().SetBaudRate(baud); });
     connect(p, &SitePageWidget::sendTestEmail, this, [this] {
         SaveArrs(1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SitePage.h"
 #include "TransferMode.h"
 
 #include <QSet>
@@ -29,6 +30,8 @@ class frmConfiguration : public QDialog
 public:
     // Pages of the outer tab control.
     enum MainTab { SiteTab = 0, ChannelsTab = 1 };
+    // The site page that holds the port list.
+    static constexpr int CommPage = 1;
 
     // What the dialog asks of the windows around it; an action left empty disables its button.
     struct Actions
@@ -56,6 +59,8 @@ public:
     // Shows the dialog on a page: mainTab 0 with a page of the site tabs, 1 with a page of the
     // channel tabs and channel `channel` when the unit has it.
     void SelectConfigTab(int mainTab, int subTab, int channel);
+    // Shows the Comm page with the port list focused, for a site that has no port yet.
+    void SelectPortChoice();
     // The channel page shows channel `channel` (the one shown before is stored first).
     void showChannel(int channel);
     // The channel page filled again from the images, when it shows `channel`.
@@ -67,7 +72,7 @@ public:
     // Images from the dialog, the site file and the site panel, when the unit's version is known
     // and the user may configure; otherwise only the panel.
     void SaveEverything();
-    // "Save".
+    // "Save"; tells `saved` afterwards.
     void save();
     // "Save && Close": may offer the upload of what changed; hides the dialog.
     void saveAndClose();
@@ -91,6 +96,10 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
+signals:
+    // "Save" (also within "Save && Close") stored the page into site `siteIndex`'s record.
+    void saved(int siteIndex);
+
 private:
     void sendTestEmail();
     Site &site() const;
@@ -100,6 +109,12 @@ private:
     bool versionKnown() const;
     void log(const QString &text);
     void loadSitePage();
+    // What "Save" stores, by the user's rights and what is known of the unit.
+    void storePage();
+    // The page's values with the chosen port as its number ("COM3"), a new adapter given one.
+    SitePageValues pageValues() const;
+    // The port as the port list names it.
+    void showPortLabel(SitePageValues &values) const;
     void LoadChannelInfo(int c);
     void channelChosen(int c);
     void configTabChanged();

@@ -110,6 +110,22 @@ QString ReadIniValue(const QString &section, const QString &key, const QString &
     return QString::fromLatin1(value).left(MaxIniValueLength);
 }
 
+QStringList ReadIniKeys(const QString &section, const QString &file)
+{
+    CSimpleIniA ini;
+    if (!load(ini, file))
+        return {};
+    CSimpleIniA::TNamesDepend names;
+    ini.GetAllKeys(toBytes(section.trimmed()).c_str(), names);
+    names.sort(CSimpleIniA::Entry::LoadOrder());
+    QStringList keys;
+    for (const CSimpleIniA::Entry &name : names) {
+        const char *key = name.pItem;
+        keys << QString::fromLatin1(key[0] == KeyMarker ? key + 1 : key);
+    }
+    return keys;
+}
+
 qint16 WriteIniValue(const QString &section, const QString &key, const QString &value, const QString &file)
 {
     if (section.trimmed().isEmpty() || key.trimmed().isEmpty() || breaksLines(section) || breaksLines(key)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 // The two routines through which every INI file of the program (the options file and the
@@ -12,6 +13,8 @@
 inline constexpr int MaxIniValueLength = 254;
 
 QString ReadIniValue(const QString &section, const QString &key, const QString &file);
+// The keys of a section in the order of the file; none when the file or section is missing.
+QStringList ReadIniKeys(const QString &section, const QString &file);
 
 // Creates the file, section and key as needed and returns 1 when the value was stored, 0 when
 // not. The file is replaced whole or left as it was. A section, key or value that would break

@@ -6,6 +6,7 @@
 #include "FirmwareVersion.h"
 #include "KorvoCommands.h"
 #include "MemoryVariant.h"
+#include "PortList.h"
 #include "Program.h"
 #include "modWait.h"
 #include "vqSerialComm.h"
@@ -24,7 +25,7 @@ constexpr int GreetingReplyMs = 100;
 FirmwareSession::FirmwareSession(Program &program, QObject *parent)
     : QObject(parent), m_program(program), m_link(std::make_unique<vqSerialComm>())
 {
-    m_link->setPortMapDirectory(program.portMapDirectory());
+    PortList::useProgramPorts(*m_link, program);
 }
 
 FirmwareSession::~FirmwareSession() = default;

@@ -82,8 +82,8 @@ frmFWUpdater::frmFWUpdater(Program &program, Site *currentSite, const QString &s
 
     cmbPort = new QComboBox(this);
     cmbPort->setToolTip(QStringLiteral("COM port selection for serial comm."));
-    cmdRefresh = new QPushButton(QStringLiteral("Filter "), this);
-    cmdRefresh->setToolTip(QStringLiteral("Show available COM ports only"));
+    cmdRefresh = new QPushButton(QStringLiteral("Refresh"), this);
+    cmdRefresh->setToolTip(QStringLiteral("Look for serial ports again (an adapter just plugged in)"));
     cmdConnect = new QPushButton(QStringLiteral("Download FW Version"), this);
     PasswordTextBox = new QLineEdit(this);
     PasswordTextBox->setAlignment(Qt::AlignRight);
@@ -127,7 +127,7 @@ frmFWUpdater::frmFWUpdater(Program &program, Site *currentSite, const QString &s
     grid->addWidget(cmdClose, 6, 2);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(cmdRefresh, &QPushButton::clicked, this, &frmFWUpdater::Filter);
+    connect(cmdRefresh, &QPushButton::clicked, this, &frmFWUpdater::fillPorts);
     connect(cmdConnect, &QPushButton::clicked, this, &frmFWUpdater::DownloadFWVersion);
     connect(cmdUpdate, &QPushButton::clicked, this, &frmFWUpdater::BigButton);
     connect(cmdClose, &QPushButton::clicked, this, &frmFWUpdater::closeWindow);
@@ -163,7 +163,7 @@ void frmFWUpdater::openWindow()
     if (parentWidget())
         move(parentWidget()->window()->geometry().center() - rect().center());
     show();
-    fillPorts(false);
+    fillPorts();
 }
 
 void frmFWUpdater::releaseSite()
@@ -177,19 +177,12 @@ void frmFWUpdater::releaseSite()
         modWait::Wait(25);
 }
 
-void frmFWUpdater::fillPorts(bool scan)
+void frmFWUpdater::fillPorts()
 {
     m_scanning = true;
     const QString chosen = cmbPort->currentText();
     cmbPort->clear();
-    IvqSerialComm &link = m_session->link();
-    const qint16 kept = link.portNum();
-    for (const QString &port : PortList::PopulatePorts(scan, link)) {
-        // The port list names the device each number opens here.
-        link.setPortNum(qint16(port.mid(3).toInt()));
-        cmbPort->addItem(port + QStringLiteral("  ") + link.deviceName());
-    }
-    link.setPortNum(kept);
+    cmbPort->addItems(PortList(m_program).labels());
     const int again = cmbPort->findText(chosen);
     cmbPort->setCurrentIndex(again >= 0 ? again : (cmbPort->count() > 0 ? 0 : -1));
     m_scanning = false;
@@ -197,24 +190,7 @@ void frmFWUpdater::fillPorts(bool scan)
 
 int frmFWUpdater::selectedPort() const
 {
-    static const QRegularExpression number(QStringLiteral("^Com(\\d+)"));
-    const QRegularExpressionMatch m = number.match(cmbPort->currentText());
-    return m.hasMatch() ? m.captured(1).toInt() : 0;
-}
-
-void frmFWUpdater::Filter()
-{
-    HourGlass busy;
-    cmdRefresh->setEnabled(false);
-    cmdUpdate->setText(QStringLiteral("Scanning for available ports, please wait..."));
-    m_program.PrintMsg(QStringLiteral("FWUpdater"), QStringLiteral("Scanning for available ports, please wait..."));
-    fillPorts(true);
-    cmdRefresh->setEnabled(true);
-    if (m_firmware.loaded())
-        showLoadedCaption();
-    else
-        cmdUpdate->setText(BrowseCaption);
-    m_program.PrintMsg(QStringLiteral("FWUpdater"), QString());
+    return PortList(m_program).choose(cmbPort->currentText());
 }
 
 void frmFWUpdater::DownloadFWVersion()

@@ -34,7 +34,6 @@ public:
     void openWindow();
 
     // The handlers of the window's controls.
-    void Filter();
     void DownloadFWVersion();
     void BigButton();
     void Encode();
@@ -61,7 +60,7 @@ protected:
 
 private:
     void releaseSite();
-    void fillPorts(bool scan);
+    void fillPorts();
     int selectedPort() const;
     void setInfo(const QString &text, bool ok);
     void showLoadedCaption();

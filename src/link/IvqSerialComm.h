@@ -37,7 +37,8 @@ public:
     // Added after the original slots.
     // Folder where "COM<n>" entries map port numbers to any device (a symlink to a tty or pty).
     virtual void setPortMapDirectory(const QString &directory) = 0;  // 22
-    // The device that port number n opens: the port map's entry, else /dev/ttyS<n-1>.
+    // The device that port number n opens: the port map's entry, else the port table's, else
+    // /dev/ttyS<n-1>.
     virtual QString deviceName() const = 0;                          // 23
     // Receives OnCommEvent(data) while ONCommState is on.
     virtual void setOnCommEvent(std::function<void(const QByteArray &)> handler) = 0; // 24
@@ -52,4 +53,15 @@ public:
     virtual bool beginExchange(const QByteArray &body, ExchangeDone done) = 0; // 25
     // Ends a running exchange at once without calling its `done`; nothing more goes out for it.
     virtual void abandonExchange() = 0;                              // 26
+
+    // The program's port table: the device path kept for a port number, "" for none. It is asked
+    // each time a port opens, so a number given out after the link was made is found.
+    using PortTable = std::function<QString(qint16 portNumber)>;
+    virtual void setPortTable(PortTable table) = 0;                  // 27
+    // Why the last open failed: the port and its device, the system's reason and the remedy; ""
+    // once a port opened.
+    virtual QString openFailure() const = 0;                         // 28
+    // A device named outright (a command line's --device): it opens whatever the port number,
+    // and messages name it alone. An empty path goes back to the number.
+    virtual void setDevicePath(const QString &path) = 0;             // 29
 };

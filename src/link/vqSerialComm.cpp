@@ -7,9 +7,18 @@
 
 #include "KorvoFrame.h"
 
+#include "SerialPortInventory.h"
+
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <utility>
+
+#include <cerrno>
+#include <grp.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 vqSerialComm::vqSerialComm()
 {
@@ -41,8 +50,17 @@ vqSerialComm::~vqSerialComm()
     }
 }
 
+void vqSerialComm::setDevicePath(const QString &path)
+{
+    if (m_port.isOpen())
+        m_port.close();
+    m_devicePath = path;
+}
+
 QString vqSerialComm::deviceName() const
 {
+    if (!m_devicePath.isEmpty())
+        return m_devicePath;
     if (!m_portMapDirectory.isEmpty()) {
         const QFileInfo mapped(m_portMapDirectory + QStringLiteral("/COM") + QString::number(m_portNum));
         if (mapped.isSymLink())
@@ -50,17 +68,58 @@ QString vqSerialComm::deviceName() const
         if (mapped.exists())
             return mapped.absoluteFilePath();
     }
+    if (m_portTable) {
+        const QString kept = m_portTable(m_portNum);
+        if (!kept.isEmpty())
+            return kept;
+    }
     return QStringLiteral("/dev/ttyS") + QString::number(m_portNum - 1);
+}
+
+PortOpenFailure vqSerialComm::failureOf(const QString &device) const
+{
+    PortOpenFailure failure;
+    failure.device = device;
+    failure.port = m_devicePath.isEmpty() ? m_portNum : 0;
+    failure.holder = SerialLineHolder::of(device);
+    if (failure.holder.isHeld())
+        return failure;
+    const QByteArray path = QFile::encodeName(device);
+    struct stat node {};
+    if (::stat(path.constData(), &node) == 0) {
+        if (const group *owner = ::getgrgid(node.st_gid))
+            failure.deviceGroup = QString::fromLocal8Bit(owner->gr_name);
+    }
+    if (::access(path.constData(), R_OK | W_OK) != 0)
+        failure.error = errno;
+    else if (m_port.error() == QSerialPort::NoError)
+        failure.error = EBUSY; // the line is locked by a descriptor of another open
+    else
+        failure.detail = m_port.errorString();
+    return failure;
 }
 
 void vqSerialComm::openPort()
 {
     if (m_port.isOpen())
         return;
-    m_port.setPortName(deviceName());
+    // The real device is opened, so that every name of one line takes the same lock.
+    const QString device = SerialPortInventory::resolved(deviceName());
+    m_port.setPortName(device);
     m_answeredWhole = false;
-    if (!m_port.open(QIODevice::ReadWrite))
+    m_openFailure = {};
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        m_openFailure = failureOf(device);
         return;
+    }
+    // Programs that lock by descriptor (and this one, when the lock folder cannot be written)
+    // see the line as taken too.
+    if (::flock(m_port.handle(), LOCK_EX | LOCK_NB) != 0) {
+        m_port.close();
+        m_port.clearError();
+        m_openFailure = failureOf(device);
+        return;
+    }
     // A pseudo-terminal has no modem lines and refuses these; the port is open all the same.
     m_port.setDataTerminalReady(false);
     m_port.setRequestToSend(false);

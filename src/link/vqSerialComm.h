@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IvqSerialComm.h"
+#include "PortOpenFailure.h"
 #include "ResponseCollector.h"
 #include "SerialSettings.h"
 
@@ -52,6 +53,9 @@ public:
     void setOnCommEvent(std::function<void(const QByteArray &)> handler) override { m_onCommEvent = std::move(handler); }
     bool beginExchange(const QByteArray &body, ExchangeDone done) override;
     void abandonExchange() override;
+    void setPortTable(PortTable table) override { m_portTable = std::move(table); }
+    void setDevicePath(const QString &path) override;
+    QString openFailure() const override { return m_openFailure.isEmpty() ? QString() : m_openFailure.text(); }
 
 private:
     enum class Phase { Idle, Draining, Answering };
@@ -73,6 +77,7 @@ private:
     // Runs the event loop until bytes arrive, the response time ends or the port goes away.
     void waitForInput();
     void openPort();
+    PortOpenFailure failureOf(const QString &device) const;
     void onReadyRead();
     void onError(QSerialPort::SerialPortError error);
 
@@ -81,6 +86,9 @@ private:
     QDeadlineTimer m_answerDeadline{QDeadlineTimer::Forever};
     SerialSettings m_settings;
     QString m_portMapDirectory;
+    PortTable m_portTable;
+    QString m_devicePath;
+    PortOpenFailure m_openFailure;
     std::function<void(const QByteArray &)> m_onCommEvent;
     qint16 m_timeout = DefaultTimeout;
     qint16 m_portNum = 1;

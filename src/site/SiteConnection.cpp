@@ -198,7 +198,7 @@ bool SiteConnection::Connect()
         if (m_site.accessLevel() == Site::NobodyLoggedIn)
             return false;
     }
-    if (m_site.record().Ser.PortNum == 0) {
+    if (needsPortChoice()) {
         emit m_site.configurePortRequested();
         return false;
     }
@@ -229,14 +229,26 @@ bool SiteConnection::Connect()
     }
 }
 
+bool SiteConnection::needsPortChoice() const
+{
+    const SiteRecord &r = m_site.record();
+    switch (r.ConnType) {
+    case Site::ConnSerial:
+        return r.Ser.PortNum == 0;
+    case Site::ConnModem:
+        return r.Mdm.PortNum == 0;
+    default:
+        return false; // the network links need no serial port
+    }
+}
+
 bool SiteConnection::connectSerialOrModem()
 {
     const qint16 port = m_site.serialLink().portNum();
     if (!m_site.serialLink().testConnect(port)) {
-        m_program.dialogs().message(QStringLiteral("Port # %1 is unavailable or in use.  Make sure the port exists and no "
-                                                   "application is using it.")
-                                        .arg(port),
-                                    QString::fromLatin1(Program::Title), Dialogs::Icon::Information);
+        const QString problem = QStringLiteral("Cannot open ") + m_site.serialLink().openFailure();
+        m_site.log(problem);
+        m_program.dialogs().message(problem, QString::fromLatin1(Program::Title), Dialogs::Icon::Information);
         return false;
     }
 

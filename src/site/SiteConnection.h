@@ -51,6 +51,8 @@ public:
     void reconnectTick();
 
 private:
+    // A serial or modem site without a port: Connect asks for one instead.
+    bool needsPortChoice() const;
     bool connectSerialOrModem();
     bool connectWebServer();
     void dialModem();

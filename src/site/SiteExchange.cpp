@@ -11,6 +11,7 @@
 #include "KorvoCommands.h"
 #include "LinkError.h"
 #include "LinkPacket.h"
+#include "PortList.h"
 #include "Program.h"
 #include "SerialSettings.h"
 #include "Site.h"
@@ -38,7 +39,7 @@ SiteExchange::SiteExchange(Site &site, Program &program)
       m_tcp(vqComm::Create<IvqTCPIPComm>(QLatin1String(vqComm::TCPIPCommClass))),
       m_inet(vqComm::Create<IvqINETComm>(QLatin1String(vqComm::INETCommClass)))
 {
-    m_serial->setPortMapDirectory(m_program.portMapDirectory());
+    PortList::useProgramPorts(*m_serial, m_program);
 }
 
 SiteExchange::~SiteExchange() = default;

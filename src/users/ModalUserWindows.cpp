@@ -4,7 +4,7 @@
 #include "frmLocalUser.h"
 #include "frmLogin.h"
 
-ModalUserWindows::ModalUserWindows(UserSession &session, frmWizard::PortLister ports)
+ModalUserWindows::ModalUserWindows(UserSession &session, frmWizard::Ports ports)
     : m_session(session), m_ports(std::move(ports))
 {
 }

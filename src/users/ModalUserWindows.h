@@ -10,7 +10,7 @@ class UserSession;
 class ModalUserWindows : public StartupWindows
 {
 public:
-    ModalUserWindows(UserSession &session, frmWizard::PortLister ports);
+    ModalUserWindows(UserSession &session, frmWizard::Ports ports);
 
     WizardOutcome runWizard() override;
     void runLoginWindow() override;
@@ -18,5 +18,5 @@ public:
 
 private:
     UserSession &m_session;
-    frmWizard::PortLister m_ports;
+    frmWizard::Ports m_ports;
 };

@@ -39,8 +39,3 @@ bool WizardSetup::createSuperAdministrator(vqUserColl &users, const QString &nam
     users.securityKey = securityCode;
     return true;
 }
-
-int WizardSetup::portNumber(const QString &portName)
-{
-    return portName.mid(3).trimmed().toInt();
-}

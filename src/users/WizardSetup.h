@@ -27,7 +27,4 @@ public:
     // stored. The caller then makes the name the current user and saves the users file.
     static bool createSuperAdministrator(vqUserColl &users, const QString &name, const QString &password,
                                          const QString &securityCode, const QDateTime &now, Dialogs &dialogs);
-
-    // The number after the first three characters of a port name: "COM3" gives 3; 0 when none.
-    static int portNumber(const QString &portName);
 };

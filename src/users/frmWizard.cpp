@@ -9,17 +9,16 @@
 #include "vqUserColl.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-frmWizard::frmWizard(UserSession &session, PortLister ports, QWidget *parent)
+frmWizard::frmWizard(UserSession &session, Ports ports, QWidget *parent)
     : QDialog(parent), m_session(session), m_ports(std::move(ports)), m_txtUserName(new QLineEdit(this)),
       m_txtPassword(new QLineEdit(this)), m_txtSecurity(new QLineEdit(this)), m_txtAccessCode(new QLineEdit(this)),
-      m_cmbPort(new QComboBox(this)), m_cmdFilter(new QPushButton(QStringLiteral("Filter"), this)),
+      m_cmbPort(new QComboBox(this)), m_cmdRefresh(new QPushButton(QStringLiteral("Refresh"), this)),
       m_cmdProceed(new QPushButton(QStringLiteral("Proceed"), this)),
       m_cmdCancel(new QPushButton(QStringLiteral("Cancel"), this))
 {
@@ -41,7 +40,7 @@ frmWizard::frmWizard(UserSession &session, PortLister ports, QWidget *parent)
     fields->addRow(QStringLiteral("Access code (SUPER Admin):"), m_txtAccessCode);
     auto *portRow = new QHBoxLayout;
     portRow->addWidget(m_cmbPort, 1);
-    portRow->addWidget(m_cmdFilter);
+    portRow->addWidget(m_cmdRefresh);
     fields->addRow(QStringLiteral("Serial port number:"), portRow);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -51,8 +50,8 @@ frmWizard::frmWizard(UserSession &session, PortLister ports, QWidget *parent)
     column->addLayout(fields);
     column->addLayout(buttons);
 
-    showPorts(m_ports ? m_ports(false) : QStringList());
-    connect(m_cmdFilter, &QPushButton::clicked, this, &frmWizard::filter);
+    showPorts();
+    connect(m_cmdRefresh, &QPushButton::clicked, this, &frmWizard::showPorts);
     connect(m_cmdProceed, &QPushButton::clicked, this, &frmWizard::proceed);
     connect(m_cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -63,22 +62,15 @@ void frmWizard::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-void frmWizard::showPorts(const QStringList &ports)
+void frmWizard::showPorts()
 {
+    const QString chosen = m_cmbPort->currentText();
     m_cmbPort->clear();
-    m_cmbPort->addItems(ports);
-}
-
-void frmWizard::filter()
-{
-    if (!m_ports)
-        return;
-    m_cmbPort->clear();
-    m_cmbPort->addItem(QStringLiteral("Scanning. Please wait..."));
-    m_cmdFilter->setEnabled(false);
-    QCoreApplication::processEvents();
-    showPorts(m_ports(true));
-    m_cmdFilter->setEnabled(true);
+    if (m_ports.list)
+        m_cmbPort->addItems(m_ports.list());
+    const int again = m_cmbPort->findText(chosen);
+    if (again >= 0)
+        m_cmbPort->setCurrentIndex(again);
 }
 
 void frmWizard::proceed()
@@ -99,7 +91,7 @@ void frmWizard::proceed()
                     QStringLiteral("account %1, level Super Administrator (wizard)").arg(name),
                     m_session.saveUsers() ? QStringLiteral("saved") : QStringLiteral("not saved"));
     m_outcome.createdUser = program.currentUser;
-    m_outcome.portNumber = WizardSetup::portNumber(m_cmbPort->currentText());
+    m_outcome.portNumber = m_ports.choose ? m_ports.choose(m_cmbPort->currentText()) : 0;
     m_outcome.accessCode = m_txtAccessCode->text();
     accept();
 }

@@ -17,10 +17,15 @@ class frmWizard : public QDialog
 {
     Q_OBJECT
 public:
-    // ports(scan) lists the serial ports ("Com1" …); with scan only those that open.
-    using PortLister = std::function<QStringList(bool scan)>;
+    // The serial ports as the port lists show them, and the number a shown port is chosen as
+    // (a new adapter is given one then).
+    struct Ports
+    {
+        std::function<QStringList()> list;
+        std::function<int(const QString &label)> choose;
+    };
 
-    frmWizard(UserSession &session, PortLister ports, QWidget *parent = nullptr);
+    frmWizard(UserSession &session, Ports ports, QWidget *parent = nullptr);
 
     WizardOutcome outcome() const { return m_outcome; }
 
@@ -29,7 +34,7 @@ public:
     QLineEdit *securityCodeBox() const { return m_txtSecurity; }
     QLineEdit *accessCodeBox() const { return m_txtAccessCode; }
     QComboBox *portList() const { return m_cmbPort; }
-    QPushButton *filterButton() const { return m_cmdFilter; }
+    QPushButton *refreshButton() const { return m_cmdRefresh; }
     QPushButton *proceedButton() const { return m_cmdProceed; }
     QPushButton *cancelButton() const { return m_cmdCancel; }
 
@@ -37,19 +42,18 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void filter();
     void proceed();
-    void showPorts(const QStringList &ports);
+    void showPorts();
 
     UserSession &m_session;
-    PortLister m_ports;
+    Ports m_ports;
     WizardOutcome m_outcome;
     QLineEdit *m_txtUserName;
     QLineEdit *m_txtPassword;
     QLineEdit *m_txtSecurity;
     QLineEdit *m_txtAccessCode;
     QComboBox *m_cmbPort;
-    QPushButton *m_cmdFilter;
+    QPushButton *m_cmdRefresh;
     QPushButton *m_cmdProceed;
     QPushButton *m_cmdCancel;
 };

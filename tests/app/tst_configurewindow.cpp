@@ -5,6 +5,7 @@
 #include "frmConfiguration.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <array>
 #include <QLineEdit>
@@ -163,6 +164,29 @@ private slots:
 
         h.sites->removeSite(1, false);
         QTRY_VERIFY(!h.sites->findChild<frmAccessCodes *>());
+    }
+
+    // Connect on a new site without a port opens the editor at its port list; once a port is
+    // chosen and saved, the site connects.
+    void connectWithoutAPortOpensThePortChoice()
+    {
+        SitesHome h;
+        h.logIn(QStringLiteral("admin"), 3);
+        SimProcess sim;
+        QVERIFY(h.startSerialSim(sim, 2));
+        QVERIFY(!h.connectSerial(0, 0));
+
+        frmConfiguration &editor = h.sites->configurationWindow();
+        QVERIFY(editor.isVisible());
+        auto *ports = editor.findChild<QComboBox *>(QStringLiteral("cmbPort"));
+        QVERIFY(ports && ports->isVisible());
+        const int simPort = ports->findText(QStringLiteral("COM2  "), Qt::MatchStartsWith);
+        QVERIFY2(simPort >= 0, qPrintable(ports->itemText(0)));
+        ports->setCurrentIndex(simPort);
+        editor.findChild<QPushButton *>(QStringLiteral("cmdSave"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(h.sites->site(0).IsConnected(), 20000);
+        QCOMPARE(h.program().siteData(0).record.Ser.PortNum, 2);
+        h.sites->site(0).Disconnect();
     }
 };
 

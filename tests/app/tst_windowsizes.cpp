@@ -152,7 +152,7 @@ private slots:
         h.main.show();
         std::vector<std::pair<const char *, std::function<std::unique_ptr<QWidget>()>>> windows;
         windows.emplace_back("login", [&] { return std::make_unique<frmLogin>(h.session); });
-        windows.emplace_back("wizard", [&] { return std::make_unique<frmWizard>(h.session, frmWizard::PortLister{}); });
+        windows.emplace_back("wizard", [&] { return std::make_unique<frmWizard>(h.session, frmWizard::Ports{}); });
         LocalUserAccounts accounts(h.session, nullptr, {});
         windows.emplace_back("users", [&] { return std::make_unique<frmLocalUser>(accounts); });
         const Autostart autostart(h.home.path(), QStringLiteral("/usr/bin/KorvoInterface"));

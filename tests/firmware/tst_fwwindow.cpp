@@ -46,8 +46,8 @@ private slots:
         QCOMPARE(home.dialogs.shown.front().title, QStringLiteral("DATA LOSS WARNING!!!"));
         QVERIFY(w.windowTitle().endsWith(" Firmware Updater"));
         QCOMPARE(w.PasswordTextBox->text(), QStringLiteral("40617395"));
-        QCOMPARE(w.cmbPort->count(), 16);
-        QVERIFY(w.cmbPort->itemText(0).startsWith("Com1  "));
+        // The simulator's port map entry comes first, named by its device.
+        QCOMPARE(w.cmbPort->itemText(0), QStringLiteral("COM1  ") + sim.devicePath());
         QVERIFY(!w.cmdUpdate->isEnabled());
 
         // The hidden encoder behind the logo.

@@ -1,3 +1,4 @@
+#include "CtlRun.h"
 #include "LocalPort.h"
 #include "MonitorHome.h"
 #include "MonitorRun.h"
@@ -10,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -126,6 +128,16 @@ private slots:
         const MonitorRun second = MonitorRun::of(m.arguments());
         QCOMPARE(second.status, 1);
         QVERIFY2(second.err.contains(QStringLiteral("already running")), qPrintable(second.err));
+
+        // korvoctl on a line the monitor holds is told who holds it.
+        QTemporaryDir ctlHome;
+        const CtlRun held = runKorvoctl({QStringLiteral("--home"), ctlHome.path(), QStringLiteral("--device"),
+                                         m.path() + QStringLiteral("data/ports/COM1"), QStringLiteral("--code"),
+                                         QStringLiteral("40617395"), QStringLiteral("ping")});
+        QCOMPARE(held.status, 1);
+        QVERIFY2(held.err.contains(QStringLiteral("Device or resource busy; held by korvo-monitor (pid %1)")
+                                       .arg(monitor.processId())),
+                 qPrintable(held.err));
 
         // A critical alarm is listed and mailed.
         QCOMPARE(serial.console(QStringLiteral("alarm 3 4")), QStringLiteral("ok"));

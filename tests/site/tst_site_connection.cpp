@@ -2,11 +2,11 @@
 #include "IvqSerialComm.h"
 #include "KorvoCommands.h"
 #include "LoginPrompt.h"
-#include "PortList.h"
 #include "UnitMemoryMap.h"
 #include "SiteWithSim.h"
 #include "TestRegistry.h"
 
+#include <QFileInfo>
 #include <QSet>
 
 // Connecting to the simulated unit, the command queue and polling, end to end.
@@ -83,11 +83,15 @@ private slots:
         QVERIFY(!s.site->Connect());
         QCOMPARE(configure.count(), 1);
 
-        // A port that does not exist.
+        // A port that does not exist: the number, the device and why, in the box and in the log.
         s.record().Ser.PortNum = 9;
         QVERIFY(!s.site->Connect());
-        QCOMPARE(s.home.dialogs.lastText(),
-                 QStringLiteral("Port # 9 is unavailable or in use.  Make sure the port exists and no application is using it."));
+        const QString problem = QStringLiteral("Cannot open COM9 (/dev/ttyS8): No such file or directory; check that the "
+                                               "adapter is plugged in");
+        if (!QFileInfo::exists(QStringLiteral("/dev/ttyS8"))) {
+            QCOMPARE(s.home.dialogs.lastText(), problem);
+            QCOMPARE(s.program().messageLog().rows().back().message, problem);
+        }
     }
 
     void pollsEveryGroup()
@@ -268,15 +272,6 @@ private slots:
         QCOMPARE(s.site->serialLink().Settings(), QStringLiteral("19200,n,8,1"));
         QCOMPARE(int(s.site->IsResponding()), 1);
         QVERIFY(!s.program().globalHold);
-    }
-
-    void portScanFindsMappedPorts()
-    {
-        SiteWithSim s;
-        QCOMPARE(PortList::PopulatePorts(false, s.site->serialLink()).size(), 16);
-        const QStringList found = PortList::PopulatePorts(true, s.site->serialLink());
-        QVERIFY2(found.contains(QStringLiteral("Com1")), qPrintable(found.join(',')));
-        QVERIFY(!s.site->serialLink().isConnected());
     }
 
     void theProgramWideHoldStopsEveryPoll()

@@ -239,13 +239,6 @@ private slots:
         if (!accepted)
             QCOMPARE(message, QStringLiteral("Username/Password cannot be blank and must be at least 5 characters long."));
     }
-
-    void theWizardsPortNumber()
-    {
-        QCOMPARE(WizardSetup::portNumber(QStringLiteral("COM3")), 3);
-        QCOMPARE(WizardSetup::portNumber(QStringLiteral("COM12")), 12);
-        QCOMPARE(WizardSetup::portNumber(QStringLiteral("")), 0);
-    }
 };
 
 KORVO_TEST(LoginTest)

@@ -80,20 +80,25 @@ private slots:
     }
 
     // The wizard makes the super administrator, keeps the key, saves the users and hands the
-    // chosen port and access code back; "Filter" shows only the ports that open.
+    // chosen port and access code back; "Refresh" lists the ports again and keeps the choice.
     void createsTheSuperAdministrator()
     {
         UsersHome h;
-        QList<bool> scans;
-        frmWizard wizard(h.session, [&](bool scan) {
-            scans << scan;
-            return scan ? QStringList{QStringLiteral("Com3")} : QStringList{QStringLiteral("Com1"), QStringLiteral("Com2")};
-        });
+        QStringList ports{QStringLiteral("COM1  /dev/ttyS0"), QStringLiteral("/dev/ttyUSB0")};
+        QStringList chosen;
+        frmWizard wizard(h.session,
+                         {[&] { return ports; },
+                          [&](const QString &label) {
+                              chosen << label;
+                              return 3;
+                          }});
         wizard.show();
         QCOMPARE(wizard.portList()->count(), 2);
-        wizard.filterButton()->click();
-        QCOMPARE(scans, (QList<bool>{false, true}));
-        QCOMPARE(wizard.portList()->currentText(), QStringLiteral("Com3"));
+        wizard.portList()->setCurrentIndex(1);
+        ports.prepend(QStringLiteral("COM2  /dev/ttyS1"));
+        wizard.refreshButton()->click();
+        QCOMPARE(wizard.portList()->count(), 3);
+        QCOMPARE(wizard.portList()->currentText(), QStringLiteral("/dev/ttyUSB0"));
 
         wizard.userNameBox()->setText(QStringLiteral("Chief"));
         wizard.passwordBox()->setText(QStringLiteral("chief-pw"));
@@ -103,6 +108,7 @@ private slots:
 
         QCOMPARE(wizard.result(), int(QDialog::Accepted));
         QCOMPARE(wizard.outcome().createdUser, QStringLiteral("Chief"));
+        QCOMPARE(chosen, QStringList{QStringLiteral("/dev/ttyUSB0")});
         QCOMPARE(wizard.outcome().portNumber, 3);
         QCOMPARE(wizard.outcome().accessCode, QStringLiteral("87654321"));
         QCOMPARE(h.program().currentUser, QStringLiteral("Chief"));

@@ -180,10 +180,11 @@ bool isGlobalOption(const QString &option)
 // Whether the unit named by the line is needed at all for this command.
 bool needsUnit(const CtlArguments &a)
 {
-    // Files, mail, the readings history and the audit trail need no unit: whatever connection the line names
+    // Files, mail, the readings history, the audit trail and the machine's ports need no unit: whatever connection the line names
     // is not used. A script may run without a unit, and firmware files are made and read without one.
     if (CtlArguments::isFileCommand(a.command) || CtlArguments::isMailCommand(a.command)
-        || a.command == QLatin1String("history") || a.command == QLatin1String("audit"))
+        || a.command == QLatin1String("history") || a.command == QLatin1String("audit")
+        || a.command == QLatin1String("ports"))
         return false;
     if (a.command == QLatin1String("script") && !a.namesUnit())
         return false;

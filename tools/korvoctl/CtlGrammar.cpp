@@ -31,6 +31,7 @@ const QList<Command> &commands()
         {"seeprom-write", "Writes bytes into the unit's serial EEPROM.", {{"ADDR:address", "HEX:data"}}},
         {"send", "Sends one framed request; prints the answer's code and body.", {{"CODE:byte", "[HEX:body]"}}},
         {"identify", "Connects the site and prints what the unit is.", {{}}},
+        {"ports", "Lists this machine's serial ports with the numbers the program gives them.", {{}}},
         {"poll", "Reads one group of eight channels.", {{"GROUP:group"}}},
         {"watch", "Polls until interrupted, one line per channel and poll.", {{"[--groups all]", "[--count N:count]"}}},
         {"relay", "Operates a momentary relay.",

@@ -9,6 +9,7 @@
 #include "CtlHistoryCommands.h"
 #include "CtlHomeCommands.h"
 #include "CtlMailCommand.h"
+#include "CtlPortCommands.h"
 #include "CtlScriptCommand.h"
 #include "CtlSiteCommands.h"
 #include "IvqSerialComm.h"
@@ -51,7 +52,6 @@ void applyConnection(const CtlArguments &args, Program &program, int port)
         break;
     case CtlArguments::Via::Web:
         r.ConnType = Site::ConnWebServer;
-        r.Ser.PortNum = 1; // a site needs a port chosen before it connects at all
         r.INET.HostAddress = args.host;
         r.INET.PortNum = args.httpPort;
         break;
@@ -139,6 +139,11 @@ int main(int argc, char **argv)
         out.flush();
         return status;
     }
+    if (CtlPortCommands::handles(args->command)) {
+        const int status = CtlPortCommands(program, out).run();
+        out.flush();
+        return status;
+    }
     if (CtlHistoryCommands::handles(args->command)) {
         const int status = CtlHistoryCommands(*args, program, out, err).run();
         out.flush();
@@ -157,13 +162,14 @@ int main(int argc, char **argv)
     site.setAccessLevel(args->accessLevel);
     IvqSerialComm &link = site.serialLink();
 
-    // A device named on the command line is reached through a private port map of its own.
+    // A device named on the command line is opened as it is; the firmware updater's own link
+    // reaches it through a private port map.
     QTemporaryDir privatePorts;
     int port = args->port;
     if (!args->device.isEmpty()) {
         port = 1;
         QFile::link(QFileInfo(args->device).absoluteFilePath(), privatePorts.path() + QStringLiteral("/COM1"));
-        link.setPortMapDirectory(privatePorts.path());
+        link.setDevicePath(QFileInfo(args->device).absoluteFilePath());
     }
     applyConnection(*args, program, port);
 
@@ -184,7 +190,7 @@ int main(int argc, char **argv)
             link.setTimeout(qint16(args->timeoutMs));
         link.vqcConnect();
         if (!link.isConnected()) {
-            err << "korvoctl: cannot open " << link.deviceName() << "\n";
+            err << "korvoctl: cannot open " << link.openFailure() << "\n";
             return KorvoCtl::ExitRefused;
         }
         status = line.run();
