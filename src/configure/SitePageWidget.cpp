@@ -377,7 +377,7 @@ QWidget *SitePageWidget::buildLogs()
 
 QWidget *SitePageWidget::buildEmail()
 {
-    chkEmailOutlook = check(QStringLiteral("chkEmailOutlook"), QStringLiteral("Send via Outlook Express"));
+    chkEmailOutlook = check(QStringLiteral("chkEmailOutlook"), QStringLiteral("Send with the system's mail transfer agent (sendmail)"));
     txtSMTPServ = textBox(QStringLiteral("txtSMTPServ"));
     txtSMTPPort = timerBox(QStringLiteral("txtSMTPPort"));
     cmbSMTPTls = list(QStringLiteral("cmbSMTPTls"), ConfigLists::smtpTlsModes());
@@ -400,11 +400,6 @@ QWidget *SitePageWidget::buildEmail()
                                                    "access token (XOAUTH2); run without a shell"));
     connect(chkSMTPReqAuth, &QCheckBox::toggled, this, [this] { followDependencies(); });
     connect(chkEmailOutlook, &QCheckBox::toggled, this, [this] { followDependencies(); });
-    connect(chkEmailOutlook, &QCheckBox::clicked, this, [this](bool on) {
-        if (on)
-            emit log(QStringLiteral("Disable 'Warn me when other applications try to send mail as me.' option in Outlook "
-                                    "Express's Options > Security dialog to avoid seeing the security warning."));
-    });
     lblSMTPUN = new QLabel(QStringLiteral("Username:"));
     lblSMTPPW = new QLabel(QStringLiteral("Password:"));
     lblSMTPTokenFile = new QLabel(QStringLiteral("Access Token File:"));

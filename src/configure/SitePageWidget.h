@@ -72,7 +72,6 @@ signals:
     void advancedCommand(int index);
     void uploadTime();
     void syncNow();
-    void log(const QString &text);
 
 private:
     QWidget *buildGeneral();

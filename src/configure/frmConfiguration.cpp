@@ -504,7 +504,6 @@ void frmConfiguration::connectSitePage()
 {
     SitePageWidget *p = m_sitePage;
     connect(p, &SitePageWidget::connectionTypeChosen, this, &frmConfiguration::connectionTypeChosen);
-    connect(p, &SitePageWidget::log, this, &frmConfiguration::log);
     connect(p, &SitePageWidget::refreshPorts, this, [this] { m_sitePage->setPorts(PortList(m_program).labels()); });
     connect(p, &SitePageWidget::setBaudRate, this, [this](const QString &baud) { site().SetBaudRate(baud); });
     connect(p, &SitePageWidget::sendTestEmail, this, [this] {
