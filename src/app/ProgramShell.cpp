@@ -212,6 +212,13 @@ void ProgramShell::fillShutdownHooks()
     };
 }
 
+void ProgramShell::endApplication()
+{
+    // Not quit(): it asks every window to close first, and one that refuses (the alarm window
+    // while alarms stand) would cancel it and keep the program alive after its shutdown.
+    QCoreApplication::exit(0);
+}
+
 void ProgramShell::processShutDown()
 {
     modMain::ProcessShutDown(m_program, m_hooks);

@@ -61,6 +61,9 @@ public:
     // The save and unload steps of the end; each part of the program fills its own.
     ShutdownHooks &shutdownHooks() { return m_hooks; }
 
+    // Ends the event loop once finished: everything is saved, so no window is asked again.
+    static void endApplication();
+
 signals:
     // Everything is saved and unloaded: the process may end.
     void finished();

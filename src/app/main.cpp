@@ -38,7 +38,7 @@ int runUninstall(QApplication &app, Program &program, Dialogs &dialogs)
 int runProgram(QApplication &app, Program &program, Dialogs &dialogs)
 {
     ProgramShell shell(program, dialogs);
-    QObject::connect(&shell, &ProgramShell::finished, &app, &QApplication::quit);
+    QObject::connect(&shell, &ProgramShell::finished, &app, &ProgramShell::endApplication);
     if (!shell.start())
         return 0;
     return app.exec();

@@ -1,11 +1,13 @@
 #include "AlarmCenter.h"
 #include "AlarmWindows.h"
+#include "ProgramShell.h"
 #include "SMTPMailer.h"
 #include "SimProcess.h"
 #include "SitesHome.h"
 #include "TestRegistry.h"
 
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 // The alarm windows from the sites window: "Alarms" asks for a connection first, then opens the
@@ -48,6 +50,30 @@ private slots:
         windows.viewerWindow()->button(4)->click(); // "Remove ALL Alarms (New and Saved)"
         QTRY_VERIFY_WITH_TIMEOUT(!windows.alarmWindow() || !windows.alarmWindow()->isVisible(), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(sim.show().contains(QLatin1String("alarms: 0 new, 0 saved")), 20000);
+    }
+
+    // The alarm window refuses to close while alarms stand; the end of the program must not ask it.
+    void theProgramEndsWhileTheAlarmWindowRefusesToClose()
+    {
+        SitesHome h;
+        h.logIn(QStringLiteral("admin"), 3);
+        SMTPMailer mailer(h.program().clock());
+        AlarmCenter center(h.program(), mailer);
+        AlarmWindows windows(h.program(), center, *h.sites, [] { return 3; });
+        h.sites->setAlarms(&center, &windows);
+        SimProcess sim;
+        QVERIFY(h.startSerialSim(sim, 1));
+        QVERIFY(h.connectSerial(0, 1));
+        QCOMPARE(sim.console(QStringLiteral("alarm 2 6")), QStringLiteral("ok"));
+        QTRY_VERIFY_WITH_TIMEOUT(windows.alarmWindow() && windows.alarmWindow()->isVisible(), 20000);
+        QVERIFY(!windows.alarmWindow()->close());
+
+        QTimer::singleShot(0, &ProgramShell::endApplication);
+        QTimer stillRunning;
+        stillRunning.setSingleShot(true);
+        connect(&stillRunning, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        stillRunning.start(5000);
+        QCOMPARE(QCoreApplication::exec(), 0);
     }
 };
 
