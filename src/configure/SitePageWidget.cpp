@@ -431,7 +431,7 @@ QWidget *SitePageWidget::buildEmail()
     options->addWidget(test, 9, 0);
     auto *master = button(QStringLiteral("cmdEditEmails"), QStringLiteral("Edit Master List"));
     connect(master, &QPushButton::clicked, this, &SitePageWidget::editMasterEmails);
-    options->addWidget(master, 7, 1, Qt::AlignLeft);
+    options->addWidget(master, 9, 1, Qt::AlignLeft);
 
     txtEmailMoreOpt = new QPlainTextEdit;
     txtEmailMoreOpt->setObjectName(QStringLiteral("txtEmailMoreOpt"));
