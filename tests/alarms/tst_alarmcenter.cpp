@@ -48,6 +48,23 @@ public:
     QStringList played;
 };
 
+// The program's alarm list for one site, its sounds recorded instead of played.
+struct SoundedCenter
+{
+    SoundedCenter(Program &program, Site &site, const QString &soundFolder)
+        : mailer(program.clock()), center(program, mailer), sites(site)
+    {
+        center.setSoundPlayer(&player);
+        center.setSoundFolder(soundFolder);
+        center.setSites(&sites);
+    }
+
+    SMTPMailer mailer;
+    AlarmCenter center;
+    RecordingPlayer player;
+    OneSite sites;
+};
+
 QString picturePath(const QString &name)
 {
     return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
@@ -76,13 +93,9 @@ private slots:
         s.record().AlarmAudio.MtrCritAudioEnab[2] = true;
         s.record().AlarmAudio.MtrCritAudioFile[2] = QStringLiteral("no-such-sound.wav");
         QTemporaryDir noSounds;
-        SMTPMailer mailer(s.program().clock());
-        AlarmCenter center(s.program(), mailer);
-        RecordingPlayer player;
-        center.setSoundPlayer(&player);
-        center.setSoundFolder(noSounds.path());
-        OneSite sites(*s.site);
-        center.setSites(&sites);
+        SoundedCenter sounded(s.program(), *s.site, noSounds.path());
+        AlarmCenter &center = sounded.center;
+        const RecordingPlayer &player = sounded.player;
 
         center.PlayAlarmAudio(0, 2, AlarmKinds::MeterHighCritical);
         center.PlayAlarmAudio(0, 2, AlarmKinds::MeterHighCritical);
@@ -124,14 +137,10 @@ private slots:
         s.record().DisconEmail = QStringLiteral("duty@example.com");
         QTemporaryDir sounds;
         QFile(sounds.filePath(QStringLiteral("ding.wav"))).open(QIODevice::WriteOnly);
-
-        SMTPMailer mailer(s.program().clock());
-        AlarmCenter center(s.program(), mailer);
-        RecordingPlayer player;
-        center.setSoundPlayer(&player);
-        center.setSoundFolder(sounds.path());
-        OneSite sites(*s.site);
-        center.setSites(&sites);
+        SoundedCenter sounded(s.program(), *s.site, sounds.path());
+        AlarmCenter &center = sounded.center;
+        const RecordingPlayer &player = sounded.player;
+        OneSite &sites = sounded.sites;
         center.attachSite(*s.site);
         AlarmWindows windows(s.program(), center, sites, [] { return 3; });
 

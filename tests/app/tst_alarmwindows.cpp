@@ -10,6 +10,25 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+namespace {
+
+// A super administrator's sites window with the program's alarm list and its windows.
+struct AlarmsHome
+{
+    AlarmsHome()
+    {
+        h.logIn(QStringLiteral("admin"), 3);
+        h.sites->setAlarms(&center, &windows);
+    }
+
+    SitesHome h;
+    SMTPMailer mailer{h.program().clock()};
+    AlarmCenter center{h.program(), mailer};
+    AlarmWindows windows{h.program(), center, *h.sites, [] { return 3; }};
+};
+
+} // namespace
+
 // The alarm windows from the sites window: "Alarms" asks for a connection first, then opens the
 // viewer of the selected site; a unit's alarm brings up the alarm window over the program.
 class AlarmWindowsTest : public QObject
@@ -19,12 +38,9 @@ class AlarmWindowsTest : public QObject
 private slots:
     void alarmsCommandOpensTheViewerOfAConnectedSite()
     {
-        SitesHome h;
-        h.logIn(QStringLiteral("admin"), 3);
-        SMTPMailer mailer(h.program().clock());
-        AlarmCenter center(h.program(), mailer);
-        AlarmWindows windows(h.program(), center, *h.sites, [] { return 3; });
-        h.sites->setAlarms(&center, &windows);
+        AlarmsHome a;
+        SitesHome &h = a.h;
+        AlarmWindows &windows = a.windows;
 
         h.sites->runCommand(SiteCommand::Alarms);
         QCOMPARE(h.home.dialogs.lastText(), QStringLiteral("Undetermined unit hardware/firmware version.  Please connect first."));
@@ -55,12 +71,9 @@ private slots:
     // The alarm window refuses to close while alarms stand; the end of the program must not ask it.
     void theProgramEndsWhileTheAlarmWindowRefusesToClose()
     {
-        SitesHome h;
-        h.logIn(QStringLiteral("admin"), 3);
-        SMTPMailer mailer(h.program().clock());
-        AlarmCenter center(h.program(), mailer);
-        AlarmWindows windows(h.program(), center, *h.sites, [] { return 3; });
-        h.sites->setAlarms(&center, &windows);
+        AlarmsHome a;
+        SitesHome &h = a.h;
+        AlarmWindows &windows = a.windows;
         SimProcess sim;
         QVERIFY(h.startSerialSim(sim, 1));
         QVERIFY(h.connectSerial(0, 1));

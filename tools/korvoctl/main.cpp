@@ -90,6 +90,12 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     QTextStream err(stderr);
 
+    // What a command printed reaches standard output before the process ends.
+    const auto flushed = [&out](int status) {
+        out.flush();
+        return status;
+    };
+
     QString error;
     auto args = CtlArguments::parse(app.arguments().mid(1), error);
     if (!args)
@@ -110,16 +116,11 @@ int main(int argc, char **argv)
             return KorvoCtl::ExitNotOnThisLink;
         }
     }
-    if (CtlArguments::isMailCommand(args->command)) {
-        const int status = CtlMailCommand(*args, out, err).run();
-        out.flush();
-        return status;
-    }
+    if (CtlArguments::isMailCommand(args->command))
+        return flushed(CtlMailCommand(*args, out, err).run());
     if (CtlArguments::isFileCommand(args->command)) {
         QTextStream in(stdin);
-        const int status = CtlFileCommands(*args, in, out, err).run();
-        out.flush();
-        return status;
+        return flushed(CtlFileCommands(*args, in, out, err).run());
     }
 
     ConsoleDialogs dialogs;
@@ -134,26 +135,14 @@ int main(int argc, char **argv)
         err << "[" << row.source << "] " << row.message << Qt::endl;
     });
 
-    if (CtlAuditCommands::handles(args->command)) {
-        const int status = CtlAuditCommands(*args, program, out, err).run();
-        out.flush();
-        return status;
-    }
-    if (CtlPortCommands::handles(args->command)) {
-        const int status = CtlPortCommands(program, out).run();
-        out.flush();
-        return status;
-    }
-    if (CtlHistoryCommands::handles(args->command)) {
-        const int status = CtlHistoryCommands(*args, program, out, err).run();
-        out.flush();
-        return status;
-    }
-    if (CtlHomeCommands::handles(args->command)) {
-        const int status = CtlHomeCommands(*args, program, out, err).run();
-        out.flush();
-        return status;
-    }
+    if (CtlAuditCommands::handles(args->command))
+        return flushed(CtlAuditCommands(*args, program, out, err).run());
+    if (CtlPortCommands::handles(args->command))
+        return flushed(CtlPortCommands(program, out).run());
+    if (CtlHistoryCommands::handles(args->command))
+        return flushed(CtlHistoryCommands(*args, program, out, err).run());
+    if (CtlHomeCommands::handles(args->command))
+        return flushed(CtlHomeCommands(*args, program, out, err).run());
 
     if (!args->code.isEmpty())
         program.siteData(0).eeprom.SERIALPW[size_t(args->accessLevel)] = QString::fromLatin1(args->code.toLatin1().toBase64());
