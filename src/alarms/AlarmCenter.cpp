@@ -308,14 +308,14 @@ void AlarmCenter::dispatchTick()
 
 void AlarmCenter::onFeedback(const QString &ID, const QString &message, qint16 code)
 {
-    Q_UNUSED(code)
     QString text = message;
     text.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
     if (ID == AlarmMailTracker::MailerId) {
         m_feedback = text + QLatin1Char(' ') + m_program.clock().now().toString(QStringLiteral("MM-dd-yyyy HH:mm:ss"));
         emit feedbackChanged(m_feedback);
     } else if (ID == QLatin1String("ScriptSend")) {
-        m_program.PrintMsg(QStringLiteral("Script"), QStringLiteral("Message: ") + message);
+        // A message that did not go out is the mailer's news, whoever asked for it.
+        m_program.PrintMsg(code == 0 ? QStringLiteral("Script") : EmailSource, QStringLiteral("Message: ") + message);
     } else if (ID == QLatin1String("LogSend")) {
         m_program.PrintMsg(QStringLiteral("Logs"), QStringLiteral("Sending log: ") + message, true);
     }

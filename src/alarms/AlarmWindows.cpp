@@ -26,13 +26,13 @@ void AlarmWindows::showAlarmWindow(bool focus)
     if (!m_alarm) {
         m_alarm = new frmAlarm(m_program, m_center);
         m_alarm->setViewerAction([this] { showViewer(); });
+        m_alarm->setMainWindow(m_mainWindow);
     }
     m_alarm->present(focus);
 }
 
 void AlarmWindows::closeAlarmWindow()
 {
-    // The list is empty by now, so the window lets itself be closed.
     if (m_alarm)
         m_alarm->close();
 }

@@ -12,6 +12,7 @@ class AlarmSites;
 class AlarmViewer;
 class Program;
 
+
 // The alarm window and the alarm viewer: the alarm window comes with the first alarm and goes
 // with the last; the viewer opens on request.
 class AlarmWindows : public QObject
@@ -23,6 +24,8 @@ public:
                  QObject *parent = nullptr);
     ~AlarmWindows() override;
 
+    // The alarm window keeps clear of this window's commands.
+    void setMainWindow(QMainWindow *main) { m_mainWindow = main; }
     frmAlarm *alarmWindow() const { return m_alarm; }
     frmViewAlarms *viewerWindow() const { return m_viewerWindow; }
     // Opens the viewer, or refreshes it when it is open.
@@ -36,6 +39,7 @@ private:
     AlarmCenter &m_center;
     std::function<int()> m_userLevel;
     AlarmViewer *m_viewer;
+    QPointer<QMainWindow> m_mainWindow;
     QPointer<frmAlarm> m_alarm;
     QPointer<frmViewAlarms> m_viewerWindow;
 };

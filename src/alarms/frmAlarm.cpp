@@ -1,15 +1,20 @@
 #include "frmAlarm.h"
 
 #include "AlarmCenter.h"
+#include "AlarmWindowPlacement.h"
 #include "Program.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -32,6 +37,32 @@ QPixmap alarmPicture(int size)
     p.setFont(font);
     p.drawText(picture.rect(), Qt::AlignCenter, QStringLiteral("!"));
     return picture;
+}
+
+QRect onScreen(const QWidget *w)
+{
+    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+
+// The main window's menu bar and toolbars, where the operator's commands are.
+QRect commandsOf(const QMainWindow &main)
+{
+    QRect commands;
+    if (main.menuBar()->isVisible())
+        commands = onScreen(main.menuBar());
+    for (const QToolBar *bar : main.findChildren<QToolBar *>())
+        if (bar->isVisible())
+            commands |= onScreen(bar);
+    return commands;
+}
+
+// The window manager's decoration around a window; none before it has one.
+QMargins decorationOf(const QWidget &w)
+{
+    const QRect inner = w.geometry();
+    const QRect outer = w.frameGeometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
 }
 
 } // namespace
@@ -60,10 +91,13 @@ frmAlarm::frmAlarm(Program &program, AlarmCenter &center, QWidget *parent)
     m_list->setToolTip(QStringLiteral("Current active alarms."));
     m_list->header()->setStretchLastSection(true);
     layout->addWidget(m_list, 1);
-    layout->addWidget(m_feedback);
-
-    if (QScreen *screen = this->screen())
-        resize(screen->availableGeometry().width(), screen->geometry().height() / 5);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(m_feedback, 1);
+    auto *hide = new QPushButton(QStringLiteral("&Hide"), this);
+    hide->setToolTip(QStringLiteral("Hide this window until the next alarm. The alarms stay listed."));
+    connect(hide, &QPushButton::clicked, this, &QWidget::close);
+    bottom->addWidget(hide);
+    layout->addLayout(bottom);
 
     connect(m_list, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { rowClicked(item); });
     connect(&m_center, &AlarmCenter::rowsChanged, this, &frmAlarm::fillRows);
@@ -92,6 +126,8 @@ void frmAlarm::fillRows()
 void frmAlarm::present(bool focus)
 {
     const bool wasVisible = isVisible();
+    if (!wasVisible)
+        place();
     show();
     raise();
     if (focus && wasVisible)
@@ -117,33 +153,29 @@ void frmAlarm::closeEvent(QCloseEvent *event)
 {
     if (m_center.viewerOpen())
         emit m_center.viewerRefreshRequested();
-    if (!m_center.queue().isEmpty()) {
-        event->ignore();
-        m_program.PrintMsg(QStringLiteral("Main"), QStringLiteral("Alarms are still present, unable to close the window."));
-        return;
-    }
+    if (!m_center.queue().isEmpty())
+        m_program.PrintMsg(QStringLiteral("Main"),
+                           QStringLiteral("The alarm window is hidden; it opens again with the next alarm."));
     event->accept();
 }
 
-void frmAlarm::spanScreenWidth()
+void frmAlarm::place()
 {
-    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))
+    const QScreen *screen = m_mainWindow ? m_mainWindow->screen() : this->screen();
+    if (!screen)
         return;
-    if (QScreen *screen = this->screen()) {
-        const QRect area = screen->availableGeometry();
-        setGeometry(area.left(), area.top(), area.width(), height());
+    AlarmWindowPlacement placement;
+    placement.available = screen->availableGeometry();
+    placement.wantedHeight = screen->geometry().height() / 5;
+    placement.minimumHeight = fontMetrics().height() * 8;
+    QMargins decoration = decorationOf(*this);
+    if (m_mainWindow && m_mainWindow->isVisible()) {
+        placement.mainFrame = m_mainWindow->frameGeometry();
+        placement.mainControls = commandsOf(*m_mainWindow);
+        if (decoration.isNull())
+            decoration = decorationOf(*m_mainWindow);
     }
-}
-
-void frmAlarm::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    spanScreenWidth();
-}
-
-void frmAlarm::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        spanScreenWidth();
+    const QRect frame = placement.frame();
+    move(frame.topLeft());
+    resize(frame.size().shrunkBy(decoration));
 }

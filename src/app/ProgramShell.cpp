@@ -155,6 +155,7 @@ void ProgramShell::loadSitesWindow()
     m_sites->setWorkspace(m_workspace.get());
     m_alarmWindows = std::make_unique<AlarmWindows>(m_program, alarms(), *m_sites,
                                                     [this] { return int(m_session->currentLevel()); });
+    m_alarmWindows->setMainWindow(m_main.get());
     m_sites->setAlarms(&alarms(), m_alarmWindows.get());
     m_sites->setSoftwareLogs(&m_services->softwareLogs());
     m_sites->setHistory(&m_services->historyRecorder());

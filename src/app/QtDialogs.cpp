@@ -1,14 +1,13 @@
 #include "QtDialogs.h"
 
+#include "DesktopOpener.h"
 #include "Program.h"
 #include "modWait.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QUrl>
 
 namespace {
 
@@ -80,7 +79,7 @@ Dialogs::Answer QtDialogs::askYesNoCancel(const QString &text, const QString &ti
 
 void QtDialogs::openWithDefaultProgram(const QString &path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    DesktopOpener::open(path, [this](const QString &why) { message(why, QStringLiteral("Open"), Icon::Exclamation); });
 }
 
 namespace {

@@ -24,6 +24,8 @@ frmAbout::frmAbout(int firmwareMajor, int firmwareMinor, QWidget *owner)
                        "over a serial line, a modem, TCP/IP or the unit's web server."),
         this);
     description->setWordWrap(true);
+    // The wrapped text sets the window's width: wide enough for the title beside the window buttons.
+    description->setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 60);
     m_lblSoftware->setObjectName(QStringLiteral("lblSoftware"));
     m_lblFirmware->setObjectName(QStringLiteral("lblFirmware"));
 

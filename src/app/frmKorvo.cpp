@@ -841,8 +841,21 @@ bool frmKorvo::connectedThroughWebServer(int index) const
 
 void frmKorvo::disconnectAllSites()
 {
-    for (int i = 0; i < siteCount(); ++i)
+    m_disconnectedForLogin.clear();
+    for (int i = 0; i < siteCount(); ++i) {
+        if (site(i).IsConnected())
+            m_disconnectedForLogin << &site(i);
         ErrorTrap::guard(m_program, [&] { site(i).Disconnect(); });
+    }
+}
+
+void frmKorvo::reconnectSites()
+{
+    const QList<QPointer<Site>> sites = std::exchange(m_disconnectedForLogin, {});
+    for (const QPointer<Site> &s : sites) {
+        if (s && !s->IsConnected())
+            ErrorTrap::guard(m_program, [&] { s->Connect(); });
+    }
 }
 
 void frmKorvo::runLoginWindow()

@@ -137,6 +137,7 @@ public:
 
     // SessionHost
     void disconnectAllSites() override;
+    void reconnectSites() override;
     void applyUserToSites(int level, const QString &userName) override;
     void runLoginWindow() override;
     void closeConfigurationWindow() override;
@@ -198,6 +199,7 @@ private:
     SitesMenus *m_menus;
     std::vector<std::unique_ptr<SiteSlot>> m_sites;
     RetiredObjects m_retired;
+    QList<QPointer<Site>> m_disconnectedForLogin;
     QMap<SiteCommand, std::function<void()>> m_commands;
     frmMultiView *m_multiView = nullptr;
     frmConfiguration *m_configuration = nullptr;

@@ -53,6 +53,8 @@ frmProgOptions::frmProgOptions(ProgramOptions &options, ProgramOptionsHost &host
     m_txtWSOpt->setObjectName(QStringLiteral("txtWSOpt"));
     m_txtWSOpt->setReadOnly(true);
     m_txtWSOpt->setEnabled(false);
+    // Room for a workspace's path under the home folder, and so for the window's title.
+    m_txtWSOpt->setMinimumWidth(m_txtWSOpt->fontMetrics().averageCharWidth() * 48);
     m_cmdBrowse->setObjectName(QStringLiteral("cmdWSOpt0"));
     m_cmdDone->setObjectName(QStringLiteral("cmdWSOpt1"));
 

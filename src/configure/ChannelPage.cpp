@@ -29,6 +29,18 @@ float numberOf(const QString &text)
     return float(InputRules::numericValue(text));
 }
 
+// Stores a number box into `target` when it holds a number; otherwise keeps what was there and
+// names the box in a problem.
+bool storeNumber(const QString &text, const QString &box, float &target, QStringList &problems)
+{
+    if (!InputRules::isNumeric(text)) {
+        problems << QStringLiteral("%1 \"%2\" is not a number; it was not changed.").arg(box, text.trimmed());
+        return false;
+    }
+    target = numberOf(text);
+    return true;
+}
+
 } // namespace
 
 AutoFixValues AutoFixValues::load(quint8 relayByte, quint8 closureByte, quint8 relayMask, int listCount)
@@ -147,13 +159,16 @@ void store(const ChannelPageValues &v, SiteData &site, int c, int hardwareId, QS
 
     s.MeterLabels[i] = v.meterLabel;
     s.MeterUnitLabels[i] = v.meterUnits;
-    const float maxScale = numberOf(v.maxScale);
-    const float minScale = numberOf(v.minScale);
-    if (maxScale > minScale) {
-        s.MeterMaxScale[i] = maxScale;
-        s.MeterMinScale[i] = minScale;
-    } else {
-        problems << QStringLiteral("Meter min scale may not equal or be greater than meter max scale");
+    float maxScale = s.MeterMaxScale[i];
+    float minScale = s.MeterMinScale[i];
+    if (storeNumber(v.maxScale, QStringLiteral("Max Scale Val:"), maxScale, problems)
+        && storeNumber(v.minScale, QStringLiteral("Min Scale Val:"), minScale, problems)) {
+        if (maxScale > minScale) {
+            s.MeterMaxScale[i] = maxScale;
+            s.MeterMinScale[i] = minScale;
+        } else {
+            problems << QStringLiteral("Meter min scale may not equal or be greater than meter max scale");
+        }
     }
     r.MeterFormat[i] = v.meterFormat;
     s.StatusLabels[i] = v.statusLabel;
@@ -165,12 +180,12 @@ void store(const ChannelPageValues &v, SiteData &site, int c, int hardwareId, QS
     r.AlarmDisplay.FlashNC[i] = v.flashWarning;
     r.AlarmDisplay.FlashC[i] = v.flashCritical;
 
-    e.HighAlarmC[i] = numberOf(v.highCriticalLimit);
-    e.LowAlarmC[i] = numberOf(v.lowCriticalLimit);
+    storeNumber(v.highCriticalLimit, QStringLiteral("Upper alarm limit:"), e.HighAlarmC[i], problems);
+    storeNumber(v.lowCriticalLimit, QStringLiteral("Lower alarm limit:"), e.LowAlarmC[i], problems);
     const WarningAlarmValues &low = v.warnings[ChannelPageValues::LowWarning];
     const WarningAlarmValues &high = v.warnings[ChannelPageValues::HighWarning];
-    e.LowAlarmNC[i] = numberOf(low.limit);
-    e.HighAlarmNC[i] = numberOf(high.limit);
+    storeNumber(low.limit, QStringLiteral("Lower warning limit:"), e.LowAlarmNC[i], problems);
+    storeNumber(high.limit, QStringLiteral("Upper warning limit:"), e.HighAlarmNC[i], problems);
     s.LowRelayNC[i] = low.fix.relayByte(mask);
     s.LowClosureTimeNC[i] = low.fix.closureByte();
     s.HighRelayNC[i] = high.fix.relayByte(mask);

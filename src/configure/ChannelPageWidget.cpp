@@ -130,8 +130,8 @@ QWidget *ChannelPageWidget::buildTelemetry()
 {
     txtMeterLabel = labelBox(QStringLiteral("txtMeterLabel"));
     txtMeterUnitLabel = labelBox(QStringLiteral("txtMeterUnitLabel"));
-    txtMeterMaxScale = textBox(QStringLiteral("txtMeterMaxScale"));
-    txtMeterMinScale = textBox(QStringLiteral("txtMeterMinScale"));
+    txtMeterMaxScale = numberBox(QStringLiteral("txtMeterMaxScale"), [] { return QStringLiteral("Max Scale Val:"); });
+    txtMeterMinScale = numberBox(QStringLiteral("txtMeterMinScale"), [] { return QStringLiteral("Min Scale Val:"); });
     txtMeterFormat = textBox(QStringLiteral("txtMeterFormat"));
     txtMeterFormat->setToolTip(QStringLiteral("Number picture of the reading: 0 a digit always shown, # a digit shown "
                                               "when significant, . the decimal point, , thousands"));
@@ -235,8 +235,8 @@ QWidget *ChannelPageWidget::buildMeterAlarms()
 {
     chkHighAC = check(QStringLiteral("chkHighAC"), QStringLiteral("Upper alarm enabled"));
     chkLowAC = check(QStringLiteral("chkLowAC"), QStringLiteral("Lower alarm enabled"));
-    txtHighACrit = textBox(QStringLiteral("txtHighACrit"));
-    txtLowACrit = textBox(QStringLiteral("txtLowACrit"));
+    txtHighACrit = numberBox(QStringLiteral("txtHighACrit"), [] { return QStringLiteral("Upper alarm limit:"); });
+    txtLowACrit = numberBox(QStringLiteral("txtLowACrit"), [] { return QStringLiteral("Lower alarm limit:"); });
     auto *critical = new QGridLayout;
     critical->addWidget(chkHighAC, 0, 0, 1, 2);
     critical->addWidget(new QLabel(QStringLiteral("Upper alarm limit:")), 1, 0);
@@ -247,8 +247,8 @@ QWidget *ChannelPageWidget::buildMeterAlarms()
 
     cmbAlarmNCList = list(QStringLiteral("cmbAlarmNCList"), ConfigLists::warningAlarms());
     chkSelectedNCA = check(QStringLiteral("chkSelectedNCA"), QStringLiteral("Lower alarm enabled"));
-    txtNCAlarmVal = textBox(QStringLiteral("txtNCAlarmVal"));
     lblNCAlarmVal = new QLabel(QStringLiteral("Lower alarm limit:"));
+    txtNCAlarmVal = numberBox(QStringLiteral("txtNCAlarmVal"), [this] { return lblNCAlarmVal->text(); });
     connect(cmbAlarmNCList, &QComboBox::activated, this, [this](int selection) {
         keepWarning();
         showWarning(selection);

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QToolTip>
 
 namespace ConfigWidgets {
 
@@ -30,6 +32,18 @@ QLineEdit *textBox(const QString &name, int maxLength)
     box->setObjectName(name);
     if (maxLength > 0)
         box->setMaxLength(maxLength);
+    return box;
+}
+
+QLineEdit *numberBox(const QString &name, const std::function<QString()> &caption)
+{
+    auto *box = textBox(name);
+    static const QRegularExpression number(QStringLiteral(R"(\s*[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?\s*)"));
+    box->setValidator(new QRegularExpressionValidator(number, box));
+    QObject::connect(box, &QLineEdit::inputRejected, box, [box, caption] {
+        QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())),
+                           caption() + QStringLiteral(" takes a number, such as 12.5"), box);
+    });
     return box;
 }
 

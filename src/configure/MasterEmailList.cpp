@@ -2,6 +2,8 @@
 
 #include "AccessLevels.h"
 
+#include <QRegularExpression>
+
 MasterEmailList MasterEmailList::load(const SiteSMTPInfo &smtp)
 {
     MasterEmailList list;
@@ -16,10 +18,24 @@ MasterEmailList MasterEmailList::load(const SiteSMTPInfo &smtp)
     return list;
 }
 
-void MasterEmailList::setAddress(int r, const QString &text)
+QString MasterEmailList::addressProblem(const QString &text)
 {
-    if (valid(r))
-        m_rows[size_t(r)].address = text;
+    if (text.isEmpty())
+        return {};
+    // One mailbox as a server takes it in RCPT TO: a local part, "@", a domain of dotted labels.
+    static const QRegularExpression mailbox(
+        QStringLiteral(R"(^[^\s@<>(),;:"\[\]\\]+@[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?(?:\.[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?)*$)"));
+    if (mailbox.match(text).hasMatch())
+        return {};
+    return QStringLiteral("Email Address \"%1\" is not an e-mail address (such as name@example.com).").arg(text);
+}
+
+bool MasterEmailList::setAddress(int r, const QString &text)
+{
+    if (!valid(r) || !addressProblem(text).isEmpty())
+        return false;
+    m_rows[size_t(r)].address = text;
+    return true;
 }
 
 void MasterEmailList::setName(int r, const QString &text)

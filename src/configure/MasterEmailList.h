@@ -26,8 +26,12 @@ public:
     static MasterEmailList load(const SiteSMTPInfo &smtp);
 
     const Row &row(int r) const { return m_rows.at(size_t(r)); }
-    // Out-of-range rows are ignored: a click outside the list must not write anywhere.
-    void setAddress(int r, const QString &text);
+    // Why a typed address cannot take alarm e-mails, or empty when it can (an empty text clears
+    // the entry).
+    static QString addressProblem(const QString &text);
+    // Out-of-range rows are ignored: a click outside the list must not write anywhere. An
+    // address with a problem is refused (false) and the row keeps what it had.
+    bool setAddress(int r, const QString &text);
     void setName(int r, const QString &text);
     void setTime(int r, const QString &text);
     // Empties address, name and time of each row named.

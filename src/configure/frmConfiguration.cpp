@@ -535,7 +535,11 @@ void frmConfiguration::connectSitePage()
     connect(p, &SitePageWidget::browseLog, this, &frmConfiguration::browseLog);
     connect(p, &SitePageWidget::openLog, this, [this](int index) {
         const QString path = m_sitePage->logFile(index);
-        if (!path.isEmpty())
+        if (path.isEmpty())
+            m_program.dialogs().message(QStringLiteral("No file is chosen for this log yet: choose one with its "
+                                                       "\"...\" button."),
+                                        QStringLiteral("Open Log"), Dialogs::Icon::Information);
+        else
             m_program.dialogs().openWithDefaultProgram(path);
     });
     connect(p, &SitePageWidget::accessCodes, this, [this] {

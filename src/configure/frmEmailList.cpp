@@ -221,8 +221,8 @@ void frmEmailList::changed()
 void frmEmailList::cellClicked(int row, int column)
 {
     // A click elsewhere in the list keeps what was typed into the open editor.
-    if (txtCell->isOpen() && (txtCell->row() != row || txtCell->column() != column))
-        storeCellEditor();
+    if (txtCell->isOpen() && (txtCell->row() != row || txtCell->column() != column) && !storeCellEditor())
+        return;
     if (column == EmailColumn || column == NameColumn) {
         picTime->hide();
         txtCell->open(row, column);
@@ -231,18 +231,26 @@ void frmEmailList::cellClicked(int row, int column)
     }
 }
 
-void frmEmailList::storeCellEditor()
+bool frmEmailList::storeCellEditor()
 {
     if (!txtCell->isOpen())
-        return;
+        return true;
     const int row = txtCell->row();
-    if (txtCell->column() == EmailColumn)
-        m_list.setAddress(row, txtCell->text());
-    else
+    if (txtCell->column() == EmailColumn) {
+        const QString problem = MasterEmailList::addressProblem(txtCell->text().trimmed());
+        if (!problem.isEmpty()) {
+            // The editor stays open with what was typed, for the operator to mend or Esc.
+            m_program.dialogs().message(problem, title(), Dialogs::Icon::Exclamation);
+            return false;
+        }
+        m_list.setAddress(row, txtCell->text().trimmed());
+    } else {
         m_list.setName(row, txtCell->text());
+    }
     showRow(row);
     txtCell->close();
     changed();
+    return true;
 }
 
 void frmEmailList::openTimeEditor(int row)
@@ -340,7 +348,8 @@ QMenu &frmEmailList::popupMenu()
 
 void frmEmailList::clearSelected()
 {
-    storeCellEditor();
+    if (!storeCellEditor())
+        return;
     QList<int> rows;
     for (const QModelIndex &index : lstEmails->selectionModel()->selectedRows())
         rows << index.row();
@@ -397,7 +406,8 @@ void frmEmailList::saveSms()
 
 void frmEmailList::saveEmails()
 {
-    storeCellEditor();
+    if (!storeCellEditor())
+        return;
     if (m_list.store(m_site.data().record.SMTPInfo, m_site.accessLevel()))
         emit listStored(m_site.SiteIndex());
     else

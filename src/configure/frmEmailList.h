@@ -58,7 +58,8 @@ private:
     void fill();
     void showRow(int r);
     void cellClicked(int row, int column);
-    void storeCellEditor();
+    // Takes what the open cell editor holds; false when it refused it (the editor stays open).
+    bool storeCellEditor();
     void openTimeEditor(int row);
     void timeChoiceChanged();
     void timeDone();

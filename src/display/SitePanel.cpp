@@ -144,7 +144,7 @@ void SitePanel::buildTab(int t)
     tab.frame->installEventFilter(this);
     tab.picVQ = new QLabel(tab.frame);
     tab.picVQ->setScaledContents(true);
-    tab.lblAccess = arialLabel(QStringLiteral("Not Logged In"), tab.frame);
+    tab.lblAccess = arialLabel(m_accessCaption, tab.frame);
     tab.lblConnect = arialLabel(QStringLiteral("Connection status: Not Connected"), tab.frame);
     tab.lblConnectType = arialLabel(QStringLiteral("Com 1 (38400 BR)"), tab.frame);
     tab.lblConnectType->installEventFilter(this);
@@ -519,6 +519,8 @@ void SitePanel::UpdateToolTips(int c)
 
 void SitePanel::UpdateUserLabel(const QString &caption)
 {
+    // Kept for the channel tabs that are built later, as expansion chassis are found.
+    m_accessCaption = caption;
     for (int t = 0; t < m_shownTabs; ++t) {
         m_tabPages[size_t(t)].lblAccess->setText(caption);
         m_tabPages[size_t(t)].lblAccess->adjustSize();

@@ -145,6 +145,7 @@ private:
     QTabBar *m_tabs;
     std::vector<Tab> m_tabPages;
     int m_shownTabs = 0;
+    QString m_accessCaption = QStringLiteral("Not Logged In");
     bool m_building = false;
     // A removed tab cannot come back in the same run.
     bool m_removedOnce = false;

@@ -156,7 +156,8 @@ void frmTrend::buildControls()
     sideColumn->addWidget(add);
 
     auto *chart = new QChart;
-    chart->legend()->setAlignment(Qt::AlignRight);
+    // Below the plot, the legend takes no width from the time axis however many traces it names.
+    chart->legend()->setAlignment(Qt::AlignBottom);
     m_view = new TrendChartView(chart, this);
     auto *splitter = new QSplitter(this);
     splitter->addWidget(side);

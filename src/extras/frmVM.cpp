@@ -7,6 +7,7 @@
 #include "VirtualMeterRules.h"
 #include "VirtualMeterWindows.h"
 #include "SEEPromImage.h"
+#include "ScriptObjects.h"
 #include "frmMeterVM.h"
 #include "frmOperators.h"
 
@@ -171,7 +172,7 @@ void frmVM::showOperators()
     QStringList labels;
     for (int i = 0; i < m_program.siteCount(); ++i)
         labels << m_program.siteData(i).seeprom.SiteLabel;
-    m_operators->InitControls(txtCell, korvo::OperatorsPurpose::VirtualMeter, labels);
+    m_operators->InitControls(txtCell, korvo::OperatorsPurpose::VirtualMeter, ScriptObjects::names(labels));
     m_operators->move(frameGeometry().right() + 1, frameGeometry().top());
 }
 
@@ -190,6 +191,13 @@ void frmVM::endEdit(bool commit)
     if (column == ColFunction && VirtualMeterRules::refusesFunction(text)) {
         if (!m_warnedWhileTyping)
             m_program.dialogs().message(VirtualMeterRules::SetRefused, Title, Dialogs::Icon::Exclamation);
+        return;
+    }
+    bool isNumber = true;
+    if ((column == ColMin || column == ColMax) && (text.trimmed().toFloat(&isNumber), !isNumber)) {
+        m_program.dialogs().message(lstVM->horizontalHeaderItem(column)->text() + QStringLiteral(" \"") + text
+                                        + QStringLiteral("\" is not a number; it was not changed."),
+                                    Title, Dialogs::Icon::Exclamation);
         return;
     }
     if (lstVM->item(row, column)->text() == text)
@@ -240,7 +248,12 @@ QString frmVM::Test()
     if (!window)
         return {};
     QString result = window->RunCode(lstVM->item(row, ColFunction)->text());
-    return result.remove(VirtualMeterRules::ErrorMark);
+    if (!result.contains(VirtualMeterRules::ErrorMark))
+        return result;
+    // A formula that fails shows no meter: a dial at 0 would pass for a reading.
+    m_windows.DestroyVMFRM(m_siteIndex, row);
+    return result.remove(VirtualMeterRules::ErrorMark)
+           + QStringLiteral("\n\nVirtual meter #%1 is switched off until its formula works.").arg(row + 1);
 }
 
 void frmVM::closeEvent(QCloseEvent *event)

@@ -63,8 +63,11 @@ FileDialogKind FileDialogKind::forSave(int kind, const QString &givenName, const
     dialog.defaultExtension = QString::fromLatin1(text->extension);
     dialog.folder = program.dataDirectory();
     if (kind == Log) {
-        // A log is saved in the form its name asks for.
-        dialog.defaultExtension = QFileInfo(name).suffix().toLower();
+        // A log is saved in the form its name asks for; a name that asks for none is text.
+        const QString asked = QFileInfo(name).suffix().toLower();
+        const bool known = asked == QLatin1String("txt") || asked == QLatin1String("html") || asked == QLatin1String("rtf");
+        dialog.fileName = known ? withoutExtension(name) : name + QStringLiteral(".txt");
+        dialog.defaultExtension = known ? asked : QStringLiteral("txt");
         dialog.filterIndex = dialog.defaultExtension == QLatin1String("html") ? 2
                              : dialog.defaultExtension == QLatin1String("rtf") ? 3
                                                                                : 1;

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStackedLayout>
+#include <QTimer>
 
 namespace {
 
@@ -111,20 +112,26 @@ frmFWUpdater::frmFWUpdater(Program &program, Site *currentSite, const QString &s
     lblFWInfo->setAlignment(Qt::AlignCenter);
     lblFWInfo->setWordWrap(true);
     setInfo(QStringLiteral("Please select a COM port and click Download FW Version"), false);
+    auto *warning = new QLabel(QStringLiteral("Updating the firmware erases most of the unit's settings. Download the "
+                                              "unit's configuration first: you will need to upload it again afterwards."),
+                               this);
+    warning->setWordWrap(true);
+    warning->setStyleSheet(QStringLiteral("color: #b00000"));
     cmdClose = new QPushButton(QStringLiteral("Close"), this);
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(imgLogo, 0, 0, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Serial COM Port"), this), 1, 0);
-    grid->addWidget(cmbPort, 1, 1);
-    grid->addWidget(cmdRefresh, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Korvo Access Password"), this), 2, 0);
-    grid->addWidget(PasswordTextBox, 2, 1);
-    grid->addWidget(cmdConnect, 2, 2);
-    grid->addWidget(stepPanel, 3, 0, 1, 3);
-    grid->addWidget(picProgress, 4, 0, 1, 3);
-    grid->addWidget(lblFWInfo, 5, 0, 1, 3);
-    grid->addWidget(cmdClose, 6, 2);
+    grid->addWidget(warning, 1, 0, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Serial COM Port"), this), 2, 0);
+    grid->addWidget(cmbPort, 2, 1);
+    grid->addWidget(cmdRefresh, 2, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Korvo Access Password"), this), 3, 0);
+    grid->addWidget(PasswordTextBox, 3, 1);
+    grid->addWidget(cmdConnect, 3, 2);
+    grid->addWidget(stepPanel, 4, 0, 1, 3);
+    grid->addWidget(picProgress, 5, 0, 1, 3);
+    grid->addWidget(lblFWInfo, 6, 0, 1, 3);
+    grid->addWidget(cmdClose, 7, 2);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(cmdRefresh, &QPushButton::clicked, this, &frmFWUpdater::fillPorts);
@@ -152,11 +159,6 @@ void frmFWUpdater::setInfo(const QString &text, bool ok)
 
 void frmFWUpdater::openWindow()
 {
-    m_program.dialogs().message(QStringLiteral("UPDATING THE FIRMWARE WILL ERASE MOST OF THE SETTINGS IN THE UNIT!") + CrLf
-                                    + CrLf
-                                    + QStringLiteral("MAKE SURE TO DOWNLOAD THE DATA BEFORE THE UPDATE AS YOU WILL NEED "
-                                                     "TO RE-UPLOAD EVERYTHING TO THE UNIT AFTERWARDS."),
-                                QStringLiteral("DATA LOSS WARNING!!!"), Dialogs::Icon::Information);
     m_session->setRecovery(false);
     releaseSite();
     PasswordTextBox->setText(WizardSetup::factoryAccessCode(m_program.optionsFile()));
@@ -170,6 +172,7 @@ void frmFWUpdater::releaseSite()
 {
     if (!m_site)
         return;
+    m_siteWasConnected = m_site->IsConnected();
     m_site->Disconnect();
     QElapsedTimer waited;
     waited.start();
@@ -396,4 +399,11 @@ void frmFWUpdater::closeEvent(QCloseEvent *event)
     m_firmware.clear();
     m_session->link().vqcDisconnect();
     event->accept();
+    // The site had its line taken for the update; it gets it back once the window has gone.
+    if (m_site && m_siteWasConnected) {
+        QTimer::singleShot(0, m_site, [site = m_site] {
+            if (site && !site->IsConnected())
+                site->Connect();
+        });
+    }
 }

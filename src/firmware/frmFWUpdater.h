@@ -15,7 +15,8 @@ class QPushButton;
 class Site;
 
 // "Firmware Updater": flashes a KFF file into the unit on a serial port of the user's choice,
-// over a link of its own. The site of the current tab is disconnected while the window is open;
+// over a link of its own. The site of the current tab is disconnected while the window is open,
+// and connected again when it closes if it was connected before;
 // when the chosen port is that site's, its configuration can be kept across the update. A left
 // press on the logo with Shift, Ctrl or Alt held encodes a HEX file into a KFF file.
 class frmFWUpdater : public QWidget
@@ -29,7 +30,7 @@ public:
     frmFWUpdater(Program &program, Site *currentSite, const QString &securityKey, QWidget *parent = nullptr);
     ~frmFWUpdater() override;
 
-    // Shows the data-loss warning, frees the current site's line, then shows the window with the
+    // Frees the current site's line, then shows the window (with its data-loss warning) and the
     // ports listed.
     void openWindow();
 
@@ -75,4 +76,5 @@ private:
     bool m_scanning = false;
     bool m_flashing = false;
     bool m_closing = false;
+    bool m_siteWasConnected = false;
 };

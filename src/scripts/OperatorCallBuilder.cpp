@@ -42,11 +42,11 @@ bool isUnderstoodDate(const QString &text)
 
 } // namespace
 
-OperatorCallBuilder::OperatorCallBuilder(QStringList siteLabels, OperatorsPurpose purpose)
-    : m_siteLabels(std::move(siteLabels)), m_purpose(purpose)
+OperatorCallBuilder::OperatorCallBuilder(QStringList siteNames, OperatorsPurpose purpose)
+    : m_siteNames(std::move(siteNames)), m_purpose(purpose)
 {
     const ScriptCommands &commands = ScriptCommands::table();
-    m_objects = m_siteLabels;
+    m_objects = m_siteNames;
     for (int i = 0; i < commands.count(); ++i) {
         if (!commands.isGlobal(i)) {
             m_members << commands.name(i);
@@ -69,7 +69,7 @@ QStringList OperatorCallBuilder::channels()
 int OperatorCallBuilder::commandOf(int object, int member) const
 {
     if (isGlobalFunction(object))
-        return m_globalCommands.value(object - int(m_siteLabels.size()), -1);
+        return m_globalCommands.value(object - int(m_siteNames.size()), -1);
     return m_memberCommands.value(member, -1);
 }
 
@@ -80,7 +80,7 @@ QString OperatorCallBuilder::target(int object, int member) const
     const QString name = commands.name(command);
     if (isGlobalFunction(object))
         return name.mid(1); // without "@", keeping the space before its arguments
-    return m_siteLabels.value(object) + QLatin1Char('.') + name;
+    return m_siteNames.value(object) + QLatin1Char('.') + name;
 }
 
 bool OperatorCallBuilder::takesChannel(int member) const

@@ -23,7 +23,7 @@ public:
         QString refusal;
     };
 
-    OperatorCallBuilder(QStringList siteLabels, OperatorsPurpose purpose);
+    OperatorCallBuilder(QStringList siteNames, OperatorsPurpose purpose);
 
     OperatorsPurpose purpose() const { return m_purpose; }
     // The first list: the sites, then (for scripts) the global functions.
@@ -33,7 +33,7 @@ public:
     // The third list: "CH 1" to "CH 32".
     static QStringList channels();
 
-    bool isGlobalFunction(int object) const { return object >= m_siteLabels.size(); }
+    bool isGlobalFunction(int object) const { return object >= m_siteNames.size(); }
     // Whether the member takes a channel (its syntax names one).
     bool takesChannel(int member) const;
 
@@ -60,7 +60,7 @@ private:
     int commandOf(int object, int member) const;
     QString target(int object, int member) const;
 
-    QStringList m_siteLabels;
+    QStringList m_siteNames;
     OperatorsPurpose m_purpose;
     QStringList m_objects;
     QStringList m_members;

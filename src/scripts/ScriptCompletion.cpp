@@ -29,7 +29,7 @@ bool isIdentifier(QStringView text)
 
 } // namespace
 
-ScriptCompletion::ScriptCompletion(QStringList siteLabels) : m_siteLabels(std::move(siteLabels)) {}
+ScriptCompletion::ScriptCompletion(QStringList siteNames) : m_siteNames(std::move(siteNames)) {}
 
 QStringList ScriptCompletion::commandListEntries()
 {
@@ -58,7 +58,7 @@ bool ScriptCompletion::inStringOrComment(const QString &line, int column)
 
 bool ScriptCompletion::isSiteLabel(const QString &word) const
 {
-    return m_siteLabels.contains(word, Qt::CaseInsensitive);
+    return m_siteNames.contains(word, Qt::CaseInsensitive);
 }
 
 bool ScriptCompletion::dotAfterSiteLabel(const QString &line, int column) const

@@ -13,7 +13,7 @@ class ScriptCompletion
 {
 public:
     // Site labels are the names of the site objects a script sees.
-    explicit ScriptCompletion(QStringList siteLabels);
+    explicit ScriptCompletion(QStringList siteNames);
 
     // The command list's entries: every site member of the command table, sorted, names trimmed.
     static QStringList commandListEntries();
@@ -53,7 +53,7 @@ public:
 
 private:
     bool isSiteLabel(const QString &word) const;
-    QStringList m_siteLabels;
+    QStringList m_siteNames;
 };
 
 } // namespace korvo

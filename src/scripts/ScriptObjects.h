@@ -25,14 +25,17 @@ public:
 };
 
 // Fills an engine afresh with what scripts see: the global functions under "Other", then every
-// site under its label, all with their members reachable without the object's name.
+// site under its script name, all with their members reachable without the object's name.
 namespace ScriptObjects {
 
-// A label that is no name a script could write, or one already taken, keeps its site's members
-// reachable without a name but gives the site no name of its own; the message log says so.
 void load(korvo::vbs::Engine &engine, Program &program, const ScriptSites &sites, SiteScriptObject::Access access);
 
 // Whether a site label can be written in a script as an object's name.
 bool isScriptName(const QString &label);
+
+// The sites' names in scripts, one per label in the same order: a label that is a name stays as
+// it is; any other becomes one ("Sim Korvo-8" is Sim_Korvo_8, "3 Tanks" Site_3_Tanks), and a
+// name already taken gets "_2", "_3"... The editor, its palette and the engine all use these.
+QStringList names(const QStringList &labels);
 
 } // namespace ScriptObjects

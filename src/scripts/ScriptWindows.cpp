@@ -84,11 +84,12 @@ frmScriptEditor &ScriptWindows::openEditor(int row, const QString &path)
         return *m_editor;
     }
     ScriptEditorHost host;
+    QStringList labels;
     for (int i = 0; i < m_sites.siteCount(); ++i)
-        host.siteLabels << m_sites.site(i).siteLabel();
+        labels << m_sites.site(i).siteLabel();
+    host.siteNames = ScriptObjects::names(labels);
     const int current = m_currentSite ? m_currentSite() : 0;
-    if (current >= 0 && current < m_sites.siteCount())
-        host.currentSiteLabel = m_sites.site(current).siteLabel();
+    host.currentSiteName = host.siteNames.value(current);
     host.prepareEngine = [this](korvo::vbs::Engine &engine) {
         ScriptObjects::load(engine, m_program, *this, SiteScriptObject::Access::Full);
         engine.setPrompts(&m_prompts);

@@ -152,7 +152,7 @@ void frmOperators::placeButtons()
     m_buttonArea->setFixedSize(ButtonsPerRowWidth, y + ButtonHeight);
 }
 
-bool frmOperators::InitControls(QWidget *target, OperatorsPurpose purpose, const QStringList &siteLabels)
+bool frmOperators::InitControls(QWidget *target, OperatorsPurpose purpose, const QStringList &siteNames)
 {
     auto *line = qobject_cast<QLineEdit *>(target);
     auto *text = qobject_cast<QTextEdit *>(target);
@@ -160,7 +160,7 @@ bool frmOperators::InitControls(QWidget *target, OperatorsPurpose purpose, const
         return false;
     m_lineTarget = line;
     m_textTarget = text;
-    m_builder = std::make_unique<OperatorCallBuilder>(siteLabels, purpose);
+    m_builder = std::make_unique<OperatorCallBuilder>(siteNames, purpose);
     for (int i = 0; i < int(cmdOperator.size()); ++i)
         cmdOperator[size_t(i)]->setEnabled(OperatorPalette::enabledFor(i, purpose));
     lstObjects->clear();

@@ -30,7 +30,7 @@ public:
 
     // target must be a QLineEdit or a QTextEdit; anything else is refused (false). Fills the
     // lists for the purpose, enables the buttons that make sense for it and shows the window.
-    bool InitControls(QWidget *target, korvo::OperatorsPurpose purpose, const QStringList &siteLabels);
+    bool InitControls(QWidget *target, korvo::OperatorsPurpose purpose, const QStringList &siteNames);
 
     // Replaces the target's selection and places the caret; the target gets the focus.
     void insert(const korvo::Insertion &insertion);

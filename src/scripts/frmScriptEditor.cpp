@@ -101,7 +101,7 @@ frmScriptEditor::frmScriptEditor(Program &program, ScriptEditorHost host, QWidge
     operators = new frmOperators(m_program.dialogs(), this);
     connect(operators, &frmOperators::textInserted, this,
             [this] { showBalloon(ScriptCommands::table().syntaxText(wordAtCaret())); });
-    operators->InitControls(rtfScript, korvo::OperatorsPurpose::ScriptEditor, m_host.siteLabels);
+    operators->InitControls(rtfScript, korvo::OperatorsPurpose::ScriptEditor, m_host.siteNames);
     placeBesideOperators();
     updateCaption();
 }
@@ -266,7 +266,7 @@ bool frmScriptEditor::loadFile(const QString &path)
 
 void frmScriptEditor::loadNewScript()
 {
-    loadText(Texts::newScript(Program::versionText(), m_program.clock().now(), m_host.currentSiteLabel),
+    loadText(Texts::newScript(Program::versionText(), m_program.clock().now(), m_host.currentSiteName),
              Texts::NewScriptPath);
 }
 
@@ -550,7 +550,7 @@ void frmScriptEditor::showCommands()
     const QRect caret = rtfScript->cursorRect();
     commandList->dropAt(rtfScript->viewport()->mapToGlobal(caret.bottomLeft() + QPoint(0, 2)));
     const QTextCursor cursor = rtfScript->textCursor();
-    const auto partial = ScriptCompletion(m_host.siteLabels)
+    const auto partial = ScriptCompletion(m_host.siteNames)
                              .partialMember(cursor.block().text(), cursor.positionInBlock());
     commandList->select(
         ScriptCompletion::entryFor(ScriptCompletion::commandListEntries(), partial.value_or(QString())));
@@ -666,7 +666,7 @@ void frmScriptEditor::afterKey(const QString &typed)
         hideCommands();
         return;
     }
-    const ScriptCompletion completion(m_host.siteLabels);
+    const ScriptCompletion completion(m_host.siteNames);
     if (typed == QLatin1String(".") && completion.dotAfterSiteLabel(line, column))
         showCommands();
     else if (typed == QLatin1String("("))

@@ -26,8 +26,8 @@ class Engine;
 // What the script editor needs from the scripts window and the program around it.
 struct ScriptEditorHost
 {
-    QStringList siteLabels;   // the site objects' names, in tab order
-    QString currentSiteLabel; // the site of the current tab, for a new script
+    QStringList siteNames;   // the site objects' names, in tab order
+    QString currentSiteName; // the site of the current tab, for a new script
     // Resets the editor's engine and adds what scripts see: the site objects and the global
     // functions (as the runner's engine gets them).
     std::function<void(korvo::vbs::Engine &)> prepareEngine;

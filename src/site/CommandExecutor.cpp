@@ -230,7 +230,8 @@ bool CommandExecutor::handleRecord(const QueuedCommand &r)
         handleHardwareErrorLog(r);
         break;
     case Q::X10: {
-        const QString context = QStringLiteral("X10 operation of unit %1").arg(r.data.size() > 1 ? quint8(r.data[1]) : 0);
+        // The unit travels counted from 0; people count the units from 1, as the X10 window shows them.
+        const QString context = QStringLiteral("X10 operation of unit %1").arg(r.data.size() > 1 ? int(quint8(r.data[1])) + 1 : 0);
         const quint8 code = m_site.validateResponse(m_site.cmdKorvo(level, KorvoCmd::X10Operation, r.data), context);
         m_site.audit(QStringLiteral("X10"),
                      context + QStringLiteral(", data ") + QString::fromLatin1(r.data.toHex(' ')),

@@ -185,6 +185,9 @@ void SiteConnection::ChangeStatus(int status)
 
 bool SiteConnection::Connect()
 {
+    // A site being removed never takes its line again.
+    if (m_site.stopped())
+        return false;
     if (m_offline) {
         m_program.dialogs().message(
             QStringLiteral("Software is in offline mode.  Please disable Offline Mode in the Site menu."),

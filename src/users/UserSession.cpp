@@ -52,6 +52,8 @@ void UserSession::LogIn()
     m_host->disconnectAllSites();
     m_host->runLoginWindow();
     m_host->closeConfigurationWindow();
+    if (!m_program.currentUser.isEmpty())
+        m_host->reconnectSites();
 }
 
 void UserSession::LogOut()

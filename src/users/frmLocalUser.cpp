@@ -48,6 +48,10 @@ frmLocalUser::frmLocalUser(LocalUserAccounts &accounts, QWidget *parent)
     m_lblDetails->setObjectName(QStringLiteral("lblDetails"));
     m_cmdAdd->setDefault(true);
 
+    // The key's frame keeps its place while hidden, so the window does not change size with the level.
+    QSizePolicy keyPolicy = m_fraKey->sizePolicy();
+    keyPolicy.setRetainSizeWhenHidden(true);
+    m_fraKey->setSizePolicy(keyPolicy);
     auto *keyFields = new QFormLayout(m_fraKey);
     keyFields->addRow(QStringLiteral("Security Key:"), m_txtKey);
     keyFields->addRow(QStringLiteral("Confirm:"), m_txtKeyConfirm);
@@ -181,7 +185,6 @@ void frmLocalUser::levelChosen()
 {
     const bool super = AccessLevels::fromListName(m_cmbLevel->currentText()) == AccessLevels::SuperAdministrator;
     m_fraKey->setVisible(super);
-    adjustSize();
 }
 
 void frmLocalUser::clearFields()

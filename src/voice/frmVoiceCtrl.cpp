@@ -62,7 +62,16 @@ frmVoiceCtrl::frmVoiceCtrl(Program &program, Site &site, std::function<void()> d
       m_transfer(program, site, this)
 {
     buildWindow();
-    loadDefinitions(site.record().LastSNDDefinitionsFile, true);
+    // The site's last sound data file comes back; a site without one starts with an empty table
+    // (File > Open finds one), and one that went missing is named.
+    const QString last = site.record().LastSNDDefinitionsFile;
+    if (QFileInfo::exists(last))
+        loadDefinitions(last);
+    else if (!last.isEmpty())
+        m_program.dialogs().message(QStringLiteral("The sound data file \"%1\" of this site is not there any more. "
+                                                   "Open another with File > Open, or start a new table here.")
+                                        .arg(last),
+                                    QStringLiteral("Voice Control"), Dialogs::Icon::Information);
     if (m_folder.isEmpty())
         showFolder(QDir::homePath());
     refreshTable();
@@ -83,7 +92,7 @@ void frmVoiceCtrl::buildWindow()
     auto *repair = menuBar()->addMenu(QStringLiteral("Repair Functions"));
     const auto icon = [this](QStyle::StandardPixmap p) { return style()->standardIcon(p); };
     mnuOpen = actions->addAction(icon(QStyle::SP_DialogOpenButton), QStringLiteral("&Open..."),
-                                 [this] { loadDefinitions(QString(), false); });
+                                 [this] { loadDefinitions(QString()); });
     mnuSave = actions->addAction(icon(QStyle::SP_DialogSaveButton), QStringLiteral("&Save"), [this] { saveDefinitions(false); });
     mnuOpen->setShortcuts(QKeySequence::Open);
     mnuSave->setShortcuts(QKeySequence::Save);
@@ -216,15 +225,14 @@ void frmVoiceCtrl::setChanged(bool changed)
     mnuSave->setEnabled(changed);
 }
 
-bool frmVoiceCtrl::loadDefinitions(const QString &path, bool askIfMissing)
+bool frmVoiceCtrl::loadDefinitions(const QString &path)
 {
     QString file = path;
-    const bool ask = askIfMissing ? !QFileInfo::exists(path) : path.isEmpty();
-    if (ask) {
+    if (path.isEmpty()) {
         Dialogs::FileRequest request;
         request.title = QStringLiteral("Open Sound Data File");
         request.filter = FileFilter;
-        request.folder = m_folder;
+        request.folder = m_folder.isEmpty() ? QDir::homePath() : m_folder;
         file = m_program.dialogs().openFileName(request);
         if (file.isEmpty())
             return false;

@@ -31,9 +31,8 @@ public:
     frmVoiceCtrl(Program &program, Site &site, std::function<void()> disconnectSite = {}, QWidget *parent = nullptr);
     ~frmVoiceCtrl() override;
 
-    // LoadSNDDefFile: askIfMissing asks for a file when `path` does not exist; without it an
-    // empty path asks. False when nothing was loaded.
-    bool loadDefinitions(const QString &path, bool askIfMissing);
+    // LoadSNDDefFile: an empty path asks for a file. False when nothing was loaded.
+    bool loadDefinitions(const QString &path);
     // SaveSNDDefFile.
     bool saveDefinitions(bool saveAs);
     // AddSoundFileToList at a cell of the table; the window's drops and double clicks land here.

@@ -84,6 +84,34 @@ class AlarmCenterTest : public QObject
     Q_OBJECT
 
 private slots:
+    // What the mailer says of messages other than alarms goes to the message log under the sender,
+    // except a failure, which is the mailer's news.
+    void otherMessagesFeedback_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a script's message went out") << "ScriptSend" << 0 << "Script" << "Message: Email(s) sent";
+        QTest::newRow("a script's message failed") << "ScriptSend" << 1 << "EMAIL" << "Message: Error: refused";
+        QTest::newRow("a data log") << "LogSend" << 0 << "Logs" << "Sending log: Email(s) sent";
+    }
+
+    void otherMessagesFeedback()
+    {
+        QFETCH(QString, id);
+        QFETCH(int, code);
+        QFETCH(QString, source);
+        QFETCH(QString, text);
+        TempHome home;
+        SMTPMailer mailer(home.program->clock());
+        AlarmCenter center(*home.program, mailer);
+        emit mailer.Feedback(id, code == 0 ? QStringLiteral("Email(s) sent") : QStringLiteral("Error: refused"), qint16(code));
+        const MessageLog::Row &row = home.program->messageLog().rows().back();
+        QCOMPARE(row.source, source);
+        QCOMPARE(row.message, text);
+    }
+
     // A channel whose sound file is missing still sounds: the program's own chime, made in the data
     // folder as a WAV file; the missing file is said once, not at every alarm.
     void aMissingSoundFallsBackToTheProgramsOwn()
@@ -154,13 +182,11 @@ private slots:
         QCOMPARE(sites.logged, 1);
         QCOMPARE(int(s.site->channel(2).meterAlarmTrigger), 4);
 
-        // The window lists it and will not be closed by the user while it does.
+        // The window lists it on top of the others.
         QVERIFY(windows.alarmWindow() && windows.alarmWindow()->isVisible());
         QVERIFY(windows.alarmWindow()->testAttribute(Qt::WA_WState_Visible));
         QVERIFY(windows.alarmWindow()->windowFlags() & Qt::WindowStaysOnTopHint);
         QCOMPARE(windows.alarmWindow()->list()->topLevelItemCount(), 1);
-        QVERIFY(!windows.alarmWindow()->close());
-        QVERIFY(windows.alarmWindow()->isVisible());
 
         // No start delay and offset 0: mailed at once, and "sent" only once the server took it.
         QTRY_COMPARE_WITH_TIMEOUT(server.messages().size(), 1, Patience);

@@ -6,8 +6,11 @@
 #include "SitesHome.h"
 #include "TestRegistry.h"
 
+#include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 
 namespace {
@@ -19,6 +22,7 @@ struct AlarmsHome
     {
         h.logIn(QStringLiteral("admin"), 3);
         h.sites->setAlarms(&center, &windows);
+        windows.setMainWindow(&h.main);
     }
 
     SitesHome h;
@@ -68,8 +72,42 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(sim.show().contains(QLatin1String("alarms: 0 new, 0 saved")), 20000);
     }
 
-    // The alarm window refuses to close while alarms stand; the end of the program must not ask it.
-    void theProgramEndsWhileTheAlarmWindowRefusesToClose()
+    // The alarm window comes up on the screen clear of the main window's menus and toolbar; the
+    // operator may hide it, and the next alarm brings it back.
+    void theAlarmWindowKeepsClearOfTheCommandsAndCanBeHidden()
+    {
+        AlarmsHome a;
+        SitesHome &h = a.h;
+        AlarmWindows &windows = a.windows;
+        const QRect screen = h.main.screen()->availableGeometry();
+        h.main.setGeometry(screen.adjusted(screen.width() / 10, screen.height() / 10, -screen.width() / 10,
+                                           -screen.height() / 10));
+        h.main.show();
+        SimProcess sim;
+        QVERIFY(h.startSerialSim(sim, 1));
+        QVERIFY(h.connectSerial(0, 1));
+        QCOMPARE(sim.console(QStringLiteral("alarm 2 6")), QStringLiteral("ok"));
+        QTRY_VERIFY_WITH_TIMEOUT(windows.alarmWindow() && windows.alarmWindow()->isVisible(), 20000);
+
+        frmAlarm *alarm = windows.alarmWindow();
+        const QRect placed = alarm->frameGeometry();
+        QVERIFY(screen.contains(placed));
+        QCOMPARE(placed.width(), screen.width());
+        const auto onScreen = [](const QWidget *w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+        QVERIFY(!placed.intersects(onScreen(h.main.menuBar())));
+        QVERIFY(!placed.intersects(onScreen(h.main.findChild<QToolBar *>())));
+
+        QVERIFY(alarm->close());
+        QVERIFY(!alarm->isVisible());
+        QCOMPARE(h.program().messageLog().rows().back().message,
+                 QStringLiteral("The alarm window is hidden; it opens again with the next alarm."));
+        QCOMPARE(sim.console(QStringLiteral("alarm 3 6")), QStringLiteral("ok"));
+        QTRY_VERIFY_WITH_TIMEOUT(alarm->isVisible(), 20000);
+        QCOMPARE(alarm->list()->topLevelItemCount(), 2);
+    }
+
+    // The end of the program does not ask the alarm window.
+    void theProgramEndsWhileTheAlarmWindowShows()
     {
         AlarmsHome a;
         SitesHome &h = a.h;
@@ -79,7 +117,6 @@ private slots:
         QVERIFY(h.connectSerial(0, 1));
         QCOMPARE(sim.console(QStringLiteral("alarm 2 6")), QStringLiteral("ok"));
         QTRY_VERIFY_WITH_TIMEOUT(windows.alarmWindow() && windows.alarmWindow()->isVisible(), 20000);
-        QVERIFY(!windows.alarmWindow()->close());
 
         QTimer::singleShot(0, &ProgramShell::endApplication);
         QTimer stillRunning;

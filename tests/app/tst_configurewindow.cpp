@@ -145,6 +145,15 @@ private slots:
         const QByteArray unit = QByteArray::fromHex(sim.dump().value(QStringLiteral("seeprom")).toString().toLatin1());
         QVERIFY(unit.contains("North Pump"));
         QCOMPARE(h.program().siteData(0).seeprom.SiteLabel, QStringLiteral("North Pump"));
+
+        // After "Upload Everything" the unit holds all of it: closing asks nothing.
+        label->setText(QStringLiteral("South Pump"));
+        choose(editor, "cmdProgram", QStringLiteral("Upload Everything"));
+        QTRY_VERIFY_WITH_TIMEOUT(upload->isEnabled(), 60000);
+        const size_t asked = h.home.dialogs.shown.size();
+        editor.saveAndClose();
+        QCOMPARE(h.home.dialogs.shown.size(), asked);
+        QVERIFY(!editor.isVisible());
     }
 
     // A site without a master code gets the access-code window beside the editor; it does not

@@ -2,6 +2,7 @@
 #include "MainToolBar.h"
 #include "Program.h"
 #include "RelayOperation.h"
+#include "SimProcess.h"
 #include "Site.h"
 #include "SitePanel.h"
 #include "SitesHome.h"
@@ -471,6 +472,23 @@ private slots:
                 QCOMPARE(relays.restrictions(c).swLower, barredAll || (ownText && c == 1));
             }
         }
+    }
+
+    // A log-in takes every site off its line; the ones that were connected connect again after it.
+    void theSitesThatWereConnectedConnectAgainAfterALogIn()
+    {
+        SitesHome f;
+        f.logIn(QStringLiteral("admin"), 3);
+        f.sites->addSite(false);
+        SimProcess sim;
+        QVERIFY(f.startSerialSim(sim, 1));
+        QVERIFY(f.connectSerial(0, 1));
+
+        f.sites->disconnectAllSites();
+        QVERIFY(!f.sites->site(0).IsConnected());
+        f.sites->reconnectSites();
+        QVERIFY(f.sites->site(0).IsConnected());
+        QVERIFY(!f.sites->site(1).IsConnected());
     }
 
     void exitAsksForTheShutdown()

@@ -1,3 +1,4 @@
+#include "SimProcess.h"
 #include "SitesHome.h"
 #include "TestRegistry.h"
 #include "VoiceWindows.h"
@@ -66,21 +67,29 @@ private slots:
         QVERIFY(!window || !window->isVisible());
     }
 
-    void firmwareUpdaterFreesTheSelectedSitesLine()
+    // The updater takes the selected site's line while it is open and gives it back when it closes.
+    void firmwareUpdaterBorrowsTheSelectedSitesLine()
     {
         SitesHome h;
         h.logIn(QStringLiteral("operator"), 1);
         h.sites->runCommand(SiteCommand::UpdateFirmware);
         QVERIFY(!h.sites->firmwareUpdater());
 
-        h.logIn(QStringLiteral("admin"), 2);
+        SimProcess sim;
+        QVERIFY(h.startSerialSim(sim, 1));
+        h.logIn(QStringLiteral("admin"), 3);
+        QVERIFY(h.connectSerial(0, 1));
         h.sites->runCommand(SiteCommand::UpdateFirmware);
         QPointer<frmFWUpdater> window = h.sites->firmwareUpdater();
         QVERIFY(window && window->isVisible());
-        QCOMPARE(h.home.dialogs.shown.back().title, QStringLiteral("DATA LOSS WARNING!!!"));
+        QVERIFY(h.home.dialogs.shown.empty()); // its warning is on the window, not in a box before it
+        QVERIFY(!h.sites->site(0).IsConnected());
         QCOMPARE(window->PasswordTextBox->text(), QStringLiteral("40617395"));
         h.sites->runCommand(SiteCommand::UpdateFirmware);
         QCOMPARE(h.sites->firmwareUpdater(), window.data());
+
+        QVERIFY(window->closeWindow());
+        QTRY_VERIFY_WITH_TIMEOUT(h.sites->site(0).IsConnected(), 20000);
     }
 };
 

@@ -48,6 +48,12 @@ void checkShownWhole(QWidget &window, const char *what)
                             .arg(window.height())
                             .arg(least.width())
                             .arg(least.height())));
+    // Its title shows whole beside the window manager's buttons (about 100 pixels of them).
+    const int titleWidth = window.fontMetrics().horizontalAdvance(window.windowTitle()) + 100;
+    QVERIFY2(window.width() >= titleWidth, qPrintable(QStringLiteral("%1 is %2 wide, its title needs %3")
+                                                          .arg(QLatin1String(what))
+                                                          .arg(window.width())
+                                                          .arg(titleWidth)));
     const QRect screen = window.screen()->availableGeometry();
     QVERIFY2(screen.contains(window.geometry()),
              qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 lies off the screen")

@@ -42,6 +42,34 @@ private slots:
         QCOMPARE(site.record.SMTPInfo.CombinedInfo[7], QString(bs) + "Left over" + bs);
     }
 
+    void emailAddresses_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("plain") << "ops@water.example" << true;
+        QTest::newRow("sms gateway") << "5551234567@vtext.com" << true;
+        QTest::newRow("plus and dots") << "night.shift+alarms@mail.water-works.example" << true;
+        QTest::newRow("a host of the site's own network") << "ops@localhost" << true;
+        QTest::newRow("empty clears") << "" << true;
+        QTest::newRow("no at") << "ops.water.example" << false;
+        QTest::newRow("two ats") << "ops@water@example" << false;
+        QTest::newRow("space") << "night shift@water.example" << false;
+        QTest::newRow("name and brackets") << "Ops <ops@water.example>" << false;
+        QTest::newRow("two addresses") << "a@x.example,b@x.example" << false;
+        QTest::newRow("empty domain label") << "ops@water..example" << false;
+        QTest::newRow("nothing before the at") << "@water.example" << false;
+    }
+
+    void emailAddresses()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, taken);
+        QCOMPARE(MasterEmailList::addressProblem(address).isEmpty(), taken);
+        MasterEmailList list;
+        QCOMPARE(list.setAddress(2, address), taken);
+        QCOMPARE(list.row(2).address, taken ? address : QString());
+    }
+
     void timeWindowPreset_data()
     {
         QTest::addColumn<QString>("cell");

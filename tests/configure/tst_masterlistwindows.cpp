@@ -152,6 +152,29 @@ private slots:
         QVERIFY(f.dialogs().shown.empty());
     }
 
+    // An address no server would take is refused as it is entered; the editor keeps it for mending.
+    void emailListRefusesWhatIsNoAddress()
+    {
+        ListFixture f;
+        frmEmailList window(*f.home.program, f.site(), nullptr);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTableWidget &table = window.list();
+        enterCell(window, table, 1, frmEmailList::EmailColumn, QStringLiteral("night shift@water"));
+        QCOMPARE(f.dialogs().lastText(),
+                 QStringLiteral("Email Address \"night shift@water\" is not an e-mail address (such as name@example.com)."));
+        auto *editor = child<QLineEdit>(window, "txtCell");
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->text(), QStringLiteral("night shift@water"));
+        clickCell(table, 4, frmEmailList::NameColumn); // a click elsewhere does not lose it either
+        QCOMPARE(f.dialogs().count(QStringLiteral("message")), 2);
+        QCOMPARE(editor->text(), QStringLiteral("night shift@water"));
+        editor->setText(QStringLiteral("night@water.example"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QVERIFY(!editor->isVisible());
+        QCOMPARE(table.item(1, frmEmailList::EmailColumn)->text(), QStringLiteral("night@water.example"));
+    }
+
     void emailListRefusedBelowAdministrator()
     {
         ListFixture f;

@@ -55,6 +55,7 @@ private slots:
         Panel p;
         QCOMPARE(p.panel->tabCount(), 1);
         QCOMPARE(p.panel->tabCaption(0), QStringLiteral("Channels 1-8"));
+        p.panel->UpdateUserLabel(QStringLiteral("Super Administrator Access"));
         p.eeprom().ExpansionCount = 2;
         QSignalSpy caption(p.panel.get(), &SitePanel::siteCaptionChanged);
         p.panel->UpdateKorvoGUI();
@@ -63,6 +64,8 @@ private slots:
         QCOMPARE(p.panel->CurExpanNum(), 2);
         QCOMPARE(p.panel->tabCaption(1), QStringLiteral("Channels 9-16"));
         QCOMPARE(p.panel->tabCaption(2), QStringLiteral("Channels 17-24"));
+        // A tab built later names the user as the first does.
+        QCOMPARE(p.panel->accessLabel(2).text(), QStringLiteral("Super Administrator Access"));
         QCOMPARE(p.panel->MeterObj(17).MeterCaption(), QStringLiteral("Meter 18"));
         QVERIFY(p.panel->addExt(5));
         QCOMPARE(p.panel->tabCount(), 4);

@@ -135,7 +135,18 @@ private slots:
         w.txtCell->setText(QStringLiteral("1 \\ 0"));
         w.endEdit(true);
         w.selectRow(3);
-        QCOMPARE(w.Test(), QStringLiteral("'1 \\ 0' caused an error: Division by zero"));
+        QCOMPARE(w.Test(), QStringLiteral("'1 \\ 0' caused an error: Division by zero\n\n"
+                                          "Virtual meter #4 is switched off until its formula works."));
+        QVERIFY(!m.windows->window(0, 3));
+        QVERIFY(!m.vm().Enabled[3]);
+        QCOMPARE(w.lstVM->item(3, frmVM::ColNumber)->checkState(), Qt::Unchecked);
+
+        // A scale that is no number is refused where it is typed.
+        w.editCell(3, frmVM::ColMax);
+        w.txtCell->setText(QStringLiteral("abc"));
+        w.endEdit(true);
+        QCOMPARE(home.dialogs.lastText(), QStringLiteral("MaxScale \"abc\" is not a number; it was not changed."));
+        QVERIFY(w.lstVM->item(3, frmVM::ColMax)->text() != QStringLiteral("abc"));
 
         // Closing a virtual meter's window unticks its row and disables the definition.
         vm->close();

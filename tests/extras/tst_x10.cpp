@@ -1,3 +1,4 @@
+#include "AuditTrail.h"
 #include "CtlRun.h"
 #include "MessageLog.h"
 #include "Relays.h"
@@ -15,6 +16,17 @@
 #include <QPushButton>
 
 namespace {
+
+// The audit records of X10 operations, kept in memory.
+struct RecordedAudit : AuditTrail
+{
+    void append(const AuditEntry &entry) override
+    {
+        if (entry.action == QLatin1String("X10"))
+            parameters << entry.parameters;
+    }
+    QStringList parameters;
+};
 
 QPushButton *buttonOf(const Relays &control, int side)
 {
@@ -92,6 +104,8 @@ private slots:
     {
         SiteWithSim s;
         QVERIFY(s.started);
+        RecordedAudit audited;
+        s.program().setAuditTrail(&audited);
         s.program().siteData(0).eeprom.X10HouseCode = 'B';
         QVERIFY(s.site->Connect());
         frmX10 window(s.program(), *s.site);
@@ -104,6 +118,13 @@ private slots:
         QVERIFY(s.waitFor([&] { return enabled(window.unitControl(0)); }));
         QCOMPARE(x10Operations(s.sim), (QStringList{"B5 off", "B1 on"}));
         s.site->Disconnect();
+        // The audit trail names the units as the window does.
+        QCOMPARE(audited.parameters.size(), 2);
+        QVERIFY2(audited.parameters.at(0).startsWith(QLatin1String("X10 operation of unit 5,")),
+                 qPrintable(audited.parameters.at(0)));
+        QVERIFY2(audited.parameters.at(1).startsWith(QLatin1String("X10 operation of unit 1,")),
+                 qPrintable(audited.parameters.at(1)));
+        s.program().setAuditTrail(nullptr);
     }
 
     void aRecordTheSiteRefusesFreesTheButtons()

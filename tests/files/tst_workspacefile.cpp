@@ -379,6 +379,12 @@ private slots:
         QCOMPARE(log.fileName, QStringLiteral("/x/today"));
         QCOMPARE(log.defaultExtension, QStringLiteral("rtf"));
         QCOMPARE(log.filterIndex, 3);
+        // A name that asks for no form of its own (a hardware log's, after the site's label) is text.
+        const FileDialogKind hardware =
+            FileDialogKind::forSave(FileDialogKind::Log, QStringLiteral("Tank 2.5 HW Error Log"), *f.home.program);
+        QCOMPARE(hardware.fileName, QStringLiteral("Tank 2.5 HW Error Log.txt"));
+        QCOMPARE(hardware.defaultExtension, QStringLiteral("txt"));
+        QCOMPARE(hardware.filterIndex, 1);
     }
 };
 

@@ -43,7 +43,7 @@ private slots:
 
         frmFWUpdater w(*home.program, nullptr, QString());
         w.openWindow();
-        QCOMPARE(home.dialogs.shown.front().title, QStringLiteral("DATA LOSS WARNING!!!"));
+        QVERIFY(home.dialogs.shown.empty());
         QVERIFY(w.windowTitle().endsWith(" Firmware Updater"));
         QCOMPARE(w.PasswordTextBox->text(), QStringLiteral("40617395"));
         // The simulator's port map entry comes first, named by its device.

@@ -44,8 +44,8 @@ struct EngineEditor
     EngineEditor()
     {
         ScriptEditorHost host;
-        host.siteLabels = {QStringLiteral("Tank")};
-        host.currentSiteLabel = QStringLiteral("Tank");
+        host.siteNames = {QStringLiteral("Tank")};
+        host.currentSiteName = QStringLiteral("Tank");
         host.prepareEngine = [this](korvo::vbs::Engine &engine) {
             engine.reset();
             engine.addObject(QStringLiteral("Tank"), site, true);

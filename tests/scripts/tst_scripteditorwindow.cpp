@@ -24,8 +24,8 @@ struct EditorFixture
     EditorFixture()
     {
         ScriptEditorHost host;
-        host.siteLabels = {QStringLiteral("Pump1"), QStringLiteral("Tank")};
-        host.currentSiteLabel = QStringLiteral("Tank");
+        host.siteNames = {QStringLiteral("Pump1"), QStringLiteral("Tank")};
+        host.currentSiteName = QStringLiteral("Tank");
         host.setRowFile = [this](int row, const QString &path) {
             rowFiles << QStringLiteral("%1|%2").arg(row).arg(path);
         };

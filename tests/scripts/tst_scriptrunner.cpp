@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QTableWidget>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -189,7 +190,8 @@ private slots:
         QVERIFY(s.runner().timerActive());
     }
 
-    void invalidAndDuplicateLabelsAreSkippedAsNames()
+    // A label that is no name, or a name already taken, still gives its site a name scripts can write.
+    void everyLabelGivesItsSiteAScriptName()
     {
         TempHome home;
         Scripts s(*home.program, 3);
@@ -197,15 +199,55 @@ private slots:
         s.program.siteData(2).seeprom.SiteLabel = QStringLiteral("site1");
         const QString path = writeScript(home.path(), QStringLiteral("names.vbs"), QStringLiteral(
             "Site1.Meter_SetLabel(1) = \"first\"\r\n"
-            "Meter_SetLabel(2) = \"unqualified\"\r\n"));
+            "Meter_SetLabel(2) = \"unqualified\"\r\n"
+            "Pump_House.Meter_SetLabel(1) = \"pump\"\r\n"
+            "site1_2.Meter_SetLabel(1) = \"third\"\r\n"));
         s.addRow(path);
         s.runner().CheckScriptStart();
-        QCOMPARE(messages(s.program, QStringLiteral("Scripts")).size(), 2);
         s.runner().tick();
+        QCOMPARE(messages(s.program, QStringLiteral("Scripts")), QStringList());
         // Site1 names the first site; a member without a name reaches the first site too.
         QCOMPARE(s.sitesList.panel(0).MeterObj(0).MeterCaption(), QStringLiteral("first"));
         QCOMPARE(s.sitesList.panel(0).MeterObj(1).MeterCaption(), QStringLiteral("unqualified"));
-        QVERIFY(s.sitesList.panel(2).MeterObj(0).MeterCaption() != QLatin1String("first"));
+        QCOMPARE(s.sitesList.panel(1).MeterObj(0).MeterCaption(), QStringLiteral("pump"));
+        QCOMPARE(s.sitesList.panel(2).MeterObj(0).MeterCaption(), QStringLiteral("third"));
+    }
+
+    // The new script the editor offers names the current site so that it passes its own check,
+    // whatever the site's label.
+    void theNewScriptTemplatePassesItsOwnCheck()
+    {
+        TempHome home;
+        Scripts s(*home.program, 1);
+        s.program.siteData(0).seeprom.SiteLabel = QStringLiteral("Sim Korvo-8");
+        frmScriptEditor &editor = s.windows->openEditor(0, QString());
+        QVERIFY2(editor.rtfScript->toPlainText().contains(QStringLiteral("IF Sim_Korvo_8.IsConnected() = ON_state THEN")),
+                 qPrintable(editor.rtfScript->toPlainText()));
+        QVERIFY(editor.verify());
+        QCOMPARE(home.dialogs.count(QStringLiteral("message")), 0);
+    }
+
+    void scriptNamesOfLabels_data()
+    {
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("names stay") << QStringList{"Tank", "Pump_2"} << QStringList{"Tank", "Pump_2"};
+        QTest::newRow("spaces and hyphens") << QStringList{"Sim Korvo-8", " a--b "} << QStringList{"Sim_Korvo_8", "a_b"};
+        QTest::newRow("not starting with a letter") << QStringList{"3 Tanks", "_x", "Ölpumpe"}
+                                                    << QStringList{"Site_3_Tanks", "x", "Olpumpe"};
+        QTest::newRow("nothing writable") << QStringList{"", "---"} << QStringList{"Site1", "Site2"};
+        QTest::newRow("taken, in any case") << QStringList{"Other", "tank", "Tank", "tank_2"}
+                                            << QStringList{"Other_2", "tank", "Tank_2", "tank_2_2"};
+    }
+
+    void scriptNamesOfLabels()
+    {
+        QFETCH(QStringList, labels);
+        QFETCH(QStringList, names);
+        const QStringList made = ScriptObjects::names(labels);
+        QCOMPARE(made, names);
+        for (const QString &name : made)
+            QVERIFY2(ScriptObjects::isScriptName(name), qPrintable(name));
     }
 
     void messageBoxesAndInputBoxesGoThroughTheDialogs_data()

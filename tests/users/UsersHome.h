@@ -8,19 +8,27 @@
 #include "vqUserColl.h"
 
 #include <QStringList>
+#include <functional>
 
 // Stands in for the sites window: records what logging in and out asked of it.
 struct RecordingSessionHost : SessionHost
 {
     void disconnectAllSites() override { calls << QStringLiteral("disconnect"); }
+    void reconnectSites() override { calls << QStringLiteral("reconnect"); }
     void applyUserToSites(int level, const QString &userName) override
     {
         calls << QStringLiteral("apply %1 %2").arg(level).arg(userName);
     }
-    void runLoginWindow() override { calls << QStringLiteral("login"); }
+    void runLoginWindow() override
+    {
+        calls << QStringLiteral("login");
+        if (onLoginWindow)
+            onLoginWindow();
+    }
     void closeConfigurationWindow() override { calls << QStringLiteral("close config"); }
 
     QStringList calls;
+    std::function<void()> onLoginWindow; // what the person at the login window does
 };
 
 // A temporary program home with its accounts and the session over them.

@@ -139,6 +139,13 @@ private slots:
     void addsAndUpdatesWithoutShowingPasswords()
     {
         Fixture f(QStringLiteral("Chief"));
+        // The window keeps its size whatever level is chosen (the key's fields come and go).
+        const QSize opened = f.window->size();
+        for (const char *level : {"Super Administrator", "Reader", "Controller"}) {
+            f.window->levelList()->setCurrentText(QLatin1String(level));
+            QCoreApplication::processEvents();
+            QCOMPARE(f.window->size(), opened);
+        }
         f.fill(QStringLiteral("Op_2"), QStringLiteral("op2-pass"), QStringLiteral("op2-pass"),
                QStringLiteral("Controller"));
         QCOMPARE(f.saved().userAl(QStringLiteral("Op_2")), qint16(1));

@@ -138,6 +138,13 @@ private slots:
         QVERIFY(h.program().currentUser.isEmpty());
         QCOMPARE(h.host.calls, (QStringList{QStringLiteral("apply 255 "), QStringLiteral("disconnect"),
                                             QStringLiteral("login"), QStringLiteral("close config")}));
+
+        // Whoever logs in gets the sites back on their lines.
+        h.host.calls.clear();
+        h.host.onLoginWindow = [&h] { h.program().currentUser = QStringLiteral("Chief"); };
+        h.session.LogIn();
+        QCOMPARE(h.host.calls, (QStringList{QStringLiteral("disconnect"), QStringLiteral("login"),
+                                            QStringLiteral("close config"), QStringLiteral("reconnect")}));
     }
 };
 

@@ -50,6 +50,9 @@ private slots:
         frmVoiceCtrl w(f.program(), *f.site);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // A site without a sound data file opens on an empty table in the home folder, asking nothing.
+        QVERIFY(dialogs.fileDialogs.empty() && dialogs.shown.empty());
+        QCOMPARE(w.currentFolder(), QDir::cleanPath(QDir::homePath()));
         QCOMPARE(w.grdSounds->rowCount(), 163);
         QCOMPARE(w.grdSounds->item(143, 1)->text(), QStringLiteral("Site Label"));
         w.showFolder(sounds.path());
@@ -155,6 +158,14 @@ private slots:
         frmVoiceCtrl again(f.program(), *f.site);
         QCOMPARE(again.table().soundsOf(51), (QStringList{sounds.filePath("Alarm tone.wav"), sounds.filePath("1.wav")}));
         QCOMPARE(again.currentFolder(), QDir::cleanPath(sounds.path()));
+
+        // One that went missing is named, and nothing is asked for.
+        f.record().LastSNDDefinitionsFile = sounds.filePath("gone.vsf");
+        const size_t asked = dialogs.fileDialogs.size();
+        frmVoiceCtrl missing(f.program(), *f.site);
+        QVERIFY(dialogs.lastText().startsWith(QStringLiteral("The sound data file \"%1\" of this site is not there")
+                                                  .arg(sounds.filePath("gone.vsf"))));
+        QCOMPARE(dialogs.fileDialogs.size(), asked);
     }
 
     // The sites window's entry: one window per site, brought back by a second open, closed
