@@ -535,7 +535,8 @@ void frmEvents::openWizard()
     eventSub->SetColRow(ColSequence, m_cellRow);
     const int textEnd = std::min(txtCell->fontMetrics().horizontalAdvance(txtCell->text()) + 8, txtCell->width());
     eventSub->adjustSize();
-    eventSub->move(txtCell->mapToGlobal(QPoint(textEnd, 0)));
+    // Just under the box, so the sequence being built stays in sight.
+    eventSub->move(txtCell->mapToGlobal(QPoint(textEnd, txtCell->height())));
     eventSub->show();
     eventSub->raise();
     eventSub->activateWindow();

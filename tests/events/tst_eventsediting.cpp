@@ -32,7 +32,7 @@ class EventsEditingTest : public QObject
             QSignalSpy done(&window.transfer(), &EventTransfer::finished);
             QTest::mouseClick(window.cmdDownload, Qt::LeftButton);
             return done.wait(30000)
-                   && done.first().first().value<EventTransfer::Outcome>() == EventTransfer::Outcome::Completed;
+                && done.first().first().value<EventTransfer::Outcome>() == EventTransfer::Outcome::Completed;
         }
 
         SiteWithSim f;
@@ -162,9 +162,11 @@ private slots:
         press(Qt::Key_Return);
         QVERIFY(!wizard.isVisible());
         QTRY_COMPARE(focused(), w.txtCell);
-        QCOMPARE(w.txtCell->text(), QStringLiteral("Pause for 2 sec(s), Log Meters, Close Lower Relay on Ch 1 for 2 sec(s),"));
+        QCOMPARE(w.txtCell->text(),
+                 QStringLiteral("Pause for 2 sec(s), Log Meters, Close Lower Relay on Ch 1 for 2 sec(s),"));
         press(Qt::Key_Return);
-        QCOMPARE(w.row(4).actions, QStringLiteral("Pause for 2 sec(s), Log Meters, Close Lower Relay on Ch 1 for 2 sec(s)"));
+        QCOMPARE(w.row(4).actions,
+                 QStringLiteral("Pause for 2 sec(s), Log Meters, Close Lower Relay on Ch 1 for 2 sec(s)"));
         QVERIFY(w.row(4).checked);
         QVERIFY(w.lstActionsEN->isEnabled());
         QVERIFY(w.lstEvents->isEnabled());
