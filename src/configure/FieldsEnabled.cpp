@@ -41,7 +41,10 @@ void FieldsEnabled(QWidget *form, bool enable, bool hourglass)
         if (!isField(w) || (w->parentWidget() && isField(w->parentWidget())))
             continue;
         if (!enable) {
-            w->setProperty(TagProperty, w->testAttribute(Qt::WA_Disabled) ? QStringLiteral("no") : QString());
+            // Only a control disabled on its own stays disabled: one greyed merely because a
+            // control around it was disabled earlier in this loop (an editor inside a list's
+            // viewport) must come back with it.
+            w->setProperty(TagProperty, w->testAttribute(Qt::WA_ForceDisabled) ? QStringLiteral("no") : QString());
             w->setEnabled(false);
         } else {
             w->setEnabled(w->property(TagProperty).toString() != QLatin1String("no"));

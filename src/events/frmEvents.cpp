@@ -11,6 +11,7 @@
 #include "Twips.h"
 #include "frmEventSub.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -62,7 +63,7 @@ frmEvents::frmEvents(Program &program, Site &site, Actions actions, QWidget *par
     connect(eventSub, &frmEventSub::stepChosen, this, &frmEvents::stepChosen);
     connect(eventSub, &frmEventSub::cancelled, this, [this] {
         if (txtCell->isVisible())
-            txtCell->setFocus();
+            focusCellBox();
     });
     connect(&m_transfer, &EventTransfer::progressChanged, this, [this](int total, int remaining) {
         if (m_actions.showProgress)
@@ -156,6 +157,8 @@ void frmEvents::buildWindow()
 
 void frmEvents::buildEditors()
 {
+    // The type list and the count editor sit in the grid's viewport, so they scroll with their
+    // row. The grid stays enabled while they are open: disabling it would disable them too.
     QWidget *over = lstEvents->viewport();
     cmbEventType = new QComboBox(over);
     cmbEventType->setObjectName(QStringLiteral("cmbEventType"));
@@ -328,8 +331,6 @@ void frmEvents::editEventCell(int index, int column)
         cmbEventType->setGeometry(cell.x(), cell.y(), std::max(cell.width(), 90), cell.height() + 4);
         cmbEventType->show();
         cmbEventType->setFocus();
-        lstEvents->setEnabled(false);
-        cmbEventType->setEnabled(true);
         break;
     }
     case ColDuration:
@@ -344,8 +345,6 @@ void frmEvents::editEventCell(int index, int column)
         fraCount->show();
         txtValue->selectAll();
         txtValue->setFocus();
-        lstEvents->setEnabled(false);
-        fraCount->setEnabled(true);
         break;
     }
     case ColDate: {
@@ -369,7 +368,6 @@ void frmEvents::editEventCell(int index, int column)
                       std::clamp(at.y(), 0, std::max(0, height() - fraDate->height())));
         fraDate->raise();
         fraDate->show();
-        lstEvents->setEnabled(false);
         txtTime[0]->setFocus();
         break;
     }
@@ -385,8 +383,7 @@ void frmEvents::typeChosen()
     EventRow r = row(m_editRow);
     EventGrid::chooseType(r, cmbEventType->currentText(), m_program.clock().now());
     setRow(m_editRow, r);
-    cmbEventType->hide();
-    lstEvents->setEnabled(true);
+    closeEditor(cmbEventType);
 }
 
 void frmEvents::updateCount()
@@ -403,8 +400,7 @@ void frmEvents::updateCount()
         return;
     }
     lstEvents->topLevelItem(m_editRow)->setText(txtValue->property("column").toInt(), *text);
-    fraCount->hide();
-    lstEvents->setEnabled(true);
+    closeEditor(fraCount);
 }
 
 void frmEvents::timeEdited(int box)
@@ -442,8 +438,14 @@ void frmEvents::acceptDate()
     QTreeWidgetItem *e = lstEvents->topLevelItem(m_editRow);
     e->setText(ColDate, text);
     e->setCheckState(ColNumber, Qt::Checked);
-    fraDate->hide();
-    lstEvents->setEnabled(true);
+    closeEditor(fraDate);
+}
+
+void frmEvents::closeEditor(QWidget *editor)
+{
+    editor->hide();
+    // The keyboard goes back to the grid, not to whatever follows the editor.
+    lstEvents->setFocus();
 }
 
 void frmEvents::hideEditors()
@@ -451,7 +453,6 @@ void frmEvents::hideEditors()
     cmbEventType->hide();
     fraCount->hide();
     fraDate->hide();
-    lstEvents->setEnabled(true);
 }
 
 void frmEvents::editActionCell(int index)
@@ -534,9 +535,11 @@ void frmEvents::openWizard()
     eventSub->SetColRow(ColSequence, m_cellRow);
     const int textEnd = std::min(txtCell->fontMetrics().horizontalAdvance(txtCell->text()) + 8, txtCell->width());
     eventSub->adjustSize();
-    eventSub->move(txtCell->mapToGlobal(QPoint(textEnd, 0)));
+    // Just under the box, so the sequence being built stays in sight.
+    eventSub->move(txtCell->mapToGlobal(QPoint(textEnd, txtCell->height())));
     eventSub->show();
     eventSub->raise();
+    eventSub->activateWindow();
     eventSub->cmbActType->setFocus();
 }
 
@@ -559,9 +562,16 @@ void frmEvents::stepChosen(const QString &stepText, int /*column*/, int rowIndex
         txtCell->setText(result);
         if (!replaced)
             txtCell->setCursorPosition(int(result.size()));
-        txtCell->setFocus();
+        focusCellBox();
     }
     m_rememberedStep.clear();
+}
+
+void frmEvents::focusCellBox()
+{
+    // The action editor is a window of its own and had the keyboard.
+    activateWindow();
+    txtCell->setFocus();
 }
 
 void frmEvents::clearSelectedEvents()
@@ -686,17 +696,28 @@ bool frmEvents::eventFilter(QObject *watched, QEvent *event)
                 openWizard();
                 return true;
             }
-        } else if (watched == cmbEventType && (enter || escape)) {
-            typeChosen();
-            return true;
+        } else if (watched == cmbEventType) {
+            if (enter) {
+                typeChosen();
+                return true;
+            }
+            if (escape) {
+                closeEditor(cmbEventType);
+                return true;
+            }
+            // A closed list would take an arrow as a choice and close at once; the arrows open
+            // it instead, so any type can be reached and Enter or a click picks it.
+            if (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) {
+                cmbEventType->showPopup();
+                return true;
+            }
         } else if (watched == txtValue || watched == cmbRepUnit) {
             if (enter) {
                 updateCount();
                 return true;
             }
             if (escape) {
-                fraCount->hide();
-                lstEvents->setEnabled(true);
+                closeEditor(fraCount);
                 return true;
             }
         } else if (watched == txtTime[0] || watched == txtTime[1] || watched == fraDate) {
@@ -705,8 +726,7 @@ bool frmEvents::eventFilter(QObject *watched, QEvent *event)
                 return true;
             }
             if (escape) {
-                fraDate->hide();
-                lstEvents->setEnabled(true);
+                closeEditor(fraDate);
                 return true;
             }
         } else if (watched == lstEvents || watched == lstActionsEN) {
@@ -726,6 +746,17 @@ bool frmEvents::eventFilter(QObject *watched, QEvent *event)
     } else if (event->type() == QEvent::FocusOut && watched == txtCell && txtCell->isVisible()
                && !eventSub->isVisible()) {
         ProcessCell(true);
+    } else if (event->type() == QEvent::FocusOut && watched == cmbEventType
+               && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason) {
+        // Clicking elsewhere in the window leaves the type as it was. The list's own popup
+        // takes the keyboard too, so what has it is looked at once the popup is up.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!cmbEventType->hasFocus() && !cmbEventType->view()->isVisible())
+                    cmbEventType->hide();
+            },
+            Qt::QueuedConnection);
     } else if (event->type() == QEvent::MouseButtonRelease && watched == txtCell) {
         QMetaObject::invokeMethod(this, &frmEvents::cellClicked, Qt::QueuedConnection);
     } else if (event->type() == QEvent::MouseButtonPress && watched == lstActionsEN->viewport() && txtCell->isVisible()) {
@@ -741,6 +772,7 @@ void frmEvents::closeEvent(QCloseEvent *event)
         return;
     }
     ProcessCell(false);
+    hideEditors();
     SaveEverything();
     eventSub->hide();
     event->accept();

@@ -122,6 +122,9 @@ private:
     void cellClicked();
     void stepChosen(const QString &stepText, int column, int row);
     void hideEditors();
+    // Ends an event-grid editor and gives the keyboard back to the grid.
+    void closeEditor(QWidget *editor);
+    void focusCellBox();
     void setSequence(int index, const QString &text);
     void mirrorSelection(QTreeWidget *from, QTreeWidget *to);
     void uploadPressed();
