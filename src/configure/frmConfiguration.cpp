@@ -512,7 +512,7 @@ void frmConfiguration::connectSitePage()
     });
     connect(p, &SitePageWidget::logTemplateSetChosen, this, [this](int set) {
         const auto chosen = LogTemplateSets::Set(set);
-        m_sitePage->setLogTemplates(LogTemplateSets::builtIn(chosen, m_program.siteData(m_siteIndex).seeprom, site().CurExpanNum()),
+        m_sitePage->setLogTemplates(LogTemplateSets::builtIn(chosen),
                                     LogTemplateSets::logFileFor(chosen, m_sitePage->logFile(2)));
     });
     connect(p, &SitePageWidget::accessWebserver, this, [this] {
