@@ -1,25 +1,27 @@
 #include "frmConfiguration.h"
 
 #include "AccessLevels.h"
-#include "FolderCheck.h"
 #include "ChannelPageWidget.h"
+#include "Clock.h"
 #include "ConfigLists.h"
 #include "ConfigTransferActions.h"
 #include "ConfigWidgets.h"
-#include "Clock.h"
 #include "Dialogs.h"
 #include "FieldsEnabled.h"
-#include "SMTPMailer.h"
-#include "SiteMailSettings.h"
-#include "LogTemplateSets.h"
 #include "FileDialogKind.h"
+#include "FolderCheck.h"
+#include "LogTemplateSets.h"
 #include "PortList.h"
 #include "Program.h"
 #include "QueuedCommand.h"
+#include "SMTPMailer.h"
 #include "Site.h"
 #include "SiteDirectory.h"
-#include "SitePanel.h"
+#include "SiteMailSettings.h"
 #include "SitePageWidget.h"
+#include "SitePanel.h"
+#include "SoftwareLog.h"
+#include "SoftwareLogs.h"
 #include "UnitMemoryMap.h"
 #include "UploadMenu.h"
 
@@ -180,6 +182,7 @@ void frmConfiguration::LoadInitialData(int siteIndex)
     m_sitePage->setPorts(PortList(m_program).labels());
     m_channelPage->setSite(m_data.get(), hardwareId());
     loadSitePage();
+    followPrintResults();
     m_channelPage->setChannelEntries(ConfigLists::channelEntries(data().eeprom.ExpansionCount));
     m_channelPage->showChannel(0);
     LoadChannelInfo(0);
@@ -215,6 +218,15 @@ void frmConfiguration::loadSitePage()
     m_sitePage->setValues(values);
     m_channelPage->setRelayProtect(values.relayProtect);
     connectionTypeChosen(values.connType);
+}
+
+void frmConfiguration::followPrintResults()
+{
+    disconnect(m_printResults);
+    const SoftwareLog *log = SoftwareLogs::of(site());
+    m_sitePage->showPrintResult(log ? log->lastPrintResult() : QString());
+    if (log)
+        m_printResults = connect(log, &SoftwareLog::printResultChanged, m_sitePage, &SitePageWidget::showPrintResult);
 }
 
 void frmConfiguration::LoadChannelInfo(int c)

@@ -265,9 +265,9 @@ private slots:
         QVERIFY(fresh.at(0).startsWith(QLatin1String("<html>")));
     }
 
-    // A unit with an expansion chassis logs 16 channels. Every hourly delivery to a PDF file makes
-    // a new file named by site and time, never over an earlier one, and its text names every
-    // channel the log carries.
+    // A unit with an expansion chassis logs 16 channels, also under a Log Header an earlier
+    // version wrote for 8. Every hourly delivery to a PDF file makes a new file named by site and
+    // time, never over an earlier one, and its text names every channel the log carries.
     void pdfDeliveryNamesEveryChannel()
     {
         LoggedSite site(LogTemplateSets::HTML, {QStringLiteral("--expansions"), QStringLiteral("1")});
@@ -276,6 +276,14 @@ private slots:
         r.Logs.SWAutoPrintOption = LogDelivery::EveryHour;
         r.Logs.SWAutoPrintTarget = SiteLogs::PdfFile;
         site.s.program().siteData(0).seeprom.MeterLabels[9] = QStringLiteral("Fwd <Pwr>");
+        // The Log Header as earlier versions made it for a unit without expansion: 8 channels.
+        QString earlierHeader = QStringLiteral(
+            "<html><head><meta http-equiv=\"refresh\" content=\"60\"><style type=\"text/css\">body{font-family: "
+            "arial;}td {white-space: nowrap;}</style></head><body><span style=\"font-size: large\">%sitename</span><br "
+            "/><tr><table border=1><b><td>Date/Time</td>");
+        for (int c = 1; c <= 8; ++c)
+            earlierHeader += QStringLiteral("<td>Meter %1</td><td>Status %1</b></td>").arg(c);
+        r.Logs.SWLogFormat[SiteLogs::LogHeader] = earlierHeader + QStringLiteral("</tr>");
         QtLogPrinter printer;
         QVERIFY2(site.start(nullptr, &printer), qPrintable(site.s.sim.output()));
         QVERIFY(site.s.waitFor([&] { return site.s.site->CurExpanNum() == 1; }));
