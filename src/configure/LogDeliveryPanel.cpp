@@ -12,8 +12,9 @@
 #include <QVBoxLayout>
 
 LogDeliveryPanel::LogDeliveryPanel(QWidget *parent)
-    : QGroupBox(QStringLiteral("Additional software log options"), parent), m_address(new QLineEdit(this)),
-      m_subject(new QLineEdit(this)), m_details(new QWidget(this)), m_hour(new QComboBox(m_details)),
+    : QGroupBox(QStringLiteral("Additional software log options"), parent), m_printTarget(new QComboBox(this)),
+      m_printResult(new QLabel(this)), m_address(new QLineEdit(this)), m_subject(new QLineEdit(this)),
+      m_details(new QWidget(this)), m_hour(new QComboBox(m_details)),
       m_dayCaption(new QLabel(QStringLiteral("On which day:"), m_details)), m_day(new QComboBox(m_details)),
       m_ok(new QPushButton(QStringLiteral("OK"), m_details))
 {
@@ -37,7 +38,19 @@ LogDeliveryPanel::LogDeliveryPanel(QWidget *parent)
         auto *row = new QHBoxLayout;
         row->addWidget(list);
         row->addWidget(summary, 1);
-        form->addRow(kind == 0 ? QStringLiteral("Auto-print (default printer)") : QStringLiteral("Auto-email "), row);
+        form->addRow(kind == 0 ? QStringLiteral("Auto-print") : QStringLiteral("Auto-email "), row);
+        if (kind == 0) {
+            // In the order of SiteLogs::PrintTarget.
+            m_printTarget->setObjectName(QStringLiteral("cmbLogAutoPrintTarget"));
+            m_printTarget->addItems({QStringLiteral("Default printer"), QStringLiteral("Print to PDF file")});
+            m_printTarget->setToolTip(QStringLiteral("A PDF file is made for each delivery in the folder "
+                                                     "\"printed logs\" of the program's data folder"));
+            form->addRow(QStringLiteral("Print to:"), m_printTarget);
+            m_printResult->setObjectName(QStringLiteral("lblLogAutoPrintResult"));
+            m_printResult->setWordWrap(true);
+            m_printResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            form->addRow(QStringLiteral("Last print:"), m_printResult);
+        }
         connect(list, &QComboBox::currentIndexChanged, this, [this, kind] {
             showSummary(kind);
             optionChosen(kind);
@@ -78,6 +91,7 @@ void LogDeliveryPanel::setValues(const SitePageValues &v)
         m_options[size_t(kind)]->setCurrentIndex(options[kind] < m_options[size_t(kind)]->count() ? options[kind] : 0);
         showSummary(kind);
     }
+    m_printTarget->setCurrentIndex(v.printTarget < m_printTarget->count() ? v.printTarget : 0);
     m_address->setText(v.logEmailAddress);
     m_subject->setText(v.logEmailSubject);
     m_details->hide();
@@ -89,9 +103,15 @@ void LogDeliveryPanel::storeInto(SitePageValues &v) const
     v.printOption = quint8(m_options[0]->currentIndex());
     v.emailOption = quint8(m_options[1]->currentIndex());
     v.printDetails = m_detailValues[0];
+    v.printTarget = quint8(m_printTarget->currentIndex());
     v.emailDetails = m_detailValues[1];
     v.logEmailAddress = m_address->text();
     v.logEmailSubject = m_subject->text();
+}
+
+void LogDeliveryPanel::showPrintResult(const QString &result)
+{
+    m_printResult->setText(result.isEmpty() ? QStringLiteral("None since the program started") : result);
 }
 
 void LogDeliveryPanel::showSummary(int kind)

@@ -9,8 +9,9 @@ class QLineEdit;
 class QPushButton;
 struct SitePageValues;
 
-// "Additional software log options": when the software log is printed and e-mailed, with the
-// hour and day of a daily, weekly or monthly delivery chosen in its details panel.
+// "Additional software log options": when the software log is printed (on the default printer or
+// into a PDF file) and e-mailed, with the hour and day of a daily, weekly or monthly delivery
+// chosen in its details panel, and what the last print came to.
 class LogDeliveryPanel : public QGroupBox
 {
     Q_OBJECT
@@ -19,6 +20,8 @@ public:
 
     void setValues(const SitePageValues &v);
     void storeInto(SitePageValues &v) const;
+    // What the site's last print delivery came to; empty before the first.
+    void showPrintResult(const QString &result);
 
     QComboBox *optionList(int kind) const { return m_options[size_t(kind)]; }
     QLabel *summaryLabel(int kind) const { return m_summaries[size_t(kind)]; }
@@ -38,6 +41,8 @@ private:
     std::array<QComboBox *, 2> m_options;    // print, e-mail
     std::array<QLabel *, 2> m_summaries;
     std::array<std::array<quint8, 2>, 2> m_detailValues{};
+    QComboBox *m_printTarget;
+    QLabel *m_printResult;
     QLineEdit *m_address;
     QLineEdit *m_subject;
     QWidget *m_details;

@@ -155,6 +155,7 @@ SitePageValues load(const SiteData &site, int hardwareId)
     v.alarmSymbols = r.Logs.SWLogAlarmSymbol;
     v.printOption = r.Logs.SWAutoPrintOption;
     v.printDetails = r.Logs.SWAutoPrintDetails;
+    v.printTarget = r.Logs.SWAutoPrintTarget;
     v.emailOption = r.Logs.SWAutoEmailOption;
     v.emailDetails = r.Logs.SWAutoEmailDetails;
     v.logEmailAddress = r.Logs.SWAutoEmailEmailAddr;
@@ -271,6 +272,7 @@ void store(const SitePageValues &v, SiteData &site, int hardwareId)
     r.Logs.SWLogAlarmSymbol = v.alarmSymbols;
     r.Logs.SWAutoPrintOption = v.printOption;
     r.Logs.SWAutoPrintDetails = v.printDetails;
+    r.Logs.SWAutoPrintTarget = v.printTarget;
     r.Logs.SWAutoEmailOption = v.emailOption;
     r.Logs.SWAutoEmailDetails = v.emailDetails;
     r.Logs.SWAutoEmailEmailAddr = v.logEmailAddress;

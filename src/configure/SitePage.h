@@ -60,6 +60,7 @@ struct SitePageValues
     // Delivery of the software log: option and (hour, day) details per kind, e-mail address and subject.
     quint8 printOption = 0, emailOption = 0;
     std::array<quint8, 2> printDetails{}, emailDetails{};
+    quint8 printTarget = 0; // SiteLogs::PrintTarget
     QString logEmailAddress, logEmailSubject;
 
     // E-mail and disconnect

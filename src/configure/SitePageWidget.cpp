@@ -962,6 +962,11 @@ void SitePageWidget::setLogFile(int index, const QString &path)
     txtLogFile[size_t(index)]->setText(path);
 }
 
+void SitePageWidget::showPrintResult(const QString &result)
+{
+    fraLogOptions->showPrintResult(result);
+}
+
 void SitePageWidget::setLogTemplates(const std::array<QString, 4> &templates, const QString &softwareLogFile)
 {
     for (size_t i = 0; i < 4; ++i)

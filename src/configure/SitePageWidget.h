@@ -51,6 +51,8 @@ public:
     QString logFile(int index) const;
     // A built-in template set was chosen: its four templates and the log file it goes with.
     void setLogTemplates(const std::array<QString, 4> &templates, const QString &softwareLogFile);
+    // What the site's last print delivery came to, beside the delivery options.
+    void showPrintResult(const QString &result);
 
 signals:
     void connectionTypeChosen(int type);

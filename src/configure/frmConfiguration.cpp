@@ -20,6 +20,8 @@
 #include "SiteDirectory.h"
 #include "SitePanel.h"
 #include "SitePageWidget.h"
+#include "SoftwareLog.h"
+#include "SoftwareLogs.h"
 #include "UnitMemoryMap.h"
 #include "UploadMenu.h"
 
@@ -180,6 +182,7 @@ void frmConfiguration::LoadInitialData(int siteIndex)
     m_sitePage->setPorts(PortList(m_program).labels());
     m_channelPage->setSite(m_data.get(), hardwareId());
     loadSitePage();
+    followPrintResults();
     m_channelPage->setChannelEntries(ConfigLists::channelEntries(data().eeprom.ExpansionCount));
     m_channelPage->showChannel(0);
     LoadChannelInfo(0);
@@ -215,6 +218,15 @@ void frmConfiguration::loadSitePage()
     m_sitePage->setValues(values);
     m_channelPage->setRelayProtect(values.relayProtect);
     connectionTypeChosen(values.connType);
+}
+
+void frmConfiguration::followPrintResults()
+{
+    disconnect(m_printResults);
+    const SoftwareLog *log = SoftwareLogs::of(site());
+    m_sitePage->showPrintResult(log ? log->lastPrintResult() : QString());
+    if (log)
+        m_printResults = connect(log, &SoftwareLog::printResultChanged, m_sitePage, &SitePageWidget::showPrintResult);
 }
 
 void frmConfiguration::LoadChannelInfo(int c)
@@ -512,7 +524,7 @@ void frmConfiguration::connectSitePage()
     });
     connect(p, &SitePageWidget::logTemplateSetChosen, this, [this](int set) {
         const auto chosen = LogTemplateSets::Set(set);
-        m_sitePage->setLogTemplates(LogTemplateSets::builtIn(chosen, m_program.siteData(m_siteIndex).seeprom, site().CurExpanNum()),
+        m_sitePage->setLogTemplates(LogTemplateSets::builtIn(chosen),
                                     LogTemplateSets::logFileFor(chosen, m_sitePage->logFile(2)));
     });
     connect(p, &SitePageWidget::accessWebserver, this, [this] {

@@ -109,6 +109,8 @@ private:
     bool versionKnown() const;
     void log(const QString &text);
     void loadSitePage();
+    // The delivery options show what the site's last print came to, and each new outcome.
+    void followPrintResults();
     // What "Save" stores, by the user's rights and what is known of the unit.
     void storePage();
     // The page's values with the chosen port as its number ("COM3"), a new adapter given one.
@@ -154,4 +156,5 @@ private:
     ChannelPageWidget *m_channelPage;
     QPushButton *cmdDownload, *cmdProgram, *cmdSave, *cmdClose;
     QTimer *tmrGetUnitDateTime;
+    QMetaObject::Connection m_printResults;
 };

@@ -1,32 +1,19 @@
 #include "LogTemplateSets.h"
 
-#include "SEEPromImage.h"
-
 #include <algorithm>
 
 namespace LogTemplateSets {
 
 namespace {
 
-constexpr int MaxExpansions = 3;
-
-QString htmlLogHeader(const SEEPromImage &labels, int expansions)
-{
-    QString header = QStringLiteral(
-        "<html><head><meta http-equiv=\"refresh\" content=\"60\"><style type=\"text/css\">"
-        "body{font-family: arial;}td {white-space: nowrap;}</style></head><body>"
-        "<span style=\"font-size: large\">%sitename</span><br /><tr><table border=1><b><td>Date/Time</td>");
-    const int lastChannel = 8 * std::clamp(expansions, 0, MaxExpansions) + 7;
-    // Labels come from the unit or the operator; escaped, they cannot break the page.
-    for (int c = 0; c <= lastChannel; ++c)
-        header += QStringLiteral("<td>") + labels.MeterLabels[size_t(c)].toHtmlEscaped() + QStringLiteral("</td><td>")
-                  + labels.StatusLabels[size_t(c)].toHtmlEscaped() + QStringLiteral("</b></td>");
-    return header + QStringLiteral("</tr>");
-}
+const QString HtmlHead = QStringLiteral(
+    "<html><head><meta http-equiv=\"refresh\" content=\"60\"><style type=\"text/css\">"
+    "body{font-family: arial;}td {white-space: nowrap;}</style></head><body>"
+    "<span style=\"font-size: large\">%sitename</span><br />");
 
 } // namespace
 
-Templates builtIn(Set set, const SEEPromImage &labels, int expansions)
+Templates builtIn(Set set)
 {
     switch (set) {
     case VQDefault:
@@ -38,8 +25,19 @@ Templates builtIn(Set set, const SEEPromImage &labels, int expansions)
     case HTML:
         break;
     }
-    return {htmlLogHeader(labels, expansions), QStringLiteral("<tr><td>%timestamp</td>"),
-            QStringLiteral("<td>%mtrvalue</td><td>%statvalue</td>"), QStringLiteral("</tr>")};
+    return {HtmlHead + QStringLiteral("<table border=1><tr style=\"font-weight: bold\"><td>Date/Time</td>")
+                + ChannelNames + QStringLiteral("</tr>"),
+            QStringLiteral("<tr><td>%timestamp</td>"), QStringLiteral("<td>%mtrvalue</td><td>%statvalue</td>"),
+            QStringLiteral("</tr>")};
+}
+
+QString currentLogHeader(const QString &logHeader)
+{
+    // Earlier versions wrote each channel's labels as "<td>meter</td><td>status</b></td>".
+    static const QString earlierColumns = QStringLiteral("<tr><table border=1><b><td>Date/Time</td>");
+    const bool earlier = logHeader.startsWith(HtmlHead + earlierColumns)
+        && logHeader.endsWith(QLatin1String("</b></td></tr>"));
+    return earlier ? builtIn(HTML)[SiteLogs::LogHeader] : logHeader;
 }
 
 QString logFileFor(Set set, const QString &path)

@@ -5,8 +5,6 @@
 #include <QString>
 #include <array>
 
-struct SEEPromImage;
-
 // The built-in sets of software-log templates ("VQ Default", "CSV" and "HTML"), in the order of
 // SiteLogs::Template.
 namespace LogTemplateSets {
@@ -15,9 +13,18 @@ enum Set { VQDefault = 0, CSV = 1, HTML = 2 };
 
 using Templates = std::array<QString, SiteLogs::TemplateCount>;
 
-// The HTML set's log header names every channel of the unit (8 per chassis) by the site's
-// current meter and status labels; the other sets do not depend on the site.
-Templates builtIn(Set set, const SEEPromImage &labels, int expansions);
+// In the Log Header, the column names of every logged channel: the Data template with each
+// value placeholder turned into its name, once per channel an entry carries.
+inline const QString ChannelNames = QStringLiteral("%channelnames");
+
+// The HTML set's Log Header names its columns through ChannelNames, so they follow the channels
+// and labels of the unit when the log file is begun.
+Templates builtIn(Set set);
+
+// A Log Header of the HTML set as earlier versions made it (the labels of a fixed number of
+// channels written in) becomes the present one, so its columns follow the logged channels too;
+// any other header stays as it is.
+QString currentLogHeader(const QString &logHeader);
 
 // The log file a set writes to: the HTML set wants a name ending in "html", the others give such
 // a name ".rtf"; folder and base name stay.

@@ -24,12 +24,12 @@ SEEPromImage SiteDefaults::seepromImage(int siteIndex, int hardwareId)
     return image;
 }
 
-SiteRecord SiteDefaults::siteRecord(const SEEPromImage &image, const QString &dataDirectory, int expansions)
+SiteRecord SiteDefaults::siteRecord(const SEEPromImage &image, const QString &dataDirectory)
 {
     SiteRecord record;
     record.Logs.SWLogFile = softwareLogFile(dataDirectory, image.SiteLabel);
     record.Logs.SWAutoEmailSubject = QStringLiteral("KorvoController Software Log delivery for ") + image.SiteLabel;
-    record.Logs.SWLogFormat = LogTemplateSets::builtIn(LogTemplateSets::HTML, image, expansions);
+    record.Logs.SWLogFormat = LogTemplateSets::builtIn(LogTemplateSets::HTML);
     return record;
 }
 

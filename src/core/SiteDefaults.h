@@ -19,9 +19,9 @@ public:
     // connected yet counts as Korvo hardware.
     static SEEPromImage seepromImage(int siteIndex, int hardwareId = UnitKind::KorvoHardwareId);
 
-    // The texts that name the site take its label from `image`; the HTML log templates take its
-    // meter and status labels and cover 8 channels per chassis.
-    static SiteRecord siteRecord(const SEEPromImage &image, const QString &dataDirectory, int expansions = 0);
+    // The texts that name the site take its label from `image`; the software log gets the HTML
+    // templates.
+    static SiteRecord siteRecord(const SEEPromImage &image, const QString &dataDirectory);
 
     // <data directory><label> Software Log.html; a path separator in the label cannot lead the
     // file out of the data directory.

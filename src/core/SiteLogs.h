@@ -12,6 +12,9 @@ struct SiteLogs
     // The four templates of an entry, in their stored order.
     enum Template { LogHeader = 0, Header = 1, Data = 2, Footer = 3, TemplateCount = 4 };
     static constexpr int AlarmSymbolCount = 6;
+    // Where a printed delivery goes: the system's default printer, or a new PDF file in the
+    // program's folder of printed logs (for a desk without a printer).
+    enum PrintTarget : quint8 { DefaultPrinter = 0, PdfFile = 1, PrintTargetCount = 2 };
 
     QString HWLogFile;    // receives the downloaded hardware log
     QString HWErrLogFile; // receives the downloaded hardware error log
@@ -23,6 +26,7 @@ struct SiteLogs
     qint16 SWSizeLimit = 10240;      // KB
     quint8 SWAutoPrintOption = 0;    // delivery option, 0 disabled
     std::array<quint8, 2> SWAutoPrintDetails{}; // hour index, day index
+    quint8 SWAutoPrintTarget = DefaultPrinter;
     quint8 SWAutoEmailOption = 0;
     std::array<quint8, 2> SWAutoEmailDetails{};
     QString SWAutoEmailEmailAddr;

@@ -1,5 +1,7 @@
 #include "LogDelivery.h"
 
+#include "LogArchive.h"
+
 #include <QLocale>
 #include <QTimeZone>
 
@@ -136,6 +138,12 @@ QString summary(int option, const std::array<quint8, 2> &details)
     else if (option == EveryMonth)
         text += QStringLiteral(" every %1 day").arg(details[1] + 1);
     return text;
+}
+
+QString pdfFileName(const QString &siteLabel, const QDateTime &now)
+{
+    return LogArchive::safeFileNamePart(siteLabel) + QStringLiteral(" Software Log ")
+        + now.toString(QStringLiteral("yyyy-MM-dd HHmm")) + QStringLiteral(".pdf");
 }
 
 } // namespace LogDelivery

@@ -49,6 +49,10 @@ QString emailBody(const QString &logText, const QString &extension, int option, 
 // The summary beside an option list: "at 08:00", " every Monday", " every 15 day".
 QString summary(int option, const std::array<quint8, 2> &details);
 
+// "<site> Software Log 2024-03-01 1100.pdf": the PDF file of a delivery at `now`, the label made
+// fit for a file name.
+QString pdfFileName(const QString &siteLabel, const QDateTime &now);
+
 // The weekday names from Sunday, in the system language.
 QString weekdayName(int dayIndex);
 

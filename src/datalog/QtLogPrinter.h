@@ -2,14 +2,9 @@
 
 #include "SoftwareLog.h"
 
-// Delivered logs on the system's default printer, or into a PDF file when one is set (a PDF
-// printer without a print system).
+// Delivered logs on the system's default printer, or into a PDF file.
 class QtLogPrinter : public LogPrinter
 {
 public:
-    void setPdfFile(const QString &path) { m_pdfFile = path; }
-    bool print(const QString &text, bool html, const QString &title, QString *error) override;
-
-private:
-    QString m_pdfFile;
+    bool print(const QString &text, bool html, const QString &title, const QString &pdfFile, QString *error) override;
 };

@@ -155,10 +155,9 @@ QString SoftwareLog::ensureLogFile()
             const bool noTemplates = std::all_of(logs.SWLogFormat.begin(), logs.SWLogFormat.end(),
                                                  [](const QString &t) { return t.isEmpty(); });
             if (noTemplates)
-                logs.SWLogFormat = LogTemplateSets::builtIn(LogTemplateSets::HTML, m_site.data().seeprom, m_site.CurExpanNum());
-            const QString logHeader = logs.SWLogFormat[SiteLogs::LogHeader];
-            if (!logHeader.isEmpty() && !append(path, LogEntryText(m_site, m_program.clock().now()).ProcReplacements(logHeader, 0) +
-                                                          QStringLiteral("\r\n")))
+                logs.SWLogFormat = LogTemplateSets::builtIn(LogTemplateSets::HTML);
+            if (!logs.SWLogFormat[SiteLogs::LogHeader].isEmpty()
+                && !append(path, LogEntryText(m_site, m_program.clock().now()).logHeader() + QStringLiteral("\r\n")))
                 return QString();
             return path;
         }
@@ -221,11 +220,7 @@ void SoftwareLog::checkDelivery(const QDateTime &now)
     const QString extension = info.suffix().toLower();
     bool printed = false;
     if (printDue) {
-        QString error;
-        printed = m_printer && m_printer->print(text, extension == QLatin1String("html"), m_site.siteLabel(), &error);
-        if (!printed)
-            m_program.WriteErrorLog(QStringLiteral("Printing the log of %1 failed: %2")
-                                        .arg(m_site.siteLabel(), m_printer ? error : QStringLiteral("no printer")));
+        printed = printLog(text, extension == QLatin1String("html"), now);
         m_lastPrint = now;
     }
     if (emailDue) {
@@ -233,6 +228,51 @@ void SoftwareLog::checkDelivery(const QDateTime &now)
         m_lastEmail = now;
     }
     emit delivered(printed, emailDue, DoArchive());
+}
+
+bool SoftwareLog::printLog(const QString &text, bool html, const QDateTime &now)
+{
+    const bool toPdf = m_site.record().Logs.SWAutoPrintTarget == SiteLogs::PdfFile;
+    QString error;
+    const QString pdfFile = toPdf ? newPdfFile(now, &error) : QString();
+    bool printed = false;
+    if (!m_printer)
+        error = QStringLiteral("no printer");
+    else if (!toPdf || !pdfFile.isEmpty())
+        printed = m_printer->print(text, html, m_site.siteLabel(), pdfFile, &error);
+    QString outcome;
+    if (printed)
+        outcome = toPdf ? QStringLiteral("Software log saved as ") + pdfFile : QStringLiteral("Software log printed");
+    else
+        outcome = (toPdf ? QStringLiteral("Saving the software log as PDF failed: ")
+                         : QStringLiteral("Printing the software log failed: "))
+            + error;
+    m_program.PrintMsg(m_site.siteLabel(), outcome);
+    if (!printed)
+        m_program.WriteErrorLog(m_site.siteLabel() + QStringLiteral(": ") + outcome);
+    m_lastPrintResult = now.toString(QStringLiteral("MM/dd/yy HH:mm")) + QStringLiteral(": ") + outcome;
+    emit printResultChanged(m_lastPrintResult);
+    return printed;
+}
+
+QString SoftwareLog::pdfFolder() const
+{
+    return m_program.dataDirectory() + QStringLiteral("printed logs/");
+}
+
+QString SoftwareLog::newPdfFile(const QDateTime &now, QString *error) const
+{
+    const QString folder = pdfFolder();
+    if (!QDir().mkpath(folder)) {
+        *error = QStringLiteral("the folder %1 cannot be made").arg(folder);
+        return QString();
+    }
+    const QString name = LogArchive::GetNextAvailFile(folder, LogDelivery::pdfFileName(m_site.siteLabel(), now));
+    if (name.isEmpty()) {
+        *error = QStringLiteral("no free file name in %1").arg(folder);
+        return QString();
+    }
+    return folder + name;
 }
 
 void SoftwareLog::sendLogInEmail(const QString &text, const QString &extension)

@@ -498,6 +498,19 @@ std::vector<ExportField> settingsFields()
         integer("[Logs.SWAutoPrintOption]", S, FIELD(record.Logs.SWAutoPrintOption)),
         integer("[Logs.SWAutoEmailOption]", S, FIELD(record.Logs.SWAutoEmailOption)),
         deliveryDetails("[Logs.SWAutoPrintDetails]", FIELD(record.Logs.SWAutoPrintDetails)),
+        make(
+            "[Logs.SWAutoPrintTarget]", S,
+            [](const SiteData &d) { return std::optional(QByteArray::number(d.record.Logs.SWAutoPrintTarget)); },
+            [](SiteData &d, const QByteArray &v, ImportState &state) {
+                // A file without this key (an older one) keeps the default printer; a target this
+                // program does not know is said and falls back to it.
+                qint64 number = 0;
+                const bool known = toInteger(leadingNumber(v), number) && number >= 0
+                    && number < SiteLogs::PrintTargetCount;
+                if (!known)
+                    problem(state, "[Logs.SWAutoPrintTarget]", v);
+                d.record.Logs.SWAutoPrintTarget = known ? quint8(number) : quint8(SiteLogs::DefaultPrinter);
+            }),
         deliveryDetails("[Logs.SWAutoEmailDetails]", FIELD(record.Logs.SWAutoEmailDetails)),
         text("[Logs.SWAutoEmailEmailAddr]", S, FIELD(record.Logs.SWAutoEmailEmailAddr)),
         text("[Logs.SWAutoEmailSubject]", S, FIELD(record.Logs.SWAutoEmailSubject)),

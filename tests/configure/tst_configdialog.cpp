@@ -1,9 +1,11 @@
 #include "ChannelPageWidget.h"
 #include "ConfigTransferActions.h"
 #include "FieldsEnabled.h"
+#include "LogDelivery.h"
 #include "RealisticSite.h"
 #include "SMTPMailer.h"
 #include "SitePageWidget.h"
+#include "SoftwareLog.h"
 #include "TempHome.h"
 #include "TestRegistry.h"
 #include "TestSites.h"
@@ -324,6 +326,9 @@ private slots:
         f.control<QPushButton>("cmdDeliveryDetailsOK")->click();
         QCOMPARE(f.control<QLabel>("lblLogAutoEmailOption")->text(), QStringLiteral("<a href=\"details\">at 08:00 every 15 day</a>"));
         f.control<QLineEdit>("txtLogAutoEmailAddr")->setText(QStringLiteral("logs@example.com"));
+        auto *target = f.control<QComboBox>("cmbLogAutoPrintTarget");
+        QCOMPARE(target->currentIndex(), int(SiteLogs::DefaultPrinter));
+        target->setCurrentIndex(SiteLogs::PdfFile);
 
         f.control<QLineEdit>("txtLogFile2")->setText(QStringLiteral("/logs/North.html"));
         f.control<QPushButton>("cmdSWLogFormatDefault1")->click();
@@ -337,10 +342,33 @@ private slots:
         const SiteLogs &logs = f.data().record.Logs;
         QCOMPARE(int(logs.SWAutoPrintOption), 5);
         QCOMPARE(logs.SWAutoPrintDetails, (std::array<quint8, 2>{6, 1}));
+        QCOMPARE(int(logs.SWAutoPrintTarget), int(SiteLogs::PdfFile));
         QCOMPARE(int(logs.SWAutoEmailOption), 6);
         QCOMPARE(logs.SWAutoEmailDetails, (std::array<quint8, 2>{8, 14}));
         QCOMPARE(logs.SWAutoEmailEmailAddr, QStringLiteral("logs@example.com"));
         QVERIFY(logs.SWLogFormat[SiteLogs::LogHeader].startsWith(QLatin1String("<html>")));
+    }
+
+    // What the site's last print came to shows beside the delivery options: a failure as it
+    // happens, and again when the window is loaded for the site later.
+    void lastPrintResultShows()
+    {
+        DialogFixture f;
+        f.home.clock.set(QDateTime(QDate(2024, 3, 1), QTime(11, 0)));
+        SiteLogs &logs = f.data().record.Logs;
+        logs.SWLogFile = f.home.path() + QStringLiteral("North Software Log.html");
+        logs.SWLogInterval = 1;
+        logs.SWAutoPrintOption = LogDelivery::EveryHour;
+        auto *log = new SoftwareLog(*f.home.program, f.sites.site(0), nullptr, nullptr);
+        f.dialog.LoadInitialData(0);
+        auto *result = f.control<QLabel>("lblLogAutoPrintResult");
+        QCOMPARE(result->text(), QStringLiteral("None since the program started"));
+
+        log->tick();
+        const QString failed = QStringLiteral("03/01/24 11:00: Printing the software log failed: no printer");
+        QCOMPARE(result->text(), failed);
+        f.dialog.LoadInitialData(0);
+        QCOMPARE(result->text(), failed);
     }
 
     // The unit's clock is read only while its page shows.

@@ -70,8 +70,8 @@ private slots:
     void resizeKeepsEntriesAndFillsNewOnes();
     void latchedLabelsFollowHardware_data();
     void latchedLabelsFollowHardware();
-    void htmlLogHeaderNamesEveryChannelOfTheUnit_data();
-    void htmlLogHeaderNamesEveryChannelOfTheUnit();
+    void htmlLogHeaderOfEarlierVersionsIsReplaced_data();
+    void htmlLogHeaderOfEarlierVersionsIsReplaced();
     void softwareLogFileStaysInDataDirectory();
 };
 
@@ -124,6 +124,7 @@ void SiteDefaultsTest::newSiteDefaults_data()
     row("SiteRecord.Logs.SWDelOldLogsInterval", text(r.Logs.SWDelOldLogsInterval), QStringLiteral("0"));
     row("SiteRecord.Logs.SWAutoPrint", text(r.Logs.SWAutoPrintOption) + ';' + text(r.Logs.SWAutoPrintDetails),
         QStringLiteral("0;0|0"));
+    row("SiteRecord.Logs.SWAutoPrintTarget", text(r.Logs.SWAutoPrintTarget), QStringLiteral("0"));
     row("SiteRecord.Logs.SWAutoEmail", text(r.Logs.SWAutoEmailOption) + ';' + text(r.Logs.SWAutoEmailDetails),
         QStringLiteral("0;0|0"));
     row("SiteRecord.Logs.SWAutoEmailEmailAddr", r.Logs.SWAutoEmailEmailAddr, QString());
@@ -131,7 +132,7 @@ void SiteDefaultsTest::newSiteDefaults_data()
         QStringLiteral("KorvoController Software Log delivery for Site_3"));
     row("SiteRecord.Logs.SWLogAlarmSymbol", text(r.Logs.SWLogAlarmSymbol), QStringLiteral("*|*|*|#|#|#"));
     row("SiteRecord.Logs.SWLogFormat (HTML set)", text(r.Logs.SWLogFormat),
-        text(LogTemplateSets::builtIn(LogTemplateSets::HTML, s, 0)));
+        text(LogTemplateSets::builtIn(LogTemplateSets::HTML)));
     row("SiteRecord.Logs.SWChanLogEnable", text(r.Logs.SWChanLogEnable), t32);
     row("SiteRecord.SWAppendMarkers", text(r.SWAppendMarkers), QStringLiteral("false"));
     row("SiteRecord.AlarmDisplay.InMeters", text(r.AlarmDisplay.InMeters), repeated(QStringLiteral("1"), 32));
@@ -297,38 +298,36 @@ void SiteDefaultsTest::latchedLabelsFollowHardware()
         QCOMPARE(LatchChannels::isLatchCapable(hardwareId, c), !image.LatchedRelayRaiseONLabels[size_t(c)].isEmpty());
 }
 
-void SiteDefaultsTest::htmlLogHeaderNamesEveryChannelOfTheUnit_data()
+// The HTML set names its columns by placeholder; a header in which an earlier version wrote the
+// labels of a fixed number of channels is taken for the present one, and any other stays.
+void SiteDefaultsTest::htmlLogHeaderOfEarlierVersionsIsReplaced_data()
 {
-    QTest::addColumn<int>("expansions");
-    QTest::addColumn<int>("channels");
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<bool>("replaced");
 
-    QTest::newRow("unit alone") << 0 << 8;
-    QTest::newRow("one chassis") << 1 << 16;
-    QTest::newRow("three chassis") << 3 << 32;
-    QTest::newRow("more than three") << 9 << 32;
-    QTest::newRow("negative") << -1 << 8;
+    const QString head = QStringLiteral(
+        "<html><head><meta http-equiv=\"refresh\" content=\"60\"><style type=\"text/css\">body{font-family: arial;}td "
+        "{white-space: nowrap;}</style></head><body><span style=\"font-size: large\">%sitename</span><br />");
+    const QString earlier = head + QStringLiteral("<tr><table border=1><b><td>Date/Time</td>");
+    QString eightChannels = earlier;
+    for (int c = 1; c <= 8; ++c)
+        eightChannels += QStringLiteral("<td>Meter %1</td><td>Status %1</b></td>").arg(c);
+    QTest::newRow("earlier built-in, 8 channels") << eightChannels + QStringLiteral("</tr>") << true;
+    QTest::newRow("earlier built-in, edited after") << eightChannels + QStringLiteral("<td>Mine</td></tr>") << false;
+    QTest::newRow("the operator's own") << QStringLiteral("<html><body><table><tr><td>Pump</td></tr>") << false;
+    QTest::newRow("empty") << QString() << false;
 }
 
-void SiteDefaultsTest::htmlLogHeaderNamesEveryChannelOfTheUnit()
+void SiteDefaultsTest::htmlLogHeaderOfEarlierVersionsIsReplaced()
 {
-    QFETCH(int, expansions);
-    QFETCH(int, channels);
+    QFETCH(QString, header);
+    QFETCH(bool, replaced);
 
-    SEEPromImage image = SiteDefaults::seepromImage(0);
-    image.MeterLabels[1] = QStringLiteral("Fwd <Pwr>");
-    const SiteRecord record = SiteDefaults::siteRecord(image, QStringLiteral("/d/"), expansions);
-    const QString header = record.Logs.SWLogFormat[SiteLogs::LogHeader];
-
-    QVERIFY(header.startsWith(QStringLiteral("<html><head><meta http-equiv=\"refresh\" content=\"60\">")));
-    QVERIFY(header.contains(QStringLiteral("<span style=\"font-size: large\">%sitename</span>")));
-    QVERIFY(header.endsWith(QStringLiteral("</b></td></tr>")));
-    QCOMPARE(header.count(QStringLiteral("</b></td>")), channels);
-    QVERIFY(header.contains(QStringLiteral("<td>Date/Time</td><td>Meter 1</td><td>Status 1</b></td>")));
-    QVERIFY(header.contains(QStringLiteral("<td>Fwd &lt;Pwr&gt;</td><td>Status 2</b></td>")));
-    QVERIFY(header.contains(QStringLiteral("<td>Meter %1</td><td>Status %1</b></td>").arg(channels)));
-    QCOMPARE(record.Logs.SWLogFormat[SiteLogs::Header], QStringLiteral("<tr><td>%timestamp</td>"));
-    QCOMPARE(record.Logs.SWLogFormat[SiteLogs::Data], QStringLiteral("<td>%mtrvalue</td><td>%statvalue</td>"));
-    QCOMPARE(record.Logs.SWLogFormat[SiteLogs::Footer], QStringLiteral("</tr>"));
+    const QString current = SiteDefaults::siteRecord(SiteDefaults::seepromImage(0), QStringLiteral("/d/"))
+                                .Logs.SWLogFormat[SiteLogs::LogHeader];
+    QVERIFY(current.contains(QStringLiteral("<td>Date/Time</td>") + LogTemplateSets::ChannelNames
+                             + QStringLiteral("</tr>")));
+    QCOMPARE(LogTemplateSets::currentLogHeader(header), replaced ? current : header);
 }
 
 void SiteDefaultsTest::softwareLogFileStaysInDataDirectory()

@@ -1,6 +1,8 @@
 #include "AlarmStack.h"
+#include "LogDelivery.h"
 #include "LogEntryText.h"
 #include "LogTemplateSets.h"
+#include "MessageLog.h"
 #include "QtLogPrinter.h"
 #include "RealMailServer.h"
 #include "SMTPMailer.h"
@@ -14,6 +16,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTextDocument>
 
 namespace {
@@ -40,14 +43,14 @@ QStringList linesOf(const QString &path)
 // Friday 1 March 2024.
 struct LoggedSite
 {
-    explicit LoggedSite(LogTemplateSets::Set set)
+    explicit LoggedSite(LogTemplateSets::Set set, const QStringList &simOptions = {}) : s(simOptions)
     {
         s.record().Ser.UpInt = 100;
         s.program().siteData(0).seeprom.SiteLabel = QStringLiteral("Pump");
         SiteLogs &logs = s.record().Logs;
         logs.SWLogFile = s.home.path() + QStringLiteral("Pump Software Log.txt");
         logs.SWLogInterval = 10;
-        logs.SWLogFormat = LogTemplateSets::builtIn(set, s.program().siteData(0).seeprom, 0);
+        logs.SWLogFormat = LogTemplateSets::builtIn(set);
         logs.SWChanLogEnable.fill(false);
         for (int c = 0; c < 3; ++c)
             logs.SWChanLogEnable[size_t(c)] = true;
@@ -114,7 +117,12 @@ private slots:
         QCOMPARE(site.s.record().Logs.SWLogFile, path);
         QStringList lines = linesOf(path);
         if (set == LogTemplateSets::HTML) {
-            QVERIFY(lines.takeFirst().startsWith(QLatin1String("<html><head><meta http-equiv=\"refresh\" content=\"60\">")));
+            // The header names the columns of the logged channels, no more and no fewer.
+            const QString header = lines.takeFirst();
+            QVERIFY(header.startsWith(QLatin1String("<html><head><meta http-equiv=\"refresh\" content=\"60\">")));
+            QVERIFY2(header.endsWith(QLatin1String("<td>Date/Time</td><td>Meter 1</td><td>Status 1</td><td>Meter 2</td>"
+                                                   "<td>Status 2</td><td>Meter 3</td><td>Status 3</td></tr>")),
+                     qPrintable(header));
             QCOMPARE(lines.at(0).count(QLatin1String("<td>")), 1 + 3 * 2);
         }
         QCOMPARE(lines.size(), 6 * linesPerEntry);
@@ -157,7 +165,7 @@ private slots:
         QCOMPARE(text.ProcReplacements(QStringLiteral("%statname=%statvalue"), 2),
                  QStringLiteral("Status 3=<div style=\"background-color: Yellow\">OFF#</div>"));
 
-        site.s.record().Logs.SWLogFormat = LogTemplateSets::builtIn(LogTemplateSets::CSV, site.s.program().siteData(0).seeprom, 0);
+        site.s.record().Logs.SWLogFormat = LogTemplateSets::builtIn(LogTemplateSets::CSV);
         QCOMPARE(LogEntryText(*site.s.site, site.s.home.clock.now()).ProcReplacements(QStringLiteral("%mtrvalue"), 1),
                  QStringLiteral("0.0!!"));
         site.s.record().SWAppendMarkers = false;
@@ -218,11 +226,11 @@ private slots:
         QStringList feedback;
         connect(&mailer, &SMTPMailer::Feedback, this,
                 [&](const QString &, const QString &text, qint16 code) { feedback << QStringLiteral("%1 %2").arg(code).arg(text); });
+        r.Logs.SWAutoPrintTarget = SiteLogs::PdfFile;
         QtLogPrinter printer;
-        const QString pdf = site.s.home.path() + QStringLiteral("printed.pdf");
-        printer.setPdfFile(pdf);
         QVERIFY2(site.start(&mailer, &printer), qPrintable(site.s.sim.output()));
         QSignalSpy delivered(site.log, &SoftwareLog::delivered);
+        const QString pdf = site.log->pdfFolder() + QStringLiteral("Pump Software Log 2024-03-01 1100.pdf");
 
         site.run(59);
         QCOMPARE(delivered.count(), 0);
@@ -255,6 +263,113 @@ private slots:
         const QStringList fresh = linesOf(r.Logs.SWLogFile);
         QCOMPARE(fresh.size(), 1 + 6);
         QVERIFY(fresh.at(0).startsWith(QLatin1String("<html>")));
+    }
+
+    // A unit with an expansion chassis logs 16 channels, also under a Log Header an earlier
+    // version wrote for 8. Every hourly delivery to a PDF file makes a new file named by site and
+    // time, never over an earlier one, and its text names every channel the log carries.
+    void pdfDeliveryNamesEveryChannel()
+    {
+        LoggedSite site(LogTemplateSets::HTML, {QStringLiteral("--expansions"), QStringLiteral("1")});
+        SiteRecord &r = site.s.record();
+        r.Logs.SWChanLogEnable.fill(true);
+        r.Logs.SWAutoPrintOption = LogDelivery::EveryHour;
+        r.Logs.SWAutoPrintTarget = SiteLogs::PdfFile;
+        site.s.program().siteData(0).seeprom.MeterLabels[9] = QStringLiteral("Fwd <Pwr>");
+        // The Log Header as earlier versions made it for a unit without expansion: 8 channels.
+        QString earlierHeader = QStringLiteral(
+            "<html><head><meta http-equiv=\"refresh\" content=\"60\"><style type=\"text/css\">body{font-family: "
+            "arial;}td {white-space: nowrap;}</style></head><body><span style=\"font-size: large\">%sitename</span><br "
+            "/><tr><table border=1><b><td>Date/Time</td>");
+        for (int c = 1; c <= 8; ++c)
+            earlierHeader += QStringLiteral("<td>Meter %1</td><td>Status %1</b></td>").arg(c);
+        r.Logs.SWLogFormat[SiteLogs::LogHeader] = earlierHeader + QStringLiteral("</tr>");
+        QtLogPrinter printer;
+        QVERIFY2(site.start(nullptr, &printer), qPrintable(site.s.sim.output()));
+        QVERIFY(site.s.waitFor([&] { return site.s.site->CurExpanNum() == 1; }));
+        QSignalSpy delivered(site.log, &SoftwareLog::delivered);
+        const QString folder = site.log->pdfFolder();
+        const QString taken = folder + QStringLiteral("Pump Software Log 2024-03-01 1200.pdf");
+        QVERIFY(QDir().mkpath(folder));
+        QFile earlier(taken);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("an earlier file");
+        earlier.close();
+
+        site.run(120); // deliveries at 11:00 and 12:00
+        QCOMPARE(delivered.count(), 2);
+        QVERIFY(delivered.at(0).at(0).toBool());
+        QVERIFY(delivered.at(1).at(0).toBool());
+        QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
+                 QStringList({"Pump Software Log 2024-03-01 1100.pdf", "Pump Software Log 2024-03-01 1200 (1).pdf",
+                              "Pump Software Log 2024-03-01 1200.pdf"}));
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("an earlier file"));
+
+        // The log's header has a cell for each cell of an entry.
+        const QStringList lines = linesOf(delivered.at(0).at(2).toString());
+        QCOMPARE(lines.size(), 1 + 6);
+        QCOMPARE(lines.at(0).count(QLatin1String("<td>")), 1 + 16 * 2);
+        QCOMPARE(lines.at(1).count(QLatin1String("<td>")), 1 + 16 * 2);
+
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"),
+                        {QStringLiteral("-layout"), folder + QStringLiteral("Pump Software Log 2024-03-01 1100.pdf"),
+                         QStringLiteral("-")});
+        QVERIFY2(pdftotext.waitForFinished(Patience), "pdftotext did not finish");
+        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        for (int c = 1; c <= 16; ++c) {
+            const QString meter = c == 10 ? QStringLiteral("Fwd <Pwr>") : QStringLiteral("Meter %1").arg(c);
+            for (const QString &name : {meter, QStringLiteral("Status %1").arg(c)})
+                QVERIFY2(
+                    text.contains(QRegularExpression(QRegularExpression::escape(name) + QStringLiteral("(?!\\d)"))),
+                    qPrintable(name + QStringLiteral(" missing in:\n") + text));
+        }
+        QVERIFY2(text.contains(QLatin1String("03/01/24 11:00:00")), qPrintable(text));
+        QVERIFY(
+            site.log->lastPrintResult().startsWith(QStringLiteral("03/01/24 12:00: Software log saved as ") + folder));
+    }
+
+    // A print that fails is told in the message log under the site's name and kept as the last
+    // result; the log is archived all the same.
+    void failedPrintIsTold_data()
+    {
+        QTest::addColumn<int>("target");
+        QTest::addColumn<bool>("withPrinter");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("no printer") << int(SiteLogs::DefaultPrinter) << false
+                                    << "Printing the software log failed: no printer";
+        QTest::newRow("PDF folder blocked by a file")
+            << int(SiteLogs::PdfFile) << true << "Saving the software log as PDF failed: the folder ";
+    }
+    void failedPrintIsTold()
+    {
+        QFETCH(int, target);
+        QFETCH(bool, withPrinter);
+        QFETCH(QString, told);
+        LoggedSite site(LogTemplateSets::CSV);
+        site.s.record().Logs.SWAutoPrintOption = LogDelivery::EveryHour;
+        site.s.record().Logs.SWAutoPrintTarget = quint8(target);
+        QFile blocker(site.s.program().dataDirectory() + QStringLiteral("printed logs"));
+        QVERIFY(QDir().mkpath(site.s.program().dataDirectory()));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QtLogPrinter printer;
+        QVERIFY2(site.start(nullptr, withPrinter ? &printer : nullptr), qPrintable(site.s.sim.output()));
+        QSignalSpy results(site.log, &SoftwareLog::printResultChanged);
+        QSignalSpy delivered(site.log, &SoftwareLog::delivered);
+
+        site.run(60);
+        QCOMPARE(delivered.count(), 1);
+        QCOMPARE(delivered.at(0).at(0).toBool(), false);
+        QVERIFY(!delivered.at(0).at(2).toString().isEmpty());
+        const auto &rows = site.s.program().messageLog().rows();
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const MessageLog::Row &r) {
+            return r.source == QLatin1String("Pump") && r.message.startsWith(told);
+        });
+        QVERIFY2(row != rows.end(), qPrintable(told));
+        QCOMPARE(results.count(), 1);
+        QCOMPARE(results.at(0).at(0).toString(), QStringLiteral("03/01/24 11:00: ") + row->message);
     }
 };
 

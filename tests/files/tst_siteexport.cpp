@@ -351,6 +351,9 @@ void SiteExportTest::valueForms_data()
     row("unknown TLS mode reads as none", record("[SMTPInfo.SMTPTls]2") + record("[SMTPInfo.SMTPTls]9"), "SMTPTls", "0");
     row("TLS mode of text reads as none", record("[SMTPInfo.SMTPTls]2") + record("[SMTPInfo.SMTPTls]tls"), "SMTPTls",
         "0");
+    row("print target PDF file", record("[Logs.SWAutoPrintTarget]1"), "SWAutoPrintTarget", "1");
+    row("unknown print target reads as the default printer",
+        record("[Logs.SWAutoPrintTarget]1") + record("[Logs.SWAutoPrintTarget]7"), "SWAutoPrintTarget", "0");
     row("text before the key stays with the value", record("ab[Mdm.PhoneNum]12"), "Mdm.PhoneNum", "ab12");
 }
 
@@ -396,6 +399,8 @@ void SiteExportTest::valueForms()
         actual = r.Mdm.PhoneNum;
     else if (field == "SMTPTls")
         actual = QString::number(int(r.SMTPInfo.SMTPTls));
+    else if (field == "SWAutoPrintTarget")
+        actual = QString::number(r.Logs.SWAutoPrintTarget);
     QCOMPARE(actual, expected);
 }
 

@@ -47,11 +47,14 @@ class Store:
         self.count += 1
         base = self.folder / str(self.count)
         content = envelope.original_content
-        base.with_suffix(".eml").write_bytes(content)
         base.with_suffix(".rcpt").write_text("\n".join(envelope.rcpt_tos) + "\n")
         record = decoded(content)
         record["mail_options"] = envelope.mail_options
         base.with_suffix(".json").write_text(json.dumps(record))
+        # The .eml tells a test that the message is there: it comes last and whole.
+        partial = base.with_suffix(".eml.part")
+        partial.write_bytes(content)
+        partial.rename(base.with_suffix(".eml"))
         return "250 OK stored"
 
     async def auth_XOAUTH2(self, server, args):
