@@ -31,7 +31,8 @@ struct ChainPoint
 
 bool readChainPoint(QSqlQuery &q, const char *name, ChainPoint &point)
 {
-    q.prepare(QStringLiteral("SELECT id, digest FROM audit_chain WHERE name = ?"));
+    if (!q.prepare(QStringLiteral("SELECT id, digest FROM audit_chain WHERE name = ?")))
+        return false;
     q.addBindValue(QString::fromLatin1(name));
     if (!q.exec() || !q.next())
         return false;
@@ -153,7 +154,8 @@ bool AuditStore::fail(const QString &what, const QString &error)
 
 bool AuditStore::execRead(QSqlQuery &q) const
 {
-    if (q.exec())
+    // A statement that could not be prepared (a table missing) says why at its preparing.
+    if (!q.lastError().isValid() && q.exec())
         return true;
     m_readProblem = q.lastError().text();
     return false;

@@ -90,7 +90,8 @@ void HistoryStore::forgetStatements()
 
 bool HistoryStore::execRead(QSqlQuery &q) const
 {
-    if (q.exec())
+    // A statement that could not be prepared (a table missing) says why at its preparing.
+    if (!q.lastError().isValid() && q.exec())
         return true;
     m_readProblem = q.lastError().text();
     return false;

@@ -4,8 +4,8 @@
 
 #include <QDateTime>
 #include <QHash>
-#include <QSqlError>
 #include <QList>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <QTimer>

@@ -4,8 +4,11 @@
 #include "TempHome.h"
 #include "TestRegistry.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 
@@ -17,7 +20,8 @@ class HistorySharingTest : public QObject
 {
     Q_OBJECT
 
-    static QDateTime at(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(1796000000000 + ms, Qt::UTC); }
+    // Well before now, which is where korvoctl's spans end.
+    static QDateTime at(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(1500000000000 + ms, Qt::UTC); }
 
 private slots:
     void korvoctlReadsBesideAWriter()
@@ -63,9 +67,11 @@ private slots:
             };
             const QList<Case> cases{
                 {{"history", "--sites"}, "^Pump\n$"},
-                {{"history", "Pump", "7", "--csv"}, "^time,unit_time,value,status,raise,lower,alarm\r\n(.+,12:00,[\\d.]+,[01],0,0,\\d*\r\n)+$"},
+                {{"history", "Pump", "7", "--csv"},
+                 "^time,unit_time,value,status,raise,lower,alarm\r\n(.+,12:00,[\\d.]+,[01],0,0,\\d*\r\n)+$"},
                 {{"history", "Pump", "0", "--bucket", "60"}, "^(time=\\S+ min=\\S+ max=\\S+ mean=\\S+\n)+$"},
-                {{"audit", "--user", "alice"}, "^(\\d+\t[^\t]+\t[^\t]+\talice\t[^\t]+\tPump\t\tRelay pulse\t\\d+\tdone\n)+$"},
+                {{"audit", "--user", "alice"},
+                 "^(\\d+\t[^\t]+\t[^\t]+\talice\t[^\t]+\tPump\t\tRelay pulse\t\\d+\tdone\n)+$"},
                 {{"audit", "verify"}, "^intact records=\\d+\n$"},
             };
             for (int round = 0; round < 8; ++round) {
@@ -73,7 +79,8 @@ private slots:
                     const CtlRun run = runKorvoctl(QStringList{QStringLiteral("--home"), home.path()} + c.args);
                     const QString what = c.args.join(QLatin1Char(' ')) + QStringLiteral(" -> ") + run.out + run.err;
                     QVERIFY2(run.status == 0, qPrintable(what));
-                    QVERIFY2(QRegularExpression(QString::fromLatin1(c.pattern)).match(run.out).hasMatch(), qPrintable(what));
+                    QVERIFY2(QRegularExpression(QString::fromLatin1(c.pattern)).match(run.out).hasMatch(),
+                             qPrintable(what));
                     for (const char *mapped : {"-wal", "-shm"})
                         QVERIFY2(QFile::exists(path + QLatin1String(mapped)), qPrintable(what + QLatin1String(mapped)));
                 }
@@ -88,6 +95,38 @@ private slots:
         const AuditStore::Verification trail = audit.verify();
         QVERIFY2(trail.intact, qPrintable(trail.reason));
         QCOMPARE(trail.records, records);
+    }
+
+    // korvoctl only reads: a database without the history's or the trail's tables is said to be
+    // unreadable, and korvoctl adds nothing to it.
+    void korvoctlSaysWhatItCannotRead()
+    {
+        TempHome home;
+        const QString path = HistoryStore::pathIn(home.program->dataDirectory());
+        QVERIFY(QDir().mkpath(home.program->dataDirectory()));
+        const auto tables = [&path] {
+            QStringList names;
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+                db.setDatabaseName(path);
+                QSqlQuery q(db);
+                if (db.open() && q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS other (a)"))
+                    && q.exec(QStringLiteral("SELECT name FROM sqlite_master ORDER BY name")))
+                    while (q.next())
+                        names << q.value(0).toString();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("other"));
+            return names;
+        };
+        QCOMPARE(tables(), QStringList{QStringLiteral("other")});
+        for (const QStringList &args : {QStringList{"history", "--sites"}, QStringList{"history", "Pump", "0"},
+                                        QStringList{"audit"}, QStringList{"audit", "verify"}}) {
+            const CtlRun run = runKorvoctl(QStringList{QStringLiteral("--home"), home.path()} + args);
+            const QString what = args.join(QLatin1Char(' ')) + QStringLiteral(" -> ") + run.out + run.err;
+            QVERIFY2(run.status == 1 && run.out.isEmpty(), qPrintable(what));
+            QVERIFY2(run.err.contains(QStringLiteral("cannot be read (no such table")), qPrintable(what));
+        }
+        QCOMPARE(tables(), QStringList{QStringLiteral("other")});
     }
 };
 

@@ -38,8 +38,9 @@ int CtlAuditCommands::run()
     }
     QString problem;
     // Read-only: the program may be writing it, and its files stay as they are.
-    const AuditStore store(path, m_program.clock(), [&problem](const QString &message) { problem = message; },
-                           SqliteConnection::Access::ReadOnly);
+    const AuditStore store(
+        path, m_program.clock(), [&problem](const QString &message) { problem = message; },
+        SqliteConnection::Access::ReadOnly);
     if (!store.isOpen()) {
         m_err << "korvoctl: " << problem << "\n";
         return KorvoCtl::ExitRefused;
@@ -85,8 +86,8 @@ int CtlAuditCommands::run()
 
 int CtlAuditCommands::unreadable(const AuditStore &store)
 {
-    m_err << "korvoctl: the audit trail in " << m_program.dataDirectory() << " cannot be read ("
-          << store.readProblem() << ")\n";
+    m_err << "korvoctl: the audit trail in " << m_program.dataDirectory() << " cannot be read (" << store.readProblem()
+          << ")\n";
     return KorvoCtl::ExitRefused;
 }
 

@@ -31,8 +31,8 @@ int CtlHistoryCommands::run()
     }
     QString problem;
     // Read-only: the program may be writing it, and its files stay as they are.
-    const HistoryStore store(path, [&problem](const QString &message) { problem = message; },
-                             SqliteConnection::Access::ReadOnly);
+    const HistoryStore store(
+        path, [&problem](const QString &message) { problem = message; }, SqliteConnection::Access::ReadOnly);
     if (!store.isOpen()) {
         m_err << "korvoctl: " << problem << "\n";
         return KorvoCtl::ExitRefused;
@@ -83,8 +83,8 @@ int CtlHistoryCommands::run()
 
     const QString &label = a[0];
     if (bucketSeconds > 0) {
-        const std::vector<HistoryStore::Bucket> buckets =
-            store.buckets(label, int(*channel), from, to, bucketSeconds * 1000);
+        const std::vector<HistoryStore::Bucket> buckets = store.buckets(label, int(*channel), from, to,
+                                                                        bucketSeconds * 1000);
         if (!store.readProblem().isEmpty())
             return unreadable();
         if (csv)
