@@ -19,6 +19,10 @@ namespace {
 // The digest the first record of a new trail follows.
 const QByteArray Genesis(64, '0');
 
+// Another program appending holds the lock for a moment only; a longer hold is waited out by
+// the retry timer, not by the event loop standing still.
+constexpr int AppendWaitMs = 200;
+
 struct ChainPoint
 {
     qint64 id = 0;
@@ -27,7 +31,8 @@ struct ChainPoint
 
 bool readChainPoint(QSqlQuery &q, const char *name, ChainPoint &point)
 {
-    q.prepare(QStringLiteral("SELECT id, digest FROM audit_chain WHERE name = ?"));
+    if (!q.prepare(QStringLiteral("SELECT id, digest FROM audit_chain WHERE name = ?")))
+        return false;
     q.addBindValue(QString::fromLatin1(name));
     if (!q.exec() || !q.next())
         return false;
@@ -63,6 +68,17 @@ QVariant text(const QString &value)
 
 const char *const Columns = "id, utc_ms, local_time, user, level, site, link, action, parameters, result";
 
+// One read transaction over several statements: what another program appends meanwhile is not
+// half seen (the chain's end read before a record that follows it).
+struct ReadSnapshot
+{
+    explicit ReadSnapshot(QSqlDatabase database) : db(std::move(database)) { db.transaction(); }
+    ~ReadSnapshot() { db.rollback(); }
+    ReadSnapshot(const ReadSnapshot &) = delete;
+    ReadSnapshot &operator=(const ReadSnapshot &) = delete;
+    QSqlDatabase db;
+};
+
 // A record from the first ten columns of a query over `Columns`.
 AuditStore::Record recordAt(const QSqlQuery &q)
 {
@@ -92,27 +108,30 @@ void AuditStore::setRetentionDays(const QString &optionsFile, int days)
     OptionDays::write(optionsFile, QStringLiteral("AuditDays"), days, MaxDays);
 }
 
-AuditStore::AuditStore(const QString &path, const Clock &clock, ProblemReport report)
+AuditStore::AuditStore(const QString &path, const Clock &clock, ProblemReport report, SqliteConnection::Access access)
     : m_path(path), m_clock(clock), m_report(std::move(report))
 {
+    m_retry.setInterval(RetryMs);
+    m_retry.callOnTimeout([this] { writeWaiting(); });
     const QString name = QStringLiteral("audit-%1").arg(quintptr(this));
-    // Another program appending holds the lock for a moment only; a longer hold is waited out
-    // by the retry timer, not by the event loop standing still.
     QString error;
-    if (!SqliteConnection::open(name, path, 200, error)) {
+    if (!SqliteConnection::open(name, path, access, error)) {
         fail(QStringLiteral("be opened"), error);
         return;
     }
     m_connection = name;
-    prepareSchema();
-    m_retry.setInterval(RetryMs);
-    m_retry.callOnTimeout([this] { writeWaiting(); });
+    // A reader leaves the tables to the writers.
+    if (access == SqliteConnection::Access::ReadWrite && prepareSchema())
+        SqliteConnection::setBusyTimeout(m_connection, AppendWaitMs);
 }
 
 AuditStore::~AuditStore()
 {
-    if (isOpen())
+    if (isOpen() && !m_waiting.isEmpty()) {
+        // The last chance for what waits: as long as a reader waits.
+        SqliteConnection::setBusyTimeout(m_connection, SqliteConnection::PatientWaitMs);
         writeWaiting();
+    }
     if (!m_waiting.isEmpty() && m_report)
         m_report(QStringLiteral("%1 audit records could not be written to %2 and are lost.")
                      .arg(m_waiting.size())
@@ -130,6 +149,15 @@ bool AuditStore::fail(const QString &what, const QString &error)
     m_failed = true;
     if (m_report)
         m_report(QStringLiteral("The audit trail %1 cannot %2 (%3).").arg(m_path, what, error));
+    return false;
+}
+
+bool AuditStore::execRead(QSqlQuery &q) const
+{
+    // A statement that could not be prepared (a table missing) says why at its preparing.
+    if (!q.lastError().isValid() && q.exec())
+        return true;
+    m_readProblem = q.lastError().text();
     return false;
 }
 
@@ -279,7 +307,7 @@ std::vector<AuditStore::Record> AuditStore::records(const Filter &filter) const
         q.addBindValue(v);
     if (limited)
         q.addBindValue(filter.newest);
-    if (!q.exec())
+    if (!execRead(q))
         return out;
     while (q.next())
         out.push_back(recordAt(q));
@@ -295,7 +323,8 @@ QStringList AuditStore::distinct(const char *column) const
         return out;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     // The column is one of this class's own names, never outside text.
-    if (q.exec(QStringLiteral("SELECT DISTINCT %1 FROM audit WHERE %1 != '' ORDER BY %1").arg(QLatin1String(column))))
+    q.prepare(QStringLiteral("SELECT DISTINCT %1 FROM audit WHERE %1 != '' ORDER BY %1").arg(QLatin1String(column)));
+    if (execRead(q))
         while (q.next())
             out << q.value(0).toString();
     return out;
@@ -325,13 +354,18 @@ AuditStore::Verification AuditStore::verify() const
     };
     if (!isOpen())
         return broken(0, QStringLiteral("the audit trail cannot be read"));
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    const ReadSnapshot snapshot(QSqlDatabase::database(m_connection, false));
+    QSqlQuery q(snapshot.db);
     ChainPoint start;
     ChainPoint end;
-    if (!readChainPoint(q, "start", start) || !readChainPoint(q, "end", end))
+    if (!readChainPoint(q, "start", start) || !readChainPoint(q, "end", end)) {
+        if (q.lastError().isValid())
+            m_readProblem = q.lastError().text();
         return broken(0, QStringLiteral("the start or end of the chain is missing"));
+    }
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT %1, previous, digest FROM audit ORDER BY id").arg(QLatin1String(Columns))))
+    q.prepare(QStringLiteral("SELECT %1, previous, digest FROM audit ORDER BY id").arg(QLatin1String(Columns)));
+    if (!execRead(q))
         return broken(0, q.lastError().text());
     qint64 expectedId = start.id;
     QByteArray expectedPrevious = start.digest;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AuditTrail.h"
+#include "SqliteConnection.h"
 
 #include <QDateTime>
 #include <QList>
@@ -10,6 +11,7 @@
 #include <vector>
 
 class Clock;
+class QSqlQuery;
 
 // The audit trail of operator actions, in its own table of the program folder's history
 // database. Records are only ever appended: each carries the SHA-256 digest of the one before it
@@ -17,6 +19,7 @@ class Clock;
 // breaks the chain that verify() follows. Pruning removes the oldest records and remembers where
 // the kept chain starts. Several programs (the desktop program, korvoctl, the monitor) may append
 // to one database at once: an append takes SQLite's write lock before it reads the last digest.
+// korvoctl's reading of the trail opens it read-only and changes nothing of the file.
 class AuditStore : public AuditTrail
 {
 public:
@@ -55,7 +58,8 @@ public:
     static int retentionDays(const QString &optionsFile);
     static void setRetentionDays(const QString &optionsFile, int days);
 
-    AuditStore(const QString &path, const Clock &clock, ProblemReport report);
+    AuditStore(const QString &path, const Clock &clock, ProblemReport report,
+               SqliteConnection::Access access = SqliteConnection::Access::ReadWrite);
     ~AuditStore() override;
     AuditStore(const AuditStore &) = delete;
     AuditStore &operator=(const AuditStore &) = delete;
@@ -78,6 +82,9 @@ public:
     QStringList actions() const;
 
     Verification verify() const;
+    // Why the last read that failed did (the database busy beyond the wait, no trail in it);
+    // empty while every read succeeded.
+    const QString &readProblem() const { return m_readProblem; }
     // Removes the records older than `before`; the number removed, or -1.
     int prune(const QDateTime &before);
 
@@ -89,6 +96,7 @@ public:
 
 private:
     bool fail(const QString &what, const QString &error);
+    bool execRead(QSqlQuery &q) const;
     void writeWaiting();
     bool prepareSchema();
     // Appends a record waiting in memory; its number is the one after the chain's end.
@@ -101,6 +109,7 @@ private:
     QString m_connection;
     ProblemReport m_report;
     bool m_failed = false;
+    mutable QString m_readProblem;
     bool m_reportedWaiting = false;
     QList<Record> m_waiting;
     QTimer m_retry;

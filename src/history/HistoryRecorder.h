@@ -20,7 +20,8 @@ public:
     HistoryStore &store() const { return m_store; }
 
 signals:
-    // A poll of the site is in the store: trends that show it may take it in.
+    // The store took a poll of the site (it may wait in memory while another program holds the
+    // database): trends that show it may take it in.
     void recorded(const QString &siteLabel);
 
 private:

@@ -11,6 +11,10 @@
 
 namespace {
 
+// A database another program holds must not stop the polling for long: a poll that would wait
+// longer waits in memory instead.
+constexpr int PollWaitMs = 200;
+
 QSqlQuery prepared(const QString &connection, const QString &sql)
 {
     QSqlQuery query(QSqlDatabase::database(connection, false));
@@ -20,21 +24,41 @@ QSqlQuery prepared(const QString &connection, const QString &sql)
 
 } // namespace
 
-HistoryStore::HistoryStore(const QString &path, ProblemReport report) : m_path(path), m_report(std::move(report))
+HistoryStore::HistoryStore(const QString &path, ProblemReport report, SqliteConnection::Access access)
+    : m_path(path), m_report(std::move(report))
 {
+    m_retry.setInterval(RetryMs);
+    m_retry.callOnTimeout([this] { writeWaiting(); });
     const QString name = QStringLiteral("history-%1").arg(quintptr(this));
-    // A database another program holds must not stop the polling for long.
     QString error;
-    if (!SqliteConnection::open(name, path, 200, error)) {
+    if (!SqliteConnection::open(name, path, access, error)) {
         fail(QStringLiteral("open"), error);
         return;
     }
     m_connection = name;
-    prepareSchema();
+    if (access == SqliteConnection::Access::ReadOnly) {
+        // A reader takes the summaries as far as they were made when it opened; without them
+        // (a database of an earlier build) every bucket is summed from the readings.
+        QSqlQuery q = prepared(m_connection, QStringLiteral("SELECT ms FROM progress WHERE name = 'minutes'"));
+        if (q.exec() && q.next())
+            m_memo.summarisedTo = q.value(0).toLongLong();
+        return;
+    }
+    if (prepareSchema())
+        SqliteConnection::setBusyTimeout(m_connection, PollWaitMs);
 }
 
 HistoryStore::~HistoryStore()
 {
+    if (isOpen() && !m_waiting.isEmpty()) {
+        // The last chance for what waits: as long as a reader waits.
+        SqliteConnection::setBusyTimeout(m_connection, SqliteConnection::PatientWaitMs);
+        writeWaiting();
+    }
+    if (!m_waiting.isEmpty() && m_report)
+        m_report(QStringLiteral("%1 polls could not be written to the readings history %2 and are lost.")
+                     .arg(m_waiting.size())
+                     .arg(m_path));
     forgetStatements();
     if (m_connection.isEmpty())
         return;
@@ -46,6 +70,7 @@ bool HistoryStore::fail(const QString &what, const QString &error)
 {
     // The connection itself goes with the store: queries of the caller may still hold it.
     forgetStatements();
+    m_retry.stop();
     if (!m_connection.isEmpty())
         QSqlDatabase::database(m_connection, false).close();
     m_failed = true;
@@ -61,6 +86,23 @@ void HistoryStore::forgetStatements()
     m_changeInsert.reset();
     m_begin.reset();
     m_commit.reset();
+}
+
+bool HistoryStore::execRead(QSqlQuery &q) const
+{
+    // A statement that could not be prepared (a table missing) says why at its preparing.
+    if (!q.lastError().isValid() && q.exec())
+        return true;
+    m_readProblem = q.lastError().text();
+    return false;
+}
+
+bool HistoryStore::execWrite(QSqlQuery &q)
+{
+    if (q.exec())
+        return true;
+    m_writeError = q.lastError();
+    return false;
 }
 
 bool HistoryStore::prepareSchema()
@@ -95,7 +137,7 @@ bool HistoryStore::prepareSchema()
                                "(SELECT MIN(pc_ms) / 60000 * 60000 FROM readings), -1)"))
         || !q.next())
         return fail(QStringLiteral("be opened"), q.lastError().text());
-    m_summarisedTo = q.value(0).toLongLong();
+    m_memo.summarisedTo = q.value(0).toLongLong();
     return true;
 }
 
@@ -126,8 +168,8 @@ bool HistoryStore::recordChanges(qint64 site, qint64 pcMs, const QList<Reading> 
     for (const Reading &r : readings) {
         const qint64 key = site << 8 | (r.channel & 0xFF);
         const int state = (r.status ? 1 : 0) | (r.raise ? 2 : 0) | (r.lower ? 4 : 0) | (r.alarm & 0xFF) << 3;
-        const auto last = m_lastStates.constFind(key);
-        if (last != m_lastStates.cend() && *last == state)
+        const auto last = m_memo.lastStates.constFind(key);
+        if (last != m_memo.lastStates.cend() && *last == state)
             continue;
         if (!m_changeInsert) {
             m_changeInsert = std::make_unique<QSqlQuery>(QSqlDatabase::database(m_connection, false));
@@ -143,9 +185,9 @@ bool HistoryStore::recordChanges(qint64 site, qint64 pcMs, const QList<Reading> 
         insert.bindValue(5, int(r.raise));
         insert.bindValue(6, int(r.lower));
         insert.bindValue(7, r.alarm);
-        if (!insert.exec())
+        if (!execWrite(insert))
             return false;
-        m_lastStates.insert(key, state);
+        m_memo.lastStates.insert(key, state);
     }
     return true;
 }
@@ -154,9 +196,9 @@ bool HistoryStore::setSummarisedTo(qint64 ms)
 {
     QSqlQuery q = prepared(m_connection, QStringLiteral("INSERT OR REPLACE INTO progress (name, ms) VALUES ('minutes', ?)"));
     q.addBindValue(ms);
-    if (!q.exec())
+    if (!execWrite(q))
         return false;
-    m_summarisedTo = ms;
+    m_memo.summarisedTo = ms;
     return true;
 }
 
@@ -169,7 +211,7 @@ bool HistoryStore::summarise(qint64 fromMs, qint64 toMs)
                                           "GROUP BY site, channel, pc_ms / 60000"));
     q.addBindValue(fromMs);
     q.addBindValue(toMs);
-    return q.exec();
+    return execWrite(q);
 }
 
 bool HistoryStore::summariseBefore(qint64 pcMs)
@@ -177,26 +219,27 @@ bool HistoryStore::summariseBefore(qint64 pcMs)
     // A step at most, so that a long backlog never holds up one poll for long.
     constexpr qint64 MaxStepMs = 10 * MinuteMs;
     const qint64 minute = pcMs - pcMs % MinuteMs;
-    if (m_summarisedTo < 0)
+    const qint64 summarisedTo = m_memo.summarisedTo;
+    if (summarisedTo < 0)
         return setSummarisedTo(minute);
     // The clock went back: what follows that minute is summed up again as it comes.
-    if (pcMs < m_summarisedTo)
+    if (pcMs < summarisedTo)
         return setSummarisedTo(minute);
-    if (m_summarisedTo == minute)
+    if (summarisedTo == minute)
         return true;
-    const qint64 to = std::min(minute, m_summarisedTo + MaxStepMs);
-    return summarise(m_summarisedTo, to) && setSummarisedTo(to);
+    const qint64 to = std::min(minute, summarisedTo + MaxStepMs);
+    return summarise(summarisedTo, to) && setSummarisedTo(to);
 }
 
 bool HistoryStore::pruneSummaries()
 {
     QSqlQuery oldest = prepared(m_connection, QStringLiteral("SELECT MIN(pc_ms) FROM readings"));
-    if (!oldest.exec() || !oldest.next())
+    if (!execWrite(oldest) || !oldest.next())
         return false;
     if (oldest.value(0).isNull()) {
         QSqlQuery minutes = prepared(m_connection, QStringLiteral("DELETE FROM minutes"));
         QSqlQuery changes = prepared(m_connection, QStringLiteral("DELETE FROM changes"));
-        return minutes.exec() && changes.exec();
+        return execWrite(minutes) && execWrite(changes);
     }
     const qint64 first = oldest.value(0).toLongLong();
     const qint64 firstMinute = first - first % MinuteMs;
@@ -204,25 +247,25 @@ bool HistoryStore::pruneSummaries()
     gone.addBindValue(firstMinute);
     QSqlQuery goneChanges = prepared(m_connection, QStringLiteral("DELETE FROM changes WHERE pc_ms < ?"));
     goneChanges.addBindValue(first);
-    if (!gone.exec() || !goneChanges.exec())
+    if (!execWrite(gone) || !execWrite(goneChanges))
         return false;
-    return firstMinute >= m_summarisedTo || summarise(firstMinute, firstMinute + MinuteMs);
+    return firstMinute >= m_memo.summarisedTo || summarise(firstMinute, firstMinute + MinuteMs);
 }
 
 qint64 HistoryStore::siteId(const QString &siteLabel)
 {
-    if (const auto known = m_siteIds.constFind(siteLabel); known != m_siteIds.cend())
+    if (const auto known = m_memo.siteIds.constFind(siteLabel); known != m_memo.siteIds.cend())
         return *known;
     QSqlQuery insert = prepared(m_connection, QStringLiteral("INSERT OR IGNORE INTO sites (label) VALUES (?)"));
     insert.addBindValue(siteLabel);
-    if (!insert.exec())
+    if (!execWrite(insert))
         return -1;
     QSqlQuery select = prepared(m_connection, QStringLiteral("SELECT id FROM sites WHERE label = ?"));
     select.addBindValue(siteLabel);
-    if (!select.exec() || !select.next())
+    if (!execWrite(select) || !select.next())
         return -1;
     const qint64 id = select.value(0).toLongLong();
-    m_siteIds.insert(siteLabel, id);
+    m_memo.siteIds.insert(siteLabel, id);
     return id;
 }
 
@@ -231,25 +274,73 @@ bool HistoryStore::record(const QString &siteLabel, const QDateTime &pcTime, con
 {
     if (!isOpen())
         return false;
+    if (m_waiting.size() >= MaxWaiting) {
+        m_waiting.removeFirst();
+        if (!m_reportedDropping && m_report)
+            m_report(QStringLiteral("The readings history %1 has been held by another program for so long that the "
+                                    "oldest of the %2 polls waiting for it are dropped.")
+                         .arg(m_path)
+                         .arg(MaxWaiting));
+        m_reportedDropping = true;
+    }
+    m_waiting.append({siteLabel, pcTime, unitTime, readings});
+    // While polls wait, the retry writes them and this one after them, so that a long hold
+    // costs each poll no wait of its own.
+    if (!m_retry.isActive())
+        writeWaiting();
+    return isOpen();
+}
+
+void HistoryStore::writeWaiting()
+{
+    while (!m_waiting.isEmpty() && write(m_waiting.constFirst()))
+        m_waiting.removeFirst();
+    if (m_waiting.isEmpty()) {
+        m_retry.stop();
+        m_reportedWaiting = false;
+        m_reportedDropping = false;
+        return;
+    }
+    if (!SqliteConnection::isBusy(m_writeError)) {
+        m_waiting.clear();
+        fail(QStringLiteral("be written"), m_writeError.text());
+        return;
+    }
+    if (!m_retry.isActive())
+        m_retry.start();
+    if (!m_reportedWaiting && m_report)
+        m_report(QStringLiteral("The readings history %1 is held by another program (%2); polls wait in memory and "
+                                "are written as soon as it is free.")
+                     .arg(m_path, m_writeError.text()));
+    m_reportedWaiting = true;
+}
+
+bool HistoryStore::write(const Poll &poll)
+{
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!m_begin) {
+        // The write lock first, so that the wait for another program's lock comes before any of
+        // the poll's work.
         m_begin = std::make_unique<QSqlQuery>(db);
-        m_begin->prepare(QStringLiteral("BEGIN"));
+        m_begin->prepare(QStringLiteral("BEGIN IMMEDIATE"));
         m_commit = std::make_unique<QSqlQuery>(db);
         m_commit->prepare(QStringLiteral("COMMIT"));
     }
-    if (!m_begin->exec())
-        return fail(QStringLiteral("be written"), m_begin->lastError().text());
+    if (!execWrite(*m_begin))
+        return false;
     m_begin->finish();
-    const qint64 site = siteId(siteLabel);
-    const qint64 pcMs = pcTime.toMSecsSinceEpoch();
-    if (!summariseBefore(pcMs)) {
-        const QString error = db.lastError().text();
+    const Memo before = m_memo;
+    const auto rollBack = [&] {
         db.rollback();
-        return fail(QStringLiteral("be written"), error);
-    }
+        m_memo = before;
+        return false;
+    };
+    const qint64 site = siteId(poll.siteLabel);
+    const qint64 pcMs = poll.pcTime.toMSecsSinceEpoch();
+    if (site < 0 || !summariseBefore(pcMs))
+        return rollBack();
     // The whole poll is one statement: a statement a reading would cost more than the reading.
-    const int rows = int(readings.size());
+    const int rows = int(poll.readings.size());
     if (!m_insert || m_insertRows != rows) {
         QStringList tuples;
         for (int i = 0; i < rows; ++i)
@@ -261,9 +352,9 @@ bool HistoryStore::record(const QString &siteLabel, const QDateTime &pcTime, con
                           + tuples.join(QStringLiteral(", ")));
     }
     QSqlQuery &insert = *m_insert;
-    const QString unitText = unitTime.isNull() ? QString(QLatin1String("")) : unitTime;
+    const QString unitText = poll.unitTime.isNull() ? QString(QLatin1String("")) : poll.unitTime;
     for (int i = 0; i < rows; ++i) {
-        const Reading &r = readings[i];
+        const Reading &r = poll.readings[i];
         const int at = i * 9;
         insert.bindValue(at, site);
         insert.bindValue(at + 1, r.channel);
@@ -275,15 +366,12 @@ bool HistoryStore::record(const QString &siteLabel, const QDateTime &pcTime, con
         insert.bindValue(at + 7, int(r.lower));
         insert.bindValue(at + 8, r.alarm);
     }
-    const bool written = site >= 0 && (rows == 0 || insert.exec()) && recordChanges(site, pcMs, readings);
+    if (rows > 0 && !execWrite(insert))
+        return rollBack();
     insert.finish();
-    const bool committed = written && m_commit->exec();
+    if (!recordChanges(site, pcMs, poll.readings) || !execWrite(*m_commit))
+        return rollBack();
     m_commit->finish();
-    if (!committed) {
-        const QString error = insert.lastError().isValid() ? insert.lastError().text() : m_commit->lastError().text();
-        db.rollback();
-        return fail(QStringLiteral("be written"), error);
-    }
     return true;
 }
 
@@ -293,7 +381,7 @@ QStringList HistoryStore::sites() const
     if (!isOpen())
         return labels;
     QSqlQuery q = prepared(m_connection, QStringLiteral("SELECT label FROM sites ORDER BY label"));
-    if (q.exec()) {
+    if (execRead(q)) {
         while (q.next())
             labels << q.value(0).toString();
     }
@@ -316,7 +404,7 @@ std::vector<HistoryStore::Row> HistoryStore::readings(const QString &siteLabel, 
     q.addBindValue(to.toMSecsSinceEpoch());
     q.addBindValue(limit);
     q.setForwardOnly(true);
-    if (!q.exec())
+    if (!execRead(q))
         return rows;
     while (q.next()) {
         Row row;
@@ -337,7 +425,7 @@ std::vector<HistoryStore::Bucket> HistoryStore::buckets(const QString &siteLabel
         return result;
     QSqlQuery site = prepared(m_connection, QStringLiteral("SELECT id FROM sites WHERE label = ?"));
     site.addBindValue(siteLabel);
-    if (!site.exec() || !site.next())
+    if (!execRead(site) || !site.next())
         return result;
     const qint64 siteId = site.value(0).toLongLong();
     site.finish();
@@ -369,7 +457,7 @@ std::vector<HistoryStore::Bucket> HistoryStore::buckets(const QString &siteLabel
         // A bucket wider than what is left of the span ends with the span (and never overflows).
         const qint64 bucketEnd = bucketMs < end - bucketStart ? bucketStart + bucketMs : end;
         bindRange(bucket, cursor, bucketEnd);
-        if (!bucket.exec() || !bucket.next())
+        if (!execRead(bucket) || !bucket.next())
             return result;
         const int count = bucket.value(3).toInt();
         if (count > 0) {
@@ -380,7 +468,7 @@ std::vector<HistoryStore::Bucket> HistoryStore::buckets(const QString &siteLabel
         cursor = bucketEnd;
         if (count == 0 && cursor < end) {
             bindRange(next, cursor, end);
-            if (!next.exec() || !next.next() || next.value(0).isNull())
+            if (!execRead(next) || !next.next() || next.value(0).isNull())
                 return result;
             cursor = next.value(0).toLongLong();
             next.finish();
@@ -411,7 +499,7 @@ std::vector<HistoryStore::Change> HistoryStore::changes(const QString &siteLabel
     q.addBindValue(to.toMSecsSinceEpoch());
     q.addBindValue(limit - 1);
     q.setForwardOnly(true);
-    if (!q.exec())
+    if (!execRead(q))
         return result;
     while (q.next()) {
         result.push_back({QDateTime::fromMSecsSinceEpoch(q.value(0).toLongLong(), from.timeSpec()),
@@ -432,21 +520,30 @@ int HistoryStore::prune(const QDateTime &before, int limit)
     q.addBindValue(before.toMSecsSinceEpoch());
     q.addBindValue(limit);
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (!db.transaction() || !q.exec()) {
-        const QString error = q.lastError().isValid() ? q.lastError().text() : db.lastError().text();
+    QSqlQuery begin = prepared(m_connection, QStringLiteral("BEGIN IMMEDIATE"));
+    if (!execWrite(begin))
+        return pruneFailed();
+    begin.finish();
+    if (!execWrite(q)) {
         db.rollback();
-        fail(QStringLiteral("be pruned"), error);
-        return -1;
+        return pruneFailed();
     }
     const int removed = q.numRowsAffected();
     q.finish();
-    if ((removed > 0 && !pruneSummaries()) || !db.commit()) {
-        const QString error = db.lastError().text();
+    QSqlQuery commit = prepared(m_connection, QStringLiteral("COMMIT"));
+    if ((removed > 0 && !pruneSummaries()) || !execWrite(commit)) {
         db.rollback();
-        fail(QStringLiteral("be pruned"), error);
-        return -1;
+        return pruneFailed();
     }
     return removed;
+}
+
+int HistoryStore::pruneFailed()
+{
+    // Another program holding the database only puts the step off to the next one.
+    if (!SqliteConnection::isBusy(m_writeError))
+        fail(QStringLiteral("be pruned"), m_writeError.text());
+    return -1;
 }
 
 std::vector<HistoryStore::Bucket> HistoryStore::bucketsOfMinutes(qint64 siteId, int channel, qint64 start, qint64 end,
@@ -475,7 +572,7 @@ std::vector<HistoryStore::Bucket> HistoryStore::bucketsOfMinutes(qint64 siteId, 
     };
     // The summed-up minutes, then the readings of the minutes not summed up yet.
     const qint64 endMinute = end - end % MinuteMs;
-    const qint64 summarisedEnd = std::max(start, std::min(endMinute, m_summarisedTo));
+    const qint64 summarisedEnd = std::max(start, std::min(endMinute, m_memo.summarisedTo));
     QSqlQuery minutes = prepared(m_connection,
                                  QStringLiteral("SELECT (minute_ms - ?) / ? AS b, MIN(low), MAX(high), SUM(total), SUM(count) "
                                                 "FROM minutes WHERE site = ? AND channel = ? AND minute_ms >= ? "
@@ -491,7 +588,7 @@ std::vector<HistoryStore::Bucket> HistoryStore::bucketsOfMinutes(qint64 siteId, 
                                   QVariant(rangeStart), QVariant(rangeEnd)})
             q->addBindValue(v);
         q->setForwardOnly(true);
-        if (!q->exec())
+        if (!execRead(*q))
             return {};
         add(*q);
     }

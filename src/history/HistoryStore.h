@@ -1,10 +1,14 @@
 #pragma once
 
+#include "SqliteConnection.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -14,8 +18,10 @@
 // reading costs no flush of its own. Each channel's minutes are summed up (lowest, highest, sum
 // and count) once they are over, so that buckets of whole minutes over a long span read the
 // summaries instead of every reading. The store is an extra: when the database cannot be opened
-// or written (damaged, locked, disk full) it says so once and stays closed, and nothing else of
-// the program depends on it.
+// or written (damaged, disk full) it says so once and stays closed, and nothing else of the
+// program depends on it. Other programs use the same database at once (korvoctl reading it, or
+// writing a watch's polls): a poll that finds it locked waits in memory and is written, before
+// any newer one, as soon as the lock is gone.
 class QSqlQuery;
 
 class HistoryStore
@@ -63,18 +69,30 @@ public:
     // The program folder's database of the history (and of the audit trail beside it).
     static QString pathIn(const QString &dataDirectory) { return dataDirectory + QStringLiteral("history.sqlite"); }
 
-    // Opens (and creates, with its folder) the database; a failure is reported and leaves the
-    // store closed.
-    HistoryStore(const QString &path, ProblemReport report);
+    // Opens (and for writing creates, with its folder) the database; a failure is reported and
+    // leaves the store closed. A store that only reads never writes to the file, so it can be
+    // opened beside the program without disturbing it.
+    HistoryStore(const QString &path, ProblemReport report,
+                 SqliteConnection::Access access = SqliteConnection::Access::ReadWrite);
     ~HistoryStore();
     HistoryStore(const HistoryStore &) = delete;
     HistoryStore &operator=(const HistoryStore &) = delete;
 
     bool isOpen() const { return !m_connection.isEmpty() && !m_failed; }
 
-    // Keeps one poll of a site. False (reported once) when the store cannot take it.
+    // Keeps one poll of a site: written now, or waiting in memory while another program holds
+    // the database (reported once), tried again every RetryMs. False (reported once) when the
+    // store cannot take it.
     bool record(const QString &siteLabel, const QDateTime &pcTime, const QString &unitTime,
                 const QList<Reading> &readings);
+    static constexpr int RetryMs = 1000;
+    // What waits beyond this many polls (hours of polling) goes, oldest first, and is reported.
+    static constexpr int MaxWaiting = 36000;
+    int waiting() const { return int(m_waiting.size()); }
+
+    // Why the last read that failed did (the database busy beyond the wait, a table missing); empty
+    // while every read succeeded. A read that fails returns what it had.
+    const QString &readProblem() const { return m_readProblem; }
 
     // The site labels in the store, sorted.
     QStringList sites() const;
@@ -96,7 +114,33 @@ public:
     int prune(const QDateTime &before, int limit = -1);
 
 private:
+    struct Poll
+    {
+        QString siteLabel;
+        QDateTime pcTime;
+        QString unitTime;
+        QList<Reading> readings;
+    };
+    // What the store remembers of the database so that a poll needs no lookups: a poll that is
+    // rolled back leaves it as it was.
+    struct Memo
+    {
+        QHash<QString, qint64> siteIds;
+        // Each channel's last lamp, relays and alarm as this store wrote them, by site and
+        // channel: a poll writes a change only where they differ.
+        QHash<qint64, int> lastStates;
+        // The minutes before this one are summed up; -1 before the first poll.
+        qint64 summarisedTo = -1;
+    };
+
     bool fail(const QString &what, const QString &error);
+    // A statement of a read or a write; a failure is kept as the last of its kind.
+    bool execRead(QSqlQuery &q) const;
+    bool execWrite(QSqlQuery &q);
+    void writeWaiting();
+    // One poll in one transaction; false, with nothing of it kept, when it failed.
+    bool write(const Poll &poll);
+    int pruneFailed();
     void forgetStatements();
     bool prepareSchema();
     qint64 siteId(const QString &siteLabel);
@@ -116,17 +160,18 @@ private:
     QString m_connection;
     ProblemReport m_report;
     bool m_failed = false;
+    mutable QString m_readProblem;
+    QSqlError m_writeError;
+    QList<Poll> m_waiting;
+    bool m_reportedWaiting = false;
+    bool m_reportedDropping = false;
+    QTimer m_retry;
     // A poll's insert and the sites' keys are made once: preparing them anew for every poll
     // would cost as much as the insert itself.
     std::unique_ptr<QSqlQuery> m_insert;
     int m_insertRows = 0;
     std::unique_ptr<QSqlQuery> m_changeInsert;
-    // Each channel's last lamp, relays and alarm as this store wrote them, by site and channel:
-    // a poll writes a change only where they differ.
-    QHash<qint64, int> m_lastStates;
     std::unique_ptr<QSqlQuery> m_begin;
     std::unique_ptr<QSqlQuery> m_commit;
-    QHash<QString, qint64> m_siteIds;
-    // The minutes before this one are summed up; -1 before the first poll.
-    qint64 m_summarisedTo = -1;
+    Memo m_memo;
 };

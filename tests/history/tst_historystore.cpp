@@ -234,24 +234,38 @@ private slots:
         QVERIFY2(problems[0].contains(path()) && problems[0].contains(QStringLiteral("polling goes on")), qPrintable(problems[0]));
     }
 
-    void aLockedDatabaseIsReportedOnce()
+    // Another program holding the database puts the polls off, never loses them: they wait in
+    // memory (said once) and are written in their order when it lets go, and the store stays open.
+    void aLockedDatabaseKeepsThePollsWaiting()
     {
         HistoryStore store(path(), report());
         QVERIFY(store.record(QStringLiteral("S"), at(0), QString(), {{0, 1, false, false, false, 0}}));
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(path());
+        QVERIFY(other.open());
         {
-            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
-            other.setDatabaseName(path());
-            QVERIFY(other.open());
             QSqlQuery lock(other);
             QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
-            QVERIFY(!store.record(QStringLiteral("S"), at(500), QString(), {{0, 2, false, false, false, 0}}));
-            QVERIFY(!store.record(QStringLiteral("S"), at(1000), QString(), {{0, 3, false, false, false, 0}}));
-            lock.exec(QStringLiteral("ROLLBACK"));
-            other.close();
+            QVERIFY(store.record(QStringLiteral("S"), at(500), QString(), {{0, 2, true, false, false, 0}}));
+            QVERIFY(store.record(QStringLiteral("S"), at(1000), QString(), {{0, 3, false, false, false, 0}}));
+            QCOMPARE(store.waiting(), 2);
+            QCOMPARE(problems.size(), 1);
+            QVERIFY2(problems[0].contains(QStringLiteral("wait")), qPrintable(problems[0]));
+            QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
         }
+        other.close();
+        other = QSqlDatabase();
         QSqlDatabase::removeDatabase(QStringLiteral("other"));
+
+        QTRY_COMPARE_WITH_TIMEOUT(store.waiting(), 0, 3 * HistoryStore::RetryMs);
+        QVERIFY(store.isOpen());
+        const auto rows = store.readings(QStringLiteral("S"), 0, at(0), at(1500));
+        QCOMPARE(int(rows.size()), 3);
+        QCOMPARE(rows[1].reading.value, 2.0);
+        QCOMPARE(rows[2].reading.value, 3.0);
+        // The lamp that lit while the polls waited is a change of its own.
+        QCOMPARE(int(store.changes(QStringLiteral("S"), 0, at(0), at(1500), 10).size()), 3);
         QCOMPARE(problems.size(), 1);
-        QVERIFY(!store.isOpen());
     }
 };
 

@@ -37,7 +37,10 @@ int CtlAuditCommands::run()
         return KorvoCtl::ExitRefused;
     }
     QString problem;
-    const AuditStore store(path, m_program.clock(), [&problem](const QString &message) { problem = message; });
+    // Read-only: the program may be writing it, and its files stay as they are.
+    const AuditStore store(
+        path, m_program.clock(), [&problem](const QString &message) { problem = message; },
+        SqliteConnection::Access::ReadOnly);
     if (!store.isOpen()) {
         m_err << "korvoctl: " << problem << "\n";
         return KorvoCtl::ExitRefused;
@@ -70,6 +73,8 @@ int CtlAuditCommands::run()
         }
     }
     const std::vector<AuditStore::Record> records = store.records(filter);
+    if (!store.readProblem().isEmpty())
+        return unreadable(store);
     if (csv) {
         m_out << AuditStore::csv(records);
         return KorvoCtl::ExitOk;
@@ -77,6 +82,13 @@ int CtlAuditCommands::run()
     for (const AuditStore::Record &r : records)
         printLine(r);
     return KorvoCtl::ExitOk;
+}
+
+int CtlAuditCommands::unreadable(const AuditStore &store)
+{
+    m_err << "korvoctl: the audit trail in " << m_program.dataDirectory() << " cannot be read (" << store.readProblem()
+          << ")\n";
+    return KorvoCtl::ExitRefused;
 }
 
 void CtlAuditCommands::printLine(const AuditStore::Record &record)
@@ -90,6 +102,8 @@ void CtlAuditCommands::printLine(const AuditStore::Record &record)
 int CtlAuditCommands::verify(const AuditStore &store)
 {
     const AuditStore::Verification v = store.verify();
+    if (!store.readProblem().isEmpty())
+        return unreadable(store);
     if (v.intact) {
         m_out << "intact records=" << v.records << "\n";
         return KorvoCtl::ExitOk;

@@ -27,6 +27,8 @@ public:
 private:
     int badArguments(const QString &why);
     int verify(const AuditStore &store);
+    // A read that failed, in words; nothing of it is printed.
+    int unreadable(const AuditStore &store);
     void printLine(const AuditStore::Record &record);
 
     const CtlArguments &m_args;

@@ -30,15 +30,25 @@ int CtlHistoryCommands::run()
         return KorvoCtl::ExitRefused;
     }
     QString problem;
-    HistoryStore store(path, [&problem](const QString &message) { problem = message; });
+    // Read-only: the program may be writing it, and its files stay as they are.
+    const HistoryStore store(
+        path, [&problem](const QString &message) { problem = message; }, SqliteConnection::Access::ReadOnly);
     if (!store.isOpen()) {
         m_err << "korvoctl: " << problem << "\n";
         return KorvoCtl::ExitRefused;
     }
+    // Nothing is printed of a read that failed half way.
+    const auto unreadable = [&] {
+        m_err << "korvoctl: the readings history " << path << " cannot be read (" << store.readProblem() << ")\n";
+        return KorvoCtl::ExitRefused;
+    };
 
     const QStringList &a = m_args.args;
     if (a.size() == 1 && a[0] == QLatin1String("--sites")) {
-        for (const QString &label : store.sites())
+        const QStringList labels = store.sites();
+        if (!store.readProblem().isEmpty())
+            return unreadable();
+        for (const QString &label : labels)
             m_out << label << "\n";
         return KorvoCtl::ExitOk;
     }
@@ -73,18 +83,25 @@ int CtlHistoryCommands::run()
 
     const QString &label = a[0];
     if (bucketSeconds > 0) {
+        const std::vector<HistoryStore::Bucket> buckets = store.buckets(label, int(*channel), from, to,
+                                                                        bucketSeconds * 1000);
+        if (!store.readProblem().isEmpty())
+            return unreadable();
         if (csv)
             m_out << "time,min,max,mean\r\n";
-        for (const HistoryStore::Bucket &b : store.buckets(label, int(*channel), from, to, bucketSeconds * 1000)) {
+        for (const HistoryStore::Bucket &b : buckets) {
             const QStringList fields{HistoryCsv::time(b.start), number(b.minimum), number(b.maximum), number(b.mean)};
             m_out << (csv ? HistoryCsv::line(fields)
                           : QStringLiteral("time=%1 min=%2 max=%3 mean=%4\n").arg(fields[0], fields[1], fields[2], fields[3]));
         }
         return KorvoCtl::ExitOk;
     }
+    const std::vector<HistoryStore::Row> rows = store.readings(label, int(*channel), from, to);
+    if (!store.readProblem().isEmpty())
+        return unreadable();
     if (csv)
         m_out << "time,unit_time,value,status,raise,lower,alarm\r\n";
-    for (const HistoryStore::Row &row : store.readings(label, int(*channel), from, to)) {
+    for (const HistoryStore::Row &row : rows) {
         const HistoryStore::Reading &r = row.reading;
         const QString alarm = r.alarm == SitePoller::NoAlarm ? QString() : QString::number(r.alarm);
         if (csv) {
