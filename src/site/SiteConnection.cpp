@@ -136,7 +136,8 @@ void SiteConnection::ChangeStatus(int status)
     switch (status) {
     case Site::Connecting:
         SetConnectionParams();
-        m_program.globalHold = false;
+        // The program-wide hold belongs to whoever took it (another site's transfer, say); a
+        // site connecting leaves it alone.
         m_site.commands().setStopped(false);
         m_site.exchange().forgetRunningExchange();
         poller.restartAtFirstGroup();

@@ -1,3 +1,4 @@
+#include "ConfigTransfer.h"
 #include "LocalPort.h"
 #include "SimProcess.h"
 #include "Site.h"
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QPointer>
 #include <algorithm>
+#include <optional>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -229,6 +231,41 @@ private slots:
         QSignalSpy polled(kept.data(), &Site::channelsUpdated);
         QTRY_VERIFY_WITH_TIMEOUT(polled.count() >= 2, 5000);
         QCOMPARE(kept->connectionState(), ConnectionState::Connected);
+    }
+
+    // A second site that connects while the first downloads its configuration leaves the
+    // download's hold alone, so the first site's polls stay out of the transfer.
+    void aSiteConnectingDuringAnotherSitesDownloadKeepsTheHold()
+    {
+        SitesHome f;
+        f.logIn(QStringLiteral("adm"), 3);
+        f.sites->addSite(false);
+        SimProcess first;
+        SimProcess second;
+        QVERIFY(f.startSerialSim(first, 1));
+        QVERIFY(f.startSerialSim(second, 2));
+        QVERIFY(f.connectSerial(0, 1));
+        ConfigTransfer transfer(f.program(), f.sites->site(0));
+        std::optional<ConfigTransfer::Outcome> outcome;
+        connect(&transfer, &ConfigTransfer::finished, this, [&](ConfigTransfer::Outcome o) { outcome = o; });
+        bool asked = false;
+        std::optional<bool> heldAfterConnect;
+        connect(&transfer, &ConfigTransfer::progressChanged, this, [&](int total, int remaining) {
+            if (asked || remaining > total / 2)
+                return;
+            asked = true;
+            QTimer::singleShot(0, this, [&] {
+                QVERIFY(f.connectSerial(1, 2));
+                heldAfterConnect = f.program().globalHold;
+            });
+        });
+        QVERIFY(transfer.ProcessDownload(TransferMode::Everything));
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 60000);
+        QCOMPARE(*outcome, ConfigTransfer::Outcome::Completed);
+        QVERIFY(heldAfterConnect.has_value());
+        QVERIFY(*heldAfterConnect);
+        QVERIFY(f.sites->site(1).IsConnected());
+        QVERIFY(!f.program().globalHold);
     }
 };
 

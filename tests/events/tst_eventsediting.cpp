@@ -51,11 +51,15 @@ class EventsEditingTest : public QObject
         QTest::mouseClick(list, Qt::LeftButton);
         QAbstractItemView *popup = list->view();
         QTRY_VERIFY(popup->isVisible());
-        // The popup takes a release within a double click's time for the end of the click
-        // that opened it, as it would a person's slow click.
-        QTest::qWait(QApplication::doubleClickInterval());
+        // The popup takes a release within a double click's time of its opening for the end of
+        // the click that opened it, as it would a person's slow click; on a loaded machine that
+        // time may not be over yet, and a person would click again.
         const QRect item = popup->visualRect(popup->model()->index(list->findText(entry), 0));
-        QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, item.center());
+        for (int attempt = 0; attempt < 5 && popup->isVisible(); ++attempt) {
+            QTest::qWait(QApplication::doubleClickInterval());
+            QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, item.center());
+        }
+        QVERIFY(!popup->isVisible());
     }
 
     static QWidget *focused() { return QApplication::focusWidget(); }
