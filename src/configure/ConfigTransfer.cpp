@@ -318,8 +318,7 @@ void ConfigTransfer::execute(const QueuedCommand &record, const MemoryItem &item
     case QueuedCommand::SEEPROMWrite: {
         const bool written = record.cmdType == QueuedCommand::EEPROMWrite
                                  ? m_site.EEPROMWrite(level, length, record.address, record.data)
-                                 : m_site.SEEPROMWrite(level, length, record.address, record.data)
-                                       == QLatin1String("True");
+                                 : m_site.SEEPROMWrite(level, length, record.address, record.data);
         if (written) {
             ++m_done;
             m_written.push_back(item);

@@ -231,7 +231,7 @@ void EventTransfer::execute(const QueuedCommand &record, const MemoryItem &item)
         ++m_done;
         return;
     }
-    const bool written = m_site.SEEPROMWrite(level, length, record.address, record.data) == QLatin1String("True");
+    const bool written = m_site.SEEPROMWrite(level, length, record.address, record.data);
     if (written)
         ++m_done;
     else

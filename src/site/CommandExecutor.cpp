@@ -215,7 +215,7 @@ bool CommandExecutor::handleRecord(const QueuedCommand &r)
         storeDownloadedItem(r, toLength(m_site.EEPROMRead(level, quint8(r.lengthValue()), r.address), r.lengthValue()));
         break;
     case Q::SEEPROMWrite: {
-        const bool written = m_site.SEEPROMWrite(level, quint8(r.lengthValue()), r.address, r.data) == QLatin1String("True");
+        const bool written = m_site.SEEPROMWrite(level, quint8(r.lengthValue()), r.address, r.data);
         emit m_site.memoryWritten(r.cmdType, r.addressValue(), written, r.tag);
         break;
     }

@@ -125,7 +125,7 @@ public:
     {
         return m_exchange.SEEPROMRead(level, length, address);
     }
-    QString SEEPROMWrite(int level, quint8 length, const QByteArray &address, const QByteArray &data)
+    bool SEEPROMWrite(int level, quint8 length, const QByteArray &address, const QByteArray &data)
     {
         return m_exchange.SEEPROMWrite(level, length, address, data);
     }
