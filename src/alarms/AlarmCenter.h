@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AlarmEmailQueue.h"
+#include "SiteAlarms.h"
 
 #include <QList>
 #include <QObject>
@@ -110,7 +111,7 @@ private:
     QString firstSlotStatus(const AlarmEmailObj &e) const;
     void appended(bool disconnect);
     void askViewerForNewStack();
-    void newStackRead(Site &site, const QString &id);
+    void newStackRead(Site &site, SiteAlarms::Reader reader);
     void alarmsCleared(Site &site);
     void connectionLost(Site &site);
     void removeMarkedAlarms(int site);

@@ -624,8 +624,8 @@ void frmConfiguration::downloadLog(int index)
     }
     // The command timer writes the log into the file the site record names.
     (index == 0 ? data().record.Logs.HWLogFile : data().record.Logs.HWErrLogFile) = path;
-    site().addCommand(QueuedCommand::of(index == 0 ? QueuedCommand::HardwareLog : QueuedCommand::HardwareErrorLog,
-                                        QByteArray(), QStringLiteral("OPEN")));
+    site().addCommand(QueuedCommand::of(index == 0 ? QueuedCommand::HardwareLog : QueuedCommand::HardwareErrorLog)
+                          .withPurpose(QueuedCommand::Purpose::OpenErrorLog));
 }
 
 void frmConfiguration::uploadTime()
