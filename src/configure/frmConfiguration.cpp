@@ -300,7 +300,7 @@ void frmConfiguration::saveAndClose()
     if (!m_closeAfter) {
         save();
         // A site reached through the unit's web server cannot be uploaded to.
-        const bool uploadable = data().record.ConnType != 3 && m_transfer;
+        const bool uploadable = data().record.ConnType != Site::ConnWebServer && m_transfer;
         if (AccessLevels::isAdministrator(accessLevel()) && versionKnown() && uploadable && m_transfer->dataNeedsUpload()) {
             if (m_program.dialogs().question(QStringLiteral("Changes have been made for this session but have not been "
                                                             "uploaded to the hardware.  Would you like to upload now?"),
@@ -409,7 +409,7 @@ void frmConfiguration::connectionTypeChosen(int type)
     values.connType = type;
     m_sitePage->setConnectionValues(values);
     for (QPushButton *b : {cmdDownload, cmdProgram})
-        b->setEnabled(type != 3 && b->property("Available").toBool() && !property("FieldsDisabled").toBool());
+        b->setEnabled(type != Site::ConnWebServer && b->property("Available").toBool() && !property("FieldsDisabled").toBool());
 }
 
 void frmConfiguration::applyAccessLevel()
