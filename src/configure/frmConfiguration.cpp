@@ -442,8 +442,8 @@ void frmConfiguration::applyAccessLevel()
 
 void frmConfiguration::followClockPage()
 {
-    const bool clockShown = isVisible() && m_configTab->currentIndex() == SiteTab &&
-                            m_sitePage->tabText(m_sitePage->currentIndex()) == QLatin1String("Time/Date");
+    const bool clockShown = isVisible() && m_configTab->currentIndex() == SiteTab
+                            && m_sitePage->currentIndex() == SitePageWidget::TimeDate;
     if (clockShown && !tmrGetUnitDateTime->isActive()) {
         tmrGetUnitDateTime->start();
         showClock();
