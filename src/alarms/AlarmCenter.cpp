@@ -306,18 +306,23 @@ void AlarmCenter::dispatchTick()
         m_tmrDispatch.stop();
 }
 
-void AlarmCenter::onFeedback(const QString &ID, const QString &message, qint16 code)
+void AlarmCenter::onFeedback(OutgoingMail::Purpose purpose, const QString &message, qint16 code)
 {
-    QString text = message;
-    text.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-    if (ID == AlarmMailTracker::MailerId) {
+    switch (purpose) {
+    case OutgoingMail::Purpose::Alarm: {
+        QString text = message;
+        text.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
         m_feedback = text + QLatin1Char(' ') + m_program.clock().now().toString(QStringLiteral("MM-dd-yyyy HH:mm:ss"));
         emit feedbackChanged(m_feedback);
-    } else if (ID == QLatin1String("ScriptSend")) {
+        break;
+    }
+    case OutgoingMail::Purpose::Message:
         // A message that did not go out is the mailer's news, whoever asked for it.
         m_program.PrintMsg(code == 0 ? QStringLiteral("Script") : EmailSource, QStringLiteral("Message: ") + message);
-    } else if (ID == QLatin1String("LogSend")) {
+        break;
+    case OutgoingMail::Purpose::Log:
         m_program.PrintMsg(QStringLiteral("Logs"), QStringLiteral("Sending log: ") + message, true);
+        break;
     }
 }
 

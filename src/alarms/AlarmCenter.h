@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AlarmEmailQueue.h"
+#include "OutgoingMail.h"
 #include "SiteAlarms.h"
 
 #include <QList>
@@ -117,7 +118,7 @@ private:
     void removeMarkedAlarms(int site);
     // Entries went: the rows follow, and an empty list stops the dispatch and closes the window.
     void listShortened();
-    void onFeedback(const QString &ID, const QString &message, qint16 code);
+    void onFeedback(OutgoingMail::Purpose purpose, const QString &message, qint16 code);
 
     Program &m_program;
     AlarmSites *m_sites = nullptr;

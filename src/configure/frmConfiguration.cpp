@@ -681,13 +681,10 @@ void frmConfiguration::sendTestEmail()
         log(QStringLiteral("No mailer: nothing was sent."));
         return;
     }
-    const SiteRecord &r = site().record();
-    const SiteMailSettings settings(r.SMTPInfo);
+    OutgoingMail mail = SiteMailSettings(site().record().SMTPInfo).mail(OutgoingMail::Purpose::Message);
     // The test goes to the sender's own address: the page names no other recipient.
-    m_mailer->DoSendMessage(QStringLiteral("ScriptSend"), settings.server(), settings.port(), settings.senderName(),
-                            settings.senderEmail(), settings.senderEmail(),
-                            QStringLiteral("SMTP test email from site ") + m_program.siteData(m_siteIndex).seeprom.SiteLabel,
-                            QStringLiteral("Congratulations, your SMTP settings are correctly configured for this site."),
-                            settings.authentication(), settings.viaLocalMailSystem(), QStringLiteral("plain"),
-                            settings.security());
+    mail.recipients = OutgoingMail::recipientList(mail.senderEmail);
+    mail.subject = QStringLiteral("SMTP test email from site ") + m_program.siteData(m_siteIndex).seeprom.SiteLabel;
+    mail.body = QStringLiteral("Congratulations, your SMTP settings are correctly configured for this site.");
+    m_mailer->DoSendMessage(mail);
 }

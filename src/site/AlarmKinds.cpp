@@ -32,7 +32,7 @@ UnitType fromUnitType(quint8 type)
         if (k.unitType == type)
             return {k.kind, QString::fromLatin1(k.description), k.level, k.source};
     }
-    return {type >= '0' && type <= '9' ? type - '0' : 0, QString(), Level::NoAlarm, Source::None};
+    return {type >= '0' && type <= '9' ? type - '0' : 0, QString(), Level::NoAlarm, Source::Unknown};
 }
 
 QString description(int kind)

@@ -16,7 +16,7 @@ struct AlarmEntry
     QString alarmNumbers;
     QString description;
     // What raised it; a unit type byte the program does not know raises nothing it shows.
-    AlarmKinds::Source source = AlarmKinds::Source::None;
+    AlarmKinds::Source source = AlarmKinds::Source::Unknown;
 };
 
 // One of a unit's two alarm stacks (new: not yet acknowledged; saved: acknowledged), as the

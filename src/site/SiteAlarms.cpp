@@ -121,7 +121,7 @@ void SiteAlarms::showTriggers()
         switch (e.source) {
         case AlarmKinds::Source::Status: m_site.poller().setTrigger(e.channel, SitePoller::Lamp, e.kind); break;
         case AlarmKinds::Source::Meter: m_site.poller().setTrigger(e.channel, SitePoller::Dial, e.kind); break;
-        case AlarmKinds::Source::None: break;
+        case AlarmKinds::Source::Unknown: break;
         }
     }
     emit m_site.alarmStateChanged(255);

@@ -72,6 +72,17 @@ private slots:
         QCOMPARE(stack.isEmpty(), count == 0);
     }
 
+    // Whether a dial or a lamp shows an alarm follows the unit's type byte: a digit character
+    // whose value equals a kind's code raises nothing shown.
+    void alarmSourceFollowsTheUnitType()
+    {
+        using S = AlarmKinds::Source;
+        const QList<std::pair<int, S>> cases = {{1, S::Meter},   {4, S::Meter},   {5, S::Status},
+                                                {6, S::Status},  {7, S::Unknown}, {'9', S::Unknown}};
+        for (const auto &[type, source] : cases)
+            QCOMPARE(AlarmStack::parse(entry(1, 0, type)).entries.front().source, source);
+    }
+
     void stackDescriptionsByChannelGroupAndAll()
     {
         const AlarmStack stack = AlarmStack::parse(entry(3, 9, 4) + entry(2, 1, 5) + entry(1, 9, 6));
