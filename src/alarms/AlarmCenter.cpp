@@ -44,7 +44,8 @@ const SiteRecord *AlarmCenter::record(int site) const
 
 void AlarmCenter::attachSite(Site &site)
 {
-    connect(&site, &Site::newAlarmStackRead, this, [this, &site](SiteAlarms::Reader reader) { newStackRead(site, reader); });
+    connect(&site, &Site::newAlarmStackRead, this,
+            [this, &site](SiteAlarms::Reader reader) { newStackRead(site, reader); });
     connect(&site, &Site::savedAlarmStackRead, this, [this, &site] { emit viewerSavedStack(site.SiteIndex()); });
     connect(&site, &Site::alarmsCleared, this, [this, &site] { alarmsCleared(site); });
     connect(&site, &Site::connectionLost, this, [this, &site] { connectionLost(site); });

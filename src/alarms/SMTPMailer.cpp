@@ -43,8 +43,9 @@ bool SMTPMailer::DoSendMessage(const OutgoingMail &call)
             return refuse(purpose, QStringLiteral("Sender's email is blank"), 3);
         if (mail.recipients.isEmpty())
             return refuse(purpose, QStringLiteral("Receiver list is empty"), 5);
+        // A busy mailer accepts the message all the same: it waits its turn.
         if (isBusy())
-            emit Feedback(purpose, QStringLiteral("Email client is busy"), 6); // accepted all the same: it waits its turn
+            emit Feedback(purpose, QStringLiteral("Email client is busy"), 6);
 
         if (mail.authenticate) {
             // A site that asks for authentication with a part of it blank cannot log in; saying

@@ -1,5 +1,6 @@
 #include "SitePage.h"
 
+#include "ConfigLists.h"
 #include "InputRules.h"
 #include "MemoryVariant.h"
 #include "PortList.h"
@@ -7,7 +8,6 @@
 #include "Site.h"
 #include "SiteData.h"
 #include "TemperatureMapByte.h"
-#include "ConfigLists.h"
 
 #include <algorithm>
 #include <cmath>

@@ -409,7 +409,8 @@ void frmConfiguration::connectionTypeChosen(int type)
     values.connType = type;
     m_sitePage->setConnectionValues(values);
     for (QPushButton *b : {cmdDownload, cmdProgram})
-        b->setEnabled(type != Site::ConnWebServer && b->property("Available").toBool() && !property("FieldsDisabled").toBool());
+        b->setEnabled(type != Site::ConnWebServer && b->property("Available").toBool()
+                      && !property("FieldsDisabled").toBool());
 }
 
 void frmConfiguration::applyAccessLevel()
@@ -443,7 +444,7 @@ void frmConfiguration::applyAccessLevel()
 void frmConfiguration::followClockPage()
 {
     const bool clockShown = isVisible() && m_configTab->currentIndex() == SiteTab
-                            && m_sitePage->currentIndex() == SitePageWidget::TimeDate;
+        && m_sitePage->currentIndex() == SitePageWidget::TimeDate;
     if (clockShown && !tmrGetUnitDateTime->isActive()) {
         tmrGetUnitDateTime->start();
         showClock();

@@ -283,7 +283,8 @@ void SoftwareLog::sendLogInEmail(const QString &text, const QString &extension)
     OutgoingMail mail = SiteMailSettings(m_site.record().SMTPInfo).mail(OutgoingMail::Purpose::Log);
     mail.recipients = OutgoingMail::recipientList(logs.SWAutoEmailEmailAddr);
     mail.subject = logs.SWAutoEmailSubject;
-    mail.body = LogDelivery::emailBody(text, extension, logs.SWAutoEmailOption, logs.SWAutoEmailDetails, logs.SWSizeLimit);
+    mail.body = LogDelivery::emailBody(text, extension, logs.SWAutoEmailOption, logs.SWAutoEmailDetails,
+                                       logs.SWSizeLimit);
     mail.contentSubtype = extension == QLatin1String("html") ? QStringLiteral("html") : QStringLiteral("plain");
     mail.reportsProgress = true;
     m_mailer->DoSendMessage(mail);

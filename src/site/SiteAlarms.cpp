@@ -42,14 +42,12 @@ bool SiteAlarms::moveNewToSaved(int index)
 
 bool SiteAlarms::removeNew(int index)
 {
-    return queueIndexed(QueuedCommand::DeleteNewAlarm, index,
-                        {forViewer(QueuedCommand::ReadNewAlarms)});
+    return queueIndexed(QueuedCommand::DeleteNewAlarm, index, {forViewer(QueuedCommand::ReadNewAlarms)});
 }
 
 bool SiteAlarms::removeSaved(int index)
 {
-    return queueIndexed(QueuedCommand::DeleteSavedAlarm, index,
-                        {forViewer(QueuedCommand::ReadSavedAlarms)});
+    return queueIndexed(QueuedCommand::DeleteSavedAlarm, index, {forViewer(QueuedCommand::ReadSavedAlarms)});
 }
 
 bool SiteAlarms::acknowledgeAll()
@@ -119,9 +117,14 @@ void SiteAlarms::showTriggers()
 {
     for (const AlarmEntry &e : m_new.entries) {
         switch (e.source) {
-        case AlarmKinds::Source::Status: m_site.poller().setTrigger(e.channel, SitePoller::Lamp, e.kind); break;
-        case AlarmKinds::Source::Meter: m_site.poller().setTrigger(e.channel, SitePoller::Dial, e.kind); break;
-        case AlarmKinds::Source::Unknown: break;
+        case AlarmKinds::Source::Status:
+            m_site.poller().setTrigger(e.channel, SitePoller::Lamp, e.kind);
+            break;
+        case AlarmKinds::Source::Meter:
+            m_site.poller().setTrigger(e.channel, SitePoller::Dial, e.kind);
+            break;
+        case AlarmKinds::Source::Unknown:
+            break;
         }
     }
     emit m_site.alarmStateChanged(255);

@@ -93,9 +93,12 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("text");
-        QTest::newRow("a script's message went out") << Purpose::Message << 0 << "Script" << "Message: Email(s) sent";
-        QTest::newRow("a script's message failed") << Purpose::Message << 1 << "EMAIL" << "Message: Error: refused";
-        QTest::newRow("a data log") << Purpose::Log << 0 << "Logs" << "Sending log: Email(s) sent";
+        QTest::newRow("a script's message went out") << Purpose::Message << 0 << "Script"
+                                                     << "Message: Email(s) sent";
+        QTest::newRow("a script's message failed") << Purpose::Message << 1 << "EMAIL"
+                                                   << "Message: Error: refused";
+        QTest::newRow("a data log") << Purpose::Log << 0 << "Logs"
+                                    << "Sending log: Email(s) sent";
     }
 
     void otherMessagesFeedback()
@@ -107,7 +110,8 @@ private slots:
         TempHome home;
         SMTPMailer mailer(home.program->clock());
         AlarmCenter center(*home.program, mailer);
-        emit mailer.Feedback(purpose, code == 0 ? QStringLiteral("Email(s) sent") : QStringLiteral("Error: refused"), qint16(code));
+        emit mailer.Feedback(purpose, code == 0 ? QStringLiteral("Email(s) sent") : QStringLiteral("Error: refused"),
+                             qint16(code));
         const MessageLog::Row &row = home.program->messageLog().rows().back();
         QCOMPARE(row.source, source);
         QCOMPARE(row.message, text);

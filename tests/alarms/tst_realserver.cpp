@@ -174,8 +174,9 @@ private slots:
         MailSecurity security;
         security.login = login;
 
-        OutgoingMail mail = withLogin(testMail(server.port(), QStringLiteral("first@example.com"), QStringLiteral("Test"),
-                                               QStringLiteral("Hi"), OutgoingMail::Purpose::Message),
+        OutgoingMail mail = withLogin(testMail(server.port(), QStringLiteral("first@example.com"),
+                                               QStringLiteral("Test"), QStringLiteral("Hi"),
+                                               OutgoingMail::Purpose::Message),
                                       base64(QStringLiteral("operator")) + QLatin1Char(':') + base64(password));
         mail.security = security;
         QVERIFY(mailer.DoSendMessage(mail));
@@ -217,7 +218,8 @@ private slots:
             QStringLiteral("Störung: Füllstand über 95 °C in Becken 3 – 水位 🚨 ").repeated(3).trimmed();
         const QString body = QStringLiteral("Grüße aus Süd\r\n.\r\nFüllstand: 95 °C ✓\r\nend");
 
-        OutgoingMail mail = testMail(server.port(), QStringLiteral("first@example.com,second@example.com"), subject, body);
+        OutgoingMail mail = testMail(server.port(), QStringLiteral("first@example.com,second@example.com"), subject,
+                                     body);
         mail.senderName = sender;
         QVERIFY(mailer.DoSendMessage(mail));
         QTRY_COMPARE_WITH_TIMEOUT(log.sent + log.failed, 1, Patience);

@@ -312,8 +312,8 @@ private slots:
         FeedbackLog log(mailer);
 
         // The recipients are handed over as a list, past the comma text's own clean-up.
-        OutgoingMail mail = testMail(server.port(), {}, QStringLiteral("Alarm\r\nBcc: c@evil.example"), QStringLiteral("Hi"),
-                                     OutgoingMail::Purpose::Message);
+        OutgoingMail mail = testMail(server.port(), {}, QStringLiteral("Alarm\r\nBcc: c@evil.example"),
+                                     QStringLiteral("Hi"), OutgoingMail::Purpose::Message);
         mail.senderName = QStringLiteral("Site\r\nBcc: a@evil.example");
         mail.recipients = {QStringLiteral("first@example.com>\r\nRCPT TO: <b@evil.example")};
         QVERIFY(mailer.DoSendMessage(mail));

@@ -77,8 +77,8 @@ private slots:
     void alarmSourceFollowsTheUnitType()
     {
         using S = AlarmKinds::Source;
-        const QList<std::pair<int, S>> cases = {{1, S::Meter},   {4, S::Meter},   {5, S::Status},
-                                                {6, S::Status},  {7, S::Unknown}, {'9', S::Unknown}};
+        const QList<std::pair<int, S>> cases = {{1, S::Meter},  {4, S::Meter},   {5, S::Status},
+                                                {6, S::Status}, {7, S::Unknown}, {'9', S::Unknown}};
         for (const auto &[type, source] : cases)
             QCOMPARE(AlarmStack::parse(entry(1, 0, type)).entries.front().source, source);
     }
