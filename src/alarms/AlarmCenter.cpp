@@ -44,7 +44,8 @@ const SiteRecord *AlarmCenter::record(int site) const
 
 void AlarmCenter::attachSite(Site &site)
 {
-    connect(&site, &Site::newAlarmStackRead, this, [this, &site](const QString &id) { newStackRead(site, id); });
+    connect(&site, &Site::newAlarmStackRead, this,
+            [this, &site](SiteAlarms::Reader reader) { newStackRead(site, reader); });
     connect(&site, &Site::savedAlarmStackRead, this, [this, &site] { emit viewerSavedStack(site.SiteIndex()); });
     connect(&site, &Site::alarmsCleared, this, [this, &site] { alarmsCleared(site); });
     connect(&site, &Site::connectionLost, this, [this, &site] { connectionLost(site); });
@@ -67,15 +68,15 @@ void AlarmCenter::siteRemoved(int site)
         emit windowClosed();
 }
 
-void AlarmCenter::newStackRead(Site &site, const QString &id)
+void AlarmCenter::newStackRead(Site &site, SiteAlarms::Reader reader)
 {
     const int index = site.SiteIndex();
-    if (id == SiteAlarms::ReadForViewer) {
+    if (reader == SiteAlarms::Reader::Viewer) {
         emit viewerNewStack(index);
         return;
     }
     const AlarmStack &stack = site.alarms().newStack();
-    if (id != SiteAlarms::ReadForPolling || stack.isEmpty() || m_viewerBusy)
+    if (stack.isEmpty() || m_viewerBusy)
         return;
     m_queue.markSite(index);
     for (const AlarmEntry &entry : stack.entries) {
@@ -188,7 +189,7 @@ void AlarmCenter::askViewerForNewStack()
     if (!m_viewerOpen || !m_sites)
         return;
     if (Site *current = m_sites->alarmSite(m_sites->currentSite()))
-        current->Alarm_ReadNewStack(SiteAlarms::ReadForViewer);
+        current->Alarm_ReadNewStack(SiteAlarms::Reader::Viewer);
 }
 
 void AlarmCenter::RemAlarmEmailObj(int site, int kind, int channel)
@@ -306,18 +307,23 @@ void AlarmCenter::dispatchTick()
         m_tmrDispatch.stop();
 }
 
-void AlarmCenter::onFeedback(const QString &ID, const QString &message, qint16 code)
+void AlarmCenter::onFeedback(OutgoingMail::Purpose purpose, const QString &message, qint16 code)
 {
-    QString text = message;
-    text.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-    if (ID == AlarmMailTracker::MailerId) {
+    switch (purpose) {
+    case OutgoingMail::Purpose::Alarm: {
+        QString text = message;
+        text.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
         m_feedback = text + QLatin1Char(' ') + m_program.clock().now().toString(QStringLiteral("MM-dd-yyyy HH:mm:ss"));
         emit feedbackChanged(m_feedback);
-    } else if (ID == QLatin1String("ScriptSend")) {
+        break;
+    }
+    case OutgoingMail::Purpose::Message:
         // A message that did not go out is the mailer's news, whoever asked for it.
         m_program.PrintMsg(code == 0 ? QStringLiteral("Script") : EmailSource, QStringLiteral("Message: ") + message);
-    } else if (ID == QLatin1String("LogSend")) {
+        break;
+    case OutgoingMail::Purpose::Log:
         m_program.PrintMsg(QStringLiteral("Logs"), QStringLiteral("Sending log: ") + message, true);
+        break;
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "AlarmEmailQueue.h"
+#include "OutgoingMail.h"
+#include "SiteAlarms.h"
 
 #include <QList>
 #include <QObject>
@@ -110,13 +112,13 @@ private:
     QString firstSlotStatus(const AlarmEmailObj &e) const;
     void appended(bool disconnect);
     void askViewerForNewStack();
-    void newStackRead(Site &site, const QString &id);
+    void newStackRead(Site &site, SiteAlarms::Reader reader);
     void alarmsCleared(Site &site);
     void connectionLost(Site &site);
     void removeMarkedAlarms(int site);
     // Entries went: the rows follow, and an empty list stops the dispatch and closes the window.
     void listShortened();
-    void onFeedback(const QString &ID, const QString &message, qint16 code);
+    void onFeedback(OutgoingMail::Purpose purpose, const QString &message, qint16 code);
 
     Program &m_program;
     AlarmSites *m_sites = nullptr;

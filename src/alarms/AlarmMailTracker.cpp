@@ -53,15 +53,15 @@ void AlarmMailTracker::handOver(Attempt attempt)
         return;
     }
     ++attempt.tries;
-    const SiteMailSettings settings(record->SMTPInfo);
     attempt.error.clear();
     m_refusal.clear();
     const AlarmDispatch::Mail &m = attempt.mail;
+    OutgoingMail mail = SiteMailSettings(record->SMTPInfo).mail(OutgoingMail::Purpose::Alarm);
+    mail.recipients = OutgoingMail::recipientList(m.address);
+    mail.subject = m.subject;
+    mail.body = m.body;
     m_handingOver = true;
-    const bool queued = m_mailer.DoSendMessage(MailerId, settings.server(), settings.port(), settings.senderName(),
-                                               settings.senderEmail(), m.address, m.subject, m.body,
-                                               settings.authentication(), settings.viaLocalMailSystem(),
-                                               QStringLiteral("plain"), settings.security());
+    const bool queued = m_mailer.DoSendMessage(mail);
     m_handingOver = false;
     if (!queued) {
         // The call itself was refused (no server, no recipient...): trying again changes nothing.
@@ -72,10 +72,10 @@ void AlarmMailTracker::handOver(Attempt attempt)
     m_handedOver.push_back(std::move(attempt));
 }
 
-void AlarmMailTracker::onFeedback(const QString &ID, const QString &message, qint16 code)
+void AlarmMailTracker::onFeedback(OutgoingMail::Purpose purpose, const QString &message, qint16 code)
 {
     // "Busy" only says the message waits its turn.
-    if (ID != MailerId || code == 0 || code == 6)
+    if (purpose != OutgoingMail::Purpose::Alarm || code == 0 || code == 6)
         return;
     const QString text = QString(message).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).trimmed();
     // The mailer delivers in order, so a complaint outside a call is about the oldest message
@@ -86,9 +86,9 @@ void AlarmMailTracker::onFeedback(const QString &ID, const QString &message, qin
         m_handedOver.front().error = text;
 }
 
-void AlarmMailTracker::onMessageDone(const QString &ID, bool accepted, bool worthRetrying)
+void AlarmMailTracker::onMessageDone(OutgoingMail::Purpose purpose, bool accepted, bool worthRetrying)
 {
-    if (ID != MailerId || m_handedOver.empty())
+    if (purpose != OutgoingMail::Purpose::Alarm || m_handedOver.empty())
         return;
     Attempt attempt = std::move(m_handedOver.front());
     m_handedOver.pop_front();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AlarmDispatch.h"
+#include "OutgoingMail.h"
 
 #include <QList>
 #include <QObject>
@@ -19,8 +20,6 @@ class AlarmMailTracker : public QObject
 {
     Q_OBJECT
 public:
-    static inline const QString MailerId = QStringLiteral("frmAlarm");
-
     using RecordLookup = std::function<const SiteRecord *(int site)>;
     AlarmMailTracker(SMTPMailer &mailer, RecordLookup record, QObject *parent = nullptr);
 
@@ -52,8 +51,8 @@ private:
         QString error; // the first complaint of the try under way
     };
     void handOver(Attempt attempt);
-    void onFeedback(const QString &ID, const QString &message, qint16 code);
-    void onMessageDone(const QString &ID, bool accepted, bool worthRetrying);
+    void onFeedback(OutgoingMail::Purpose purpose, const QString &message, qint16 code);
+    void onMessageDone(OutgoingMail::Purpose purpose, bool accepted, bool worthRetrying);
     void failed(Attempt attempt, const QString &reason, bool mayRetry);
 
     SMTPMailer &m_mailer;

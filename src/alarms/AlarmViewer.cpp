@@ -48,7 +48,7 @@ void AlarmViewer::refresh()
     if (connected) {
         m_caption = QStringLiteral("Alarm Viewer [") + site->data().seeprom.SiteLabel + QLatin1Char(']');
         emit changed();
-        site->Alarm_ReadNewStack(SiteAlarms::ReadForViewer);
+        site->Alarm_ReadNewStack(SiteAlarms::Reader::Viewer);
         site->Alarm_ReadSavedStack();
         return;
     }

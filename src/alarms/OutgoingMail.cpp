@@ -8,6 +8,19 @@ QString OutgoingMail::singleLine(const QString &text)
     return line;
 }
 
+OutgoingMail OutgoingMail::singleLined() const
+{
+    OutgoingMail mail = *this;
+    mail.server = singleLine(server).trimmed();
+    mail.user = singleLine(user);
+    mail.password = singleLine(password);
+    mail.senderName = singleLine(senderName);
+    mail.senderEmail = singleLine(senderEmail).trimmed();
+    mail.recipients = recipientList(recipients.join(QLatin1Char(',')));
+    mail.subject = singleLine(subject);
+    return mail;
+}
+
 QStringList OutgoingMail::recipientList(const QString &text)
 {
     QStringList list;

@@ -41,12 +41,20 @@ struct MailSecurity
     MailLogin login;
 };
 
-// One queued message with everything needed to deliver it. Each message keeps the server,
-// credentials and ID of the call that queued it: a message of one site must never go out
-// through another site's server with its password.
+// One message with everything needed to deliver it. Each message keeps the server, credentials
+// and purpose of the call that queued it: a message of one site must never go out through
+// another site's server with its password.
 struct OutgoingMail
 {
-    QString id; // the caller's ID, carried by every Feedback of this message
+    // What the message is for; every Feedback and messageDone of it names this, so each caller
+    // hears of its own messages.
+    enum class Purpose {
+        Alarm,   // an alarm list entry's e-mail
+        Log,     // a site's data log
+        Message, // a message of its own: a script's, a test message, korvoctl's
+    };
+
+    Purpose purpose = Purpose::Message;
     QString server;
     quint16 port = 0;
     bool authenticate = false;
@@ -54,6 +62,8 @@ struct OutgoingMail
     QString password; // Base64, as the site stores it; empty with an XOAUTH2 token source
     MailSecurity security;
     bool viaLocalMailSystem = false;
+    // "Bytes Remaining" as Feedback while the message is written to the server (a long one, a log).
+    bool reportsProgress = false;
 
     QString senderName;
     QString senderEmail;
@@ -67,4 +77,7 @@ struct OutgoingMail
     static QString singleLine(const QString &text);
     // The comma-separated recipient text as single-line addresses, empty entries dropped.
     static QStringList recipientList(const QString &text);
+    // Every text that goes into a header line or an SMTP command made one line, whoever filled
+    // it in, the addresses and the server without the blanks around them.
+    OutgoingMail singleLined() const;
 };

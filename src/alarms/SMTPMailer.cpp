@@ -24,57 +24,40 @@ SMTPMailer::~SMTPMailer()
     }
 }
 
-bool SMTPMailer::refuse(const QString &ID, const QString &message, qint16 code)
+bool SMTPMailer::refuse(OutgoingMail::Purpose purpose, const QString &message, qint16 code)
 {
-    emit Feedback(ID, message, code);
+    emit Feedback(purpose, message, code);
     return false;
 }
 
-bool SMTPMailer::DoSendMessage(const QString &ID, const QString &sServer, quint16 iPort, const QString &sSenderName,
-                               const QString &sSenderEmail, const QString &sRecipientEmail, const QString &sSubject,
-                               const QString &sBody, const QString &Authentication, bool UseOutlook,
-                               const QString &sContentType, const MailSecurity &security)
+bool SMTPMailer::DoSendMessage(const OutgoingMail &call)
 {
-    OutgoingMail mail;
-    mail.id = ID;
-    mail.server = OutgoingMail::singleLine(sServer).trimmed();
-    mail.port = iPort;
-    mail.senderName = OutgoingMail::singleLine(sSenderName);
-    mail.senderEmail = OutgoingMail::singleLine(sSenderEmail).trimmed();
-    mail.recipients = OutgoingMail::recipientList(sRecipientEmail);
-    mail.subject = OutgoingMail::singleLine(sSubject);
-    mail.body = sBody;
-    mail.contentSubtype = sContentType;
-    mail.viaLocalMailSystem = UseOutlook;
-    mail.security = security;
-
-    if (!UseOutlook) {
+    OutgoingMail mail = call.singleLined();
+    const OutgoingMail::Purpose purpose = mail.purpose;
+    if (!mail.viaLocalMailSystem) {
         if (mail.server.isEmpty())
-            return refuse(ID, QStringLiteral("SMTP server is blank"), 1);
+            return refuse(purpose, QStringLiteral("SMTP server is blank"), 1);
         if (mail.port == 0)
-            return refuse(ID, QStringLiteral("Invalid port"), 2);
+            return refuse(purpose, QStringLiteral("Invalid port"), 2);
         if (mail.senderEmail.isEmpty())
-            return refuse(ID, QStringLiteral("Sender's email is blank"), 3);
+            return refuse(purpose, QStringLiteral("Sender's email is blank"), 3);
         if (mail.recipients.isEmpty())
-            return refuse(ID, QStringLiteral("Receiver list is empty"), 5);
+            return refuse(purpose, QStringLiteral("Receiver list is empty"), 5);
+        // A busy mailer accepts the message all the same: it waits its turn.
         if (isBusy())
-            emit Feedback(ID, QStringLiteral("Email client is busy"), 6); // accepted all the same: it waits its turn
+            emit Feedback(purpose, QStringLiteral("Email client is busy"), 6);
 
-        if (!Authentication.isEmpty()) {
-            const qsizetype colon = Authentication.indexOf(QLatin1Char(':'));
-            mail.user = OutgoingMail::singleLine(Authentication.left(colon));
-            mail.password = colon < 0 ? QString() : OutgoingMail::singleLine(Authentication.mid(colon + 1));
+        if (mail.authenticate) {
             // A site that asks for authentication with a part of it blank cannot log in; saying
             // so now beats a refusal from the server that does not name the cause. An access
             // token stands in for the password.
             using Mechanism = MailLogin::Mechanism;
-            const Mechanism mechanism = security.login.mechanism;
-            const bool byToken = security.login.hasTokenSource() && mechanism != Mechanism::Plain
-                && mechanism != Mechanism::Login;
-            const bool byPassword = !mail.password.isEmpty() && mechanism != Mechanism::XOAuth2;
+            const MailLogin &login = mail.security.login;
+            const bool byToken = login.hasTokenSource() && login.mechanism != Mechanism::Plain
+                && login.mechanism != Mechanism::Login;
+            const bool byPassword = !mail.password.isEmpty() && login.mechanism != Mechanism::XOAuth2;
             if (mail.user.isEmpty() || !(byToken || byPassword))
-                return refuse(ID, QStringLiteral("Authentication credentials missing"), 4);
-            mail.authenticate = true;
+                return refuse(purpose, QStringLiteral("Authentication credentials missing"), 4);
         }
     }
 
@@ -114,10 +97,10 @@ void SMTPMailer::startNext(const OutgoingMail &mail)
         delivery = new SmtpSession(mail, m_clock.now(), QSysInfo::machineHostName(), this);
     }
     m_delivery = delivery;
-    m_deliveryId = mail.id;
+    m_deliveryPurpose = mail.purpose;
 
     connect(delivery, &MailDelivery::feedback, this,
-            [this](const QString &message, qint16 code) { emit Feedback(m_deliveryId, message, code); });
+            [this](const QString &message, qint16 code) { emit Feedback(m_deliveryPurpose, message, code); });
     connect(delivery, &MailDelivery::activity, this, [this] { tmrTimeOut.start(TimeOutMs); });
     connect(delivery, &MailDelivery::helperRunning, this, [this](bool running) {
         if (running)
@@ -139,9 +122,8 @@ void SMTPMailer::deliveryFinished(bool accepted, bool worthRetrying)
         m_delivery->deleteLater();
     }
     m_delivery.clear();
-    const QString id = m_deliveryId;
     tmrQue.start();
-    emit messageDone(id, accepted, worthRetrying);
+    emit messageDone(m_deliveryPurpose, accepted, worthRetrying);
 }
 
 void SMTPMailer::onTimeOut()
@@ -151,6 +133,6 @@ void SMTPMailer::onTimeOut()
         return;
     m_delivery->disconnect(this);
     m_delivery->abort();
-    emit Feedback(m_deliveryId, QStringLiteral("Timeout"), -1);
+    emit Feedback(m_deliveryPurpose, QStringLiteral("Timeout"), -1);
     deliveryFinished(false, true);
 }

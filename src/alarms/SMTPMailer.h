@@ -27,14 +27,11 @@ public:
     explicit SMTPMailer(const Clock &clock, QObject *parent = nullptr);
     ~SMTPMailer() override;
 
-    // Queues one message; false, with the reason as Feedback, when the call is refused.
-    // Authentication is empty or user + ":" + password, both Base64 as the site stores them; with
-    // an access token source in security.login the password may be blank.
-    // UseOutlook hands the message to the local mail system instead of an SMTP server.
-    bool DoSendMessage(const QString &ID, const QString &sServer, quint16 iPort, const QString &sSenderName,
-                       const QString &sSenderEmail, const QString &sRecipientEmail, const QString &sSubject,
-                       const QString &sBody, const QString &Authentication, bool UseOutlook,
-                       const QString &sContentType = QStringLiteral("plain"), const MailSecurity &security = {});
+    // Queues one message; false, with the reason as Feedback, when the call is refused. A message
+    // that authenticates needs a user and a password, or an access token source in
+    // security.login in place of the password. A message via the local mail system needs no
+    // server.
+    bool DoSendMessage(const OutgoingMail &mail);
 
     int queuedCount() const { return int(m_queue.size()); }
     // Where the SMTP dialogue of the message in flight stands ("Init" ... "Finished"); empty when
@@ -46,24 +43,24 @@ public:
     void setLocalMailProgram(const QString &program) { m_localMailProgram = program; }
 
 signals:
-    void Feedback(const QString &ID, const QString &message, qint16 errorCode);
+    void Feedback(OutgoingMail::Purpose purpose, const QString &message, qint16 errorCode);
     // One message's delivery is over: accepted by the server or the local mail system, or not.
     // worthRetrying is false when the server refused for good (a 5xx reply) or the settings
     // cannot work with it; a 4xx reply, a time-out or a lost connection may pass.
-    void messageDone(const QString &ID, bool accepted, bool worthRetrying);
+    void messageDone(OutgoingMail::Purpose purpose, bool accepted, bool worthRetrying);
 
 private:
     void onQueueTick();
     void onTimeOut();
     void startNext(const OutgoingMail &mail);
     void deliveryFinished(bool accepted, bool worthRetrying);
-    bool refuse(const QString &ID, const QString &message, qint16 code);
+    bool refuse(OutgoingMail::Purpose purpose, const QString &message, qint16 code);
 
     std::deque<OutgoingMail> m_queue;
     const Clock &m_clock;
     QTimer tmrQue;
     QTimer tmrTimeOut;
     QPointer<MailDelivery> m_delivery;
-    QString m_deliveryId;
+    OutgoingMail::Purpose m_deliveryPurpose = OutgoingMail::Purpose::Message;
     QString m_localMailProgram = QStringLiteral("sendmail");
 };

@@ -1,8 +1,21 @@
 #include "SiteMailSettings.h"
 
-QString SiteMailSettings::authentication() const
+OutgoingMail SiteMailSettings::mail(OutgoingMail::Purpose purpose) const
 {
-    return m_smtp.ReqAuth ? m_smtp.AuthUN + QLatin1Char(':') + m_smtp.AuthPW : QString();
+    OutgoingMail mail;
+    mail.purpose = purpose;
+    mail.server = m_smtp.SMTPServer;
+    mail.port = m_smtp.SMTPPort;
+    mail.senderName = m_smtp.SendersName;
+    mail.senderEmail = m_smtp.SendersEmail;
+    mail.viaLocalMailSystem = m_smtp.UseOutlook;
+    mail.security = security();
+    if (m_smtp.ReqAuth) {
+        mail.authenticate = true;
+        mail.user = m_smtp.AuthUN;
+        mail.password = m_smtp.AuthPW;
+    }
+    return mail;
 }
 
 MailSecurity SiteMailSettings::security() const

@@ -181,7 +181,7 @@ void SmtpSession::onReadyRead()
 void SmtpSession::onBytesWritten()
 {
     emit activity();
-    if (m_mail.id == QLatin1String("LogSend"))
+    if (m_mail.reportsProgress)
         emit feedback(QStringLiteral("Bytes Remaining %1").arg(m_socket.bytesToWrite()), 0);
 }
 

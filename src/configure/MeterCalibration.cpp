@@ -21,9 +21,9 @@ std::optional<MemoryItem> item(int hardwareId, ItemId id)
     return std::nullopt;
 }
 
-QueuedCommand readOf(const MemoryItem &i, const QString &tag = QString())
+QueuedCommand readOf(const MemoryItem &i)
 {
-    return QueuedCommand::memory(QueuedCommand::EEPROMRead, i.address, i.length, QByteArray(), tag);
+    return QueuedCommand::memory(QueuedCommand::EEPROMRead, i.address, i.length);
 }
 
 } // namespace
@@ -108,7 +108,7 @@ std::vector<QueuedCommand> uploadRecords(int hardwareId, const Settings &s)
         records.push_back(QueuedCommand::memory(QueuedCommand::EEPROMWrite, scaler->address + 4 * s.channel, 4,
                                                 MemoryEncodings::floatBytes(float(numericValue(s.scalerText)))));
     else
-        records.push_back(readOf(*scaler, QStringLiteral("UPDATEGUI")));
+        records.push_back(readOf(*scaler).withPurpose(QueuedCommand::Purpose::RefreshPanel));
     return records;
 }
 
@@ -120,7 +120,7 @@ std::vector<QueuedCommand> downloadRecords(int hardwareId)
             records.push_back(readOf(*i));
     }
     if (!records.empty())
-        records.back().tag = QStringLiteral("UPDATEGUI");
+        records.back().purpose = QueuedCommand::Purpose::RefreshPanel;
     return records;
 }
 

@@ -53,12 +53,12 @@ struct Settings
 };
 
 // What "Save && Upload" queues: the configure-meter record, then by scaler the scaler's write
-// into the channel's place of the scaler item, or by sample a read of the scaler item (tagged
-// "UPDATEGUI") that brings back what the unit derived. Nothing when the value fails the check
+// into the channel's place of the scaler item, or by sample a read of the scaler item (which
+// refreshes the panel) that brings back what the unit derived. Nothing when the value fails the check
 // or the channel lies beyond what the variant keeps.
 std::vector<QueuedCommand> uploadRecords(int hardwareId, const Settings &settings);
 // What "Download" queues: reads of the scaler, unit-index, reference and mode items of the
-// variant, the last one tagged "UPDATEGUI".
+// variant, the last one refreshing the panel.
 std::vector<QueuedCommand> downloadRecords(int hardwareId);
 // Keeps the settings in the site's images (the sample only as a number, with the site).
 void store(SiteData &site, const Settings &settings);

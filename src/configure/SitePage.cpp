@@ -1,12 +1,13 @@
 #include "SitePage.h"
 
+#include "ConfigLists.h"
 #include "InputRules.h"
 #include "MemoryVariant.h"
 #include "PortList.h"
 #include "RelaySelectByte.h"
+#include "Site.h"
 #include "SiteData.h"
 #include "TemperatureMapByte.h"
-#include "ConfigLists.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,17 +69,17 @@ void loadConnection(const SiteData &site, int connType, SitePageValues &v)
     const SiteRecord &r = site.record;
     const auto portText = [](int number) { return number != 0 ? QStringLiteral("Com") + QString::number(number) : QString(); };
     switch (connType) {
-    case 0:
+    case Site::ConnSerial:
         v.port = portText(r.Ser.PortNum);
         v.baudRate = r.Ser.BaudRate;
         v.updateInterval = QString::number(r.Ser.UpInt);
         break;
-    case 1:
+    case Site::ConnModem:
         v.port = portText(r.Mdm.PortNum);
         v.baudRate = r.Mdm.BaudRate;
         v.updateInterval = QString::number(r.Mdm.UpInt);
         break;
-    case 2:
+    case Site::ConnTCPIP:
         v.updateInterval = QString::number(r.TI.UpInt);
         break;
     default:
@@ -87,7 +88,7 @@ void loadConnection(const SiteData &site, int connType, SitePageValues &v)
     }
     v.phoneNumber = r.Mdm.PhoneNum;
     v.modemSettings = r.Mdm.Settings;
-    const SiteRecord::Network &net = connType == 3 ? r.INET : r.TI;
+    const SiteRecord::Network &net = connType == Site::ConnWebServer ? r.INET : r.TI;
     v.host = net.HostAddress;
     v.hostPort = QString::number(net.PortNum);
 }
@@ -139,7 +140,7 @@ SitePageValues load(const SiteData &site, int hardwareId)
     for (size_t t = 0; t < timerFields().size(); ++t)
         v.timers[t] = QString::number(e.*timerFields()[t].field);
 
-    v.connType = std::min<int>(r.ConnType, 3);
+    v.connType = std::min<int>(r.ConnType, Site::ConnWebServer);
     v.autoConnect = r.AutoConnect;
     v.forceReconnect = r.ForceReconnect;
     loadConnection(site, v.connType, v);
@@ -184,16 +185,16 @@ SitePageValues load(const SiteData &site, int hardwareId)
 void storeConnection(const SitePageValues &v, SiteData &site)
 {
     SiteRecord &r = site.record;
-    r.ConnType = quint8(std::clamp(v.connType, 0, 3));
+    r.ConnType = quint8(std::clamp(v.connType, int(Site::ConnSerial), int(Site::ConnWebServer)));
     const quint8 port = quint8(PortList::numberIn(v.port));
     const qint16 interval = qint16(InputRules::numericValue(InputRules::updateInterval(v.updateInterval).text));
     switch (r.ConnType) {
-    case 0:
+    case Site::ConnSerial:
         r.Ser.PortNum = port;
         r.Ser.BaudRate = v.baudRate;
         r.Ser.UpInt = interval;
         break;
-    case 1:
+    case Site::ConnModem:
         r.Mdm.PortNum = port;
         r.Mdm.BaudRate = v.baudRate;
         r.Mdm.UpInt = interval;
@@ -201,7 +202,7 @@ void storeConnection(const SitePageValues &v, SiteData &site)
         r.Mdm.Settings = v.modemSettings;
         break;
     default: {
-        SiteRecord::Network &net = r.ConnType == 3 ? r.INET : r.TI;
+        SiteRecord::Network &net = r.ConnType == Site::ConnWebServer ? r.INET : r.TI;
         net.HostAddress = v.host;
         net.PortNum = qint32(InputRules::numericValue(v.hostPort));
         net.UpInt = interval;

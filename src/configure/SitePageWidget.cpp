@@ -5,6 +5,7 @@
 #include "ConfigWidgets.h"
 #include "LogDeliveryPanel.h"
 #include "RuleBox.h"
+#include "Site.h"
 
 #include <QButtonGroup>
 #include <QCalendarWidget>
@@ -154,6 +155,7 @@ QWidget *SitePageWidget::buildGeneral()
 
 QWidget *SitePageWidget::buildComm()
 {
+    // In the order of the connection types, which are the buttons' ids.
     static const std::array<const char *, 4> types = {"Serial", "Modem", "Ethernet", "WebServer"};
     m_commGroup = new QButtonGroup(this);
     auto *typeRow = new QHBoxLayout;
@@ -688,12 +690,13 @@ void SitePageWidget::showConnectionType(int type)
 {
     if (QAbstractButton *option = m_commGroup->button(type))
         option->setChecked(true);
-    fraHost->setVisible(type > 0);
-    fraSerial->setVisible(type <= 1);
-    cmbBaud->setVisible(type <= 1);
-    lblBaud->setVisible(type <= 1);
-    cmdBaudSet->setVisible(type == 0);
-    const bool modem = type == 1;
+    const bool serialPort = type == Site::ConnSerial || type == Site::ConnModem;
+    fraHost->setVisible(type != Site::ConnSerial);
+    fraSerial->setVisible(serialPort);
+    cmbBaud->setVisible(serialPort);
+    lblBaud->setVisible(serialPort);
+    cmdBaudSet->setVisible(type == Site::ConnSerial);
+    const bool modem = type == Site::ConnModem;
     fraHost->setTitle(modem ? QStringLiteral("Modem settings:") : QStringLiteral("TCP/IP Settings:"));
     lblHost->setText(modem ? QStringLiteral("Phone #:") : QStringLiteral("Host:"));
     lblPort->setText(modem ? QStringLiteral("Settings:") : QStringLiteral("Port:"));
@@ -707,16 +710,17 @@ void SitePageWidget::setConnectionValues(const SitePageValues &v)
             cmbPort->addItem(v.port);
         cmbPort->setCurrentText(v.port);
     }
-    if (v.connType <= 1)
+    const bool modem = v.connType == Site::ConnModem;
+    if (v.connType == Site::ConnSerial || modem)
         cmbBaud->setCurrentText(v.baudRate);
     txtUpdateInterval->setText(v.updateInterval);
-    txtHost->setText(v.connType == 1 ? v.phoneNumber : v.host);
-    txtHostPort->setText(v.connType == 1 ? v.modemSettings : v.hostPort);
+    txtHost->setText(modem ? v.phoneNumber : v.host);
+    txtHostPort->setText(modem ? v.modemSettings : v.hostPort);
 }
 
 int SitePageWidget::connectionType() const
 {
-    return std::max(0, m_commGroup->checkedId());
+    return std::max<int>(Site::ConnSerial, m_commGroup->checkedId());
 }
 
 void SitePageWidget::focusPort()
@@ -869,7 +873,7 @@ SitePageValues SitePageWidget::values() const
     v.port = cmbPort->currentText();
     v.baudRate = cmbBaud->currentText();
     v.updateInterval = txtUpdateInterval->text();
-    if (v.connType == 1) {
+    if (v.connType == Site::ConnModem) {
         v.phoneNumber = txtHost->text();
         v.modemSettings = txtHostPort->text();
     } else {

@@ -24,6 +24,7 @@ class SitePageWidget : public QTabWidget
 {
     Q_OBJECT
 public:
+    // The pages in the order they are added, so that a page's value is its tab's index.
     enum Page { General = 0, Comm = 1, Timers = 2, Telco = 3, Logs = 4, Email = 5, TimeDate = 6, Advanced = 7, Other = 8 };
 
     explicit SitePageWidget(QWidget *parent = nullptr);

@@ -300,7 +300,7 @@ void frmConfiguration::saveAndClose()
     if (!m_closeAfter) {
         save();
         // A site reached through the unit's web server cannot be uploaded to.
-        const bool uploadable = data().record.ConnType != 3 && m_transfer;
+        const bool uploadable = data().record.ConnType != Site::ConnWebServer && m_transfer;
         if (AccessLevels::isAdministrator(accessLevel()) && versionKnown() && uploadable && m_transfer->dataNeedsUpload()) {
             if (m_program.dialogs().question(QStringLiteral("Changes have been made for this session but have not been "
                                                             "uploaded to the hardware.  Would you like to upload now?"),
@@ -409,7 +409,8 @@ void frmConfiguration::connectionTypeChosen(int type)
     values.connType = type;
     m_sitePage->setConnectionValues(values);
     for (QPushButton *b : {cmdDownload, cmdProgram})
-        b->setEnabled(type != 3 && b->property("Available").toBool() && !property("FieldsDisabled").toBool());
+        b->setEnabled(type != Site::ConnWebServer && b->property("Available").toBool()
+                      && !property("FieldsDisabled").toBool());
 }
 
 void frmConfiguration::applyAccessLevel()
@@ -442,8 +443,8 @@ void frmConfiguration::applyAccessLevel()
 
 void frmConfiguration::followClockPage()
 {
-    const bool clockShown = isVisible() && m_configTab->currentIndex() == SiteTab &&
-                            m_sitePage->tabText(m_sitePage->currentIndex()) == QLatin1String("Time/Date");
+    const bool clockShown = isVisible() && m_configTab->currentIndex() == SiteTab
+        && m_sitePage->currentIndex() == SitePageWidget::TimeDate;
     if (clockShown && !tmrGetUnitDateTime->isActive()) {
         tmrGetUnitDateTime->start();
         showClock();
@@ -624,8 +625,8 @@ void frmConfiguration::downloadLog(int index)
     }
     // The command timer writes the log into the file the site record names.
     (index == 0 ? data().record.Logs.HWLogFile : data().record.Logs.HWErrLogFile) = path;
-    site().addCommand(QueuedCommand::of(index == 0 ? QueuedCommand::HardwareLog : QueuedCommand::HardwareErrorLog,
-                                        QByteArray(), QStringLiteral("OPEN")));
+    site().addCommand(QueuedCommand::of(index == 0 ? QueuedCommand::HardwareLog : QueuedCommand::HardwareErrorLog)
+                          .withPurpose(QueuedCommand::Purpose::OpenErrorLog));
 }
 
 void frmConfiguration::uploadTime()
@@ -681,13 +682,10 @@ void frmConfiguration::sendTestEmail()
         log(QStringLiteral("No mailer: nothing was sent."));
         return;
     }
-    const SiteRecord &r = site().record();
-    const SiteMailSettings settings(r.SMTPInfo);
+    OutgoingMail mail = SiteMailSettings(site().record().SMTPInfo).mail(OutgoingMail::Purpose::Message);
     // The test goes to the sender's own address: the page names no other recipient.
-    m_mailer->DoSendMessage(QStringLiteral("ScriptSend"), settings.server(), settings.port(), settings.senderName(),
-                            settings.senderEmail(), settings.senderEmail(),
-                            QStringLiteral("SMTP test email from site ") + m_program.siteData(m_siteIndex).seeprom.SiteLabel,
-                            QStringLiteral("Congratulations, your SMTP settings are correctly configured for this site."),
-                            settings.authentication(), settings.viaLocalMailSystem(), QStringLiteral("plain"),
-                            settings.security());
+    mail.recipients = OutgoingMail::recipientList(mail.senderEmail);
+    mail.subject = QStringLiteral("SMTP test email from site ") + m_program.siteData(m_siteIndex).seeprom.SiteLabel;
+    mail.body = QStringLiteral("Congratulations, your SMTP settings are correctly configured for this site.");
+    m_mailer->DoSendMessage(mail);
 }

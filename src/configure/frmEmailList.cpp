@@ -367,11 +367,11 @@ void frmEmailList::sendTestEmail(int row)
     if (!m_mailer || address.isEmpty())
         return;
     // The site's own server, sender, login and TLS mode, as its alarm e-mails use them.
-    const SiteMailSettings mail(m_site.data().record.SMTPInfo);
-    m_mailer->DoSendMessage(QStringLiteral("ScriptSend"), mail.server(), mail.port(), mail.senderName(),
-                            mail.senderEmail(), address,
-                            QStringLiteral("SMTP test email from ") + m_site.data().seeprom.SiteLabel, TestBody,
-                            mail.authentication(), mail.viaLocalMailSystem(), QStringLiteral("plain"), mail.security());
+    OutgoingMail mail = SiteMailSettings(m_site.data().record.SMTPInfo).mail(OutgoingMail::Purpose::Message);
+    mail.recipients = OutgoingMail::recipientList(address);
+    mail.subject = QStringLiteral("SMTP test email from ") + m_site.data().seeprom.SiteLabel;
+    mail.body = TestBody;
+    m_mailer->DoSendMessage(mail);
 }
 
 void frmEmailList::showSmsFrame()

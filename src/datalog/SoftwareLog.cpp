@@ -280,13 +280,14 @@ void SoftwareLog::sendLogInEmail(const QString &text, const QString &extension)
     if (!m_mailer)
         return;
     const SiteLogs &logs = m_site.record().Logs;
-    const SiteMailSettings settings(m_site.record().SMTPInfo);
-    const QString body = LogDelivery::emailBody(text, extension, logs.SWAutoEmailOption, logs.SWAutoEmailDetails, logs.SWSizeLimit);
-    m_mailer->DoSendMessage(MailerId, settings.server(), settings.port(), settings.senderName(), settings.senderEmail(),
-                            logs.SWAutoEmailEmailAddr, logs.SWAutoEmailSubject, body, settings.authentication(),
-                            settings.viaLocalMailSystem(),
-                            extension == QLatin1String("html") ? QStringLiteral("html") : QStringLiteral("plain"),
-                            settings.security());
+    OutgoingMail mail = SiteMailSettings(m_site.record().SMTPInfo).mail(OutgoingMail::Purpose::Log);
+    mail.recipients = OutgoingMail::recipientList(logs.SWAutoEmailEmailAddr);
+    mail.subject = logs.SWAutoEmailSubject;
+    mail.body = LogDelivery::emailBody(text, extension, logs.SWAutoEmailOption, logs.SWAutoEmailDetails,
+                                       logs.SWSizeLimit);
+    mail.contentSubtype = extension == QLatin1String("html") ? QStringLiteral("html") : QStringLiteral("plain");
+    mail.reportsProgress = true;
+    m_mailer->DoSendMessage(mail);
 }
 
 QString SoftwareLog::DoArchive()

@@ -28,7 +28,6 @@ class SoftwareLog : public QObject
     Q_OBJECT
 public:
     static constexpr int TickMs = 60000;
-    static inline const QString MailerId = QStringLiteral("LogSend");
 
     // Lives as long as its site (make it the site's child): a site freed under a wait takes it along.
     SoftwareLog(Program &program, Site &site, SMTPMailer *mailer, LogPrinter *printer);

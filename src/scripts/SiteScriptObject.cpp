@@ -307,8 +307,12 @@ void SiteScriptObject::sendEmail(const Args &args)
         s.log(QStringLiteral("The script's e-mail \"") + subject + QStringLiteral("\" was not sent: no mailer."));
         return;
     }
-    const SiteMailSettings settings(s.record().SMTPInfo);
-    m_mailer->DoSendMessage(QStringLiteral("ScriptSend"), settings.server(), settings.port(), senderName,
-                            senderEmail, recipients, subject, body, settings.authentication(),
-                            settings.viaLocalMailSystem(), QStringLiteral("plain"), settings.security());
+    // The script names the sender; the site's server, login and TLS mode carry the message.
+    OutgoingMail mail = SiteMailSettings(s.record().SMTPInfo).mail(OutgoingMail::Purpose::Message);
+    mail.senderName = senderName;
+    mail.senderEmail = senderEmail;
+    mail.recipients = OutgoingMail::recipientList(recipients);
+    mail.subject = subject;
+    mail.body = body;
+    m_mailer->DoSendMessage(mail);
 }

@@ -12,15 +12,16 @@ struct Kind
     int kind;
     const char *description;
     Level level;
+    Source source;
 };
 
 constexpr std::array<Kind, 6> kinds = {{
-    {1, MeterLowWarning, "Meter Low Warning Alarm", Level::Warning},
-    {2, MeterHighWarning, "Meter High Warning Alarm", Level::Warning},
-    {3, MeterLowCritical, "Meter Low Critical Alarm", Level::Critical},
-    {4, MeterHighCritical, "Meter High Critical Alarm", Level::Critical},
-    {5, StatusWarning, "Status Warning Alarm", Level::Warning},
-    {6, StatusCritical, "Status Critical Alarm", Level::Critical},
+    {1, MeterLowWarning, "Meter Low Warning Alarm", Level::Warning, Source::Meter},
+    {2, MeterHighWarning, "Meter High Warning Alarm", Level::Warning, Source::Meter},
+    {3, MeterLowCritical, "Meter Low Critical Alarm", Level::Critical, Source::Meter},
+    {4, MeterHighCritical, "Meter High Critical Alarm", Level::Critical, Source::Meter},
+    {5, StatusWarning, "Status Warning Alarm", Level::Warning, Source::Status},
+    {6, StatusCritical, "Status Critical Alarm", Level::Critical, Source::Status},
 }};
 
 } // namespace
@@ -29,9 +30,9 @@ UnitType fromUnitType(quint8 type)
 {
     for (const Kind &k : kinds) {
         if (k.unitType == type)
-            return {k.kind, QString::fromLatin1(k.description), k.level};
+            return {k.kind, QString::fromLatin1(k.description), k.level, k.source};
     }
-    return {type >= '0' && type <= '9' ? type - '0' : 0, QString(), Level::NoAlarm};
+    return {type >= '0' && type <= '9' ? type - '0' : 0, QString(), Level::NoAlarm, Source::Unknown};
 }
 
 QString description(int kind)

@@ -24,12 +24,15 @@ inline constexpr int StatusCriticalActive = 10;
 inline constexpr int StatusWarningActive = 9;
 
 enum class Level { NoAlarm, Warning, Critical };
+// What an alarm watches: a meter's reading (shown by a dial) or a status input (a lamp).
+enum class Source { Unknown, Meter, Status };
 
 struct UnitType
 {
     int kind = 0;        // 0 for a type the unit has no alarm for
     QString description; // empty for such a type
     Level level = Level::NoAlarm;
+    Source source = Source::Unknown;
 };
 
 // A unit type byte of a stack entry (1 to 6). Any other byte gives kind 0, or the digit's value

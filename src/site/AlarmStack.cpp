@@ -24,7 +24,7 @@ AlarmStack AlarmStack::parse(const QByteArray &text)
             same->alarmNumbers += QLatin1Char(',') + QString::number(number);
             continue;
         }
-        const AlarmEntry entry{channel, type.kind, QString::number(number), type.description};
+        const AlarmEntry entry{channel, type.kind, QString::number(number), type.description, type.source};
         if (stack.isEmpty())
             stack.entries.front() = entry;
         else

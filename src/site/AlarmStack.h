@@ -15,6 +15,8 @@ struct AlarmEntry
     // The unit's numbers of the merged entries, "5,4", in stack order.
     QString alarmNumbers;
     QString description;
+    // What raised it; a unit type byte the program does not know raises nothing it shows.
+    AlarmKinds::Source source = AlarmKinds::Source::Unknown;
 };
 
 // One of a unit's two alarm stacks (new: not yet acknowledged; saved: acknowledged), as the

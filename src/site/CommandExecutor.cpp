@@ -143,7 +143,7 @@ void CommandExecutor::finishRecord(const QueuedCommand &record)
 void CommandExecutor::afterRecord(const QueuedCommand &record)
 {
     ErrorTrap::guard(m_program, [&] {
-        if (record.tag == QLatin1String("UPDATEGUI"))
+        if (record.purpose == QueuedCommand::Purpose::RefreshPanel)
             emit m_site.displayRebuildRequested(255);
         const auto webServer = UnitMemoryMap::eeprom(m_site.GetHWID()).itemAt(record.addressValue());
         if (record.cmdType != QueuedCommand::Poll && record.addressValue() != 0 && webServer
@@ -215,7 +215,7 @@ bool CommandExecutor::handleRecord(const QueuedCommand &r)
         storeDownloadedItem(r, toLength(m_site.EEPROMRead(level, quint8(r.lengthValue()), r.address), r.lengthValue()));
         break;
     case Q::SEEPROMWrite: {
-        const bool written = m_site.SEEPROMWrite(level, quint8(r.lengthValue()), r.address, r.data) == QLatin1String("True");
+        const bool written = m_site.SEEPROMWrite(level, quint8(r.lengthValue()), r.address, r.data);
         emit m_site.memoryWritten(r.cmdType, r.addressValue(), written, r.tag);
         break;
     }
@@ -381,13 +381,13 @@ void CommandExecutor::handleLogDownload(quint8 command, const QString &context, 
 
 void CommandExecutor::handleHardwareErrorLog(const QueuedCommand &r)
 {
-    if (r.tag == QLatin1String("OPEN")) {
+    if (r.purpose == QueuedCommand::Purpose::OpenErrorLog) {
         handleLogDownload(KorvoCmd::DownloadHardwareErrorLog, QStringLiteral("download hardware error log"),
                           m_site.record().Logs.HWErrLogFile, QStringLiteral("Error log downloaded"),
                           QStringLiteral("Error log is empty"));
         return;
     }
-    if (r.tag != QLatin1String("SAVE") || ++m_errorLogSaves > Site::HardwareErrorLogSaves)
+    if (r.purpose != QueuedCommand::Purpose::SaveErrorLog || ++m_errorLogSaves > Site::HardwareErrorLogSaves)
         return;
     const QByteArray answer = m_site.cmdKorvo(m_site.accessLevel(), KorvoCmd::DownloadHardwareErrorLog);
     if (m_site.validateResponse(answer, QStringLiteral("download hardware error log")) != KorvoCmd::Result::Success
@@ -405,24 +405,25 @@ void CommandExecutor::ProcessMemChange(bool serialEeprom, quint8 high, quint8 lo
     const int address = high * 256 + low;
     const UnitMemoryMap map = serialEeprom ? UnitMemoryMap::seeprom(m_site.GetHWID(), m_site.CurExpanNum()) : UnitMemoryMap::eeprom(m_site.GetHWID());
     std::optional<MemoryItem> item;
-    QString tag = QStringLiteral("UPDATEGUI");
+    auto purpose = QueuedCommand::Purpose::RefreshPanel;
     if (serialEeprom && !insideItems(map, address)) {
         item = UnitMemoryMap::LoadSEEPromAddrEvents(m_site.GetHWID()).itemAt(address);
-        tag = QStringLiteral("UPDATEEVENTS");
+        purpose = QueuedCommand::Purpose::EventBlock;
     } else {
         item = itemHolding(map, address);
     }
     if (!item || item->length <= 0)
         return;
     addCommand(QueuedCommand::memory(serialEeprom ? QueuedCommand::SEEPROMRead : QueuedCommand::EEPROMRead,
-                                     item->address, item->length, QByteArray(), tag));
+                                     item->address, item->length)
+                   .withPurpose(purpose));
 }
 
 void CommandExecutor::storeDownloadedItem(const QueuedCommand &record, const QByteArray &bytes)
 {
     emit m_site.memoryItemDownloaded(record.cmdType, record.addressValue(), bytes, record.tag);
     // Event blocks belong to the event schedule, which reads them itself.
-    if (record.tag == QLatin1String("UPDATEEVENTS"))
+    if (record.purpose == QueuedCommand::Purpose::EventBlock)
         return;
     TransferScope scope;
     scope.hardwareId = m_site.GetHWID();

@@ -155,7 +155,7 @@ void MemoryTransfer::send(const Step &step)
     } else {
         done = record.cmdType == QueuedCommand::EEPROMWrite
             ? m_site.EEPROMWrite(level, length, record.address, record.data)
-            : m_site.SEEPROMWrite(level, length, record.address, record.data) == QLatin1String("True");
+            : m_site.SEEPROMWrite(level, length, record.address, record.data);
         if (self.isNull())
             return;
     }

@@ -32,6 +32,13 @@ QueuedCommand QueuedCommand::memory(qint32 type, int address, int length, const 
     return record;
 }
 
+QueuedCommand QueuedCommand::withPurpose(Purpose why) const
+{
+    QueuedCommand record = *this;
+    record.purpose = why;
+    return record;
+}
+
 int QueuedCommand::addressValue() const
 {
     return valueOf(address);

@@ -125,7 +125,7 @@ public:
     {
         return m_exchange.SEEPROMRead(level, length, address);
     }
-    QString SEEPROMWrite(int level, quint8 length, const QByteArray &address, const QByteArray &data)
+    bool SEEPROMWrite(int level, quint8 length, const QByteArray &address, const QByteArray &data)
     {
         return m_exchange.SEEPROMWrite(level, length, address, data);
     }
@@ -243,7 +243,7 @@ public:
     // The unit's stacks as last read, and the operations on them (each queues its records).
     const AlarmStack &newAlarmStack() const { return m_alarms.newStack(); }
     const AlarmStack &savedAlarmStack() const { return m_alarms.savedStack(); }
-    bool Alarm_ReadNewStack(const QString &id) { return m_alarms.readNewStack(id); }
+    bool Alarm_ReadNewStack(SiteAlarms::Reader reader) { return m_alarms.readNewStack(reader); }
     bool Alarm_ReadSavedStack() { return m_alarms.readSavedStack(); }
     bool Alarm_MovNew2SaveStack(int index) { return m_alarms.moveNewToSaved(index); }
     bool Alarm_RemNewStack(int index) { return m_alarms.removeNew(index); }
@@ -280,8 +280,8 @@ signals:
     void connectButtonState(bool showDisconnect);
     // The unit asked for a software log entry now.
     void logNowRequested();
-    // The new stack was read, for polling (SiteAlarms::ReadForPolling) or the alarm viewer.
-    void newAlarmStackRead(const QString &id);
+    // The new stack was read, for polling or for the alarm viewer.
+    void newAlarmStackRead(SiteAlarms::Reader reader);
     void savedAlarmStackRead();
     // The unit has no new alarm left (its counter went to 0, or all were acknowledged or removed).
     void alarmsCleared();

@@ -13,9 +13,20 @@
 
 SiteAlarms::SiteAlarms(Site &site, Program &program) : m_site(site), m_program(program) {}
 
-bool SiteAlarms::readNewStack(const QString &id)
+namespace {
+
+QueuedCommand forViewer(qint32 type)
 {
-    return m_site.addCommand(QueuedCommand::of(QueuedCommand::ReadNewAlarms, QByteArray(), id));
+    return QueuedCommand::of(type).withPurpose(QueuedCommand::Purpose::AlarmsForViewer);
+}
+
+} // namespace
+
+bool SiteAlarms::readNewStack(Reader reader)
+{
+    return m_site.addCommand(QueuedCommand::of(QueuedCommand::ReadNewAlarms)
+                                 .withPurpose(reader == Reader::Polling ? QueuedCommand::Purpose::AlarmsForPolling
+                                                                        : QueuedCommand::Purpose::AlarmsForViewer));
 }
 
 bool SiteAlarms::readSavedStack()
@@ -26,20 +37,17 @@ bool SiteAlarms::readSavedStack()
 bool SiteAlarms::moveNewToSaved(int index)
 {
     return queueIndexed(QueuedCommand::MoveAlarmToSaved, index,
-                        {QueuedCommand::of(QueuedCommand::ReadNewAlarms, QByteArray(), ReadForViewer),
-                         QueuedCommand::of(QueuedCommand::ReadSavedAlarms, QByteArray(), ReadForViewer)});
+                        {forViewer(QueuedCommand::ReadNewAlarms), forViewer(QueuedCommand::ReadSavedAlarms)});
 }
 
 bool SiteAlarms::removeNew(int index)
 {
-    return queueIndexed(QueuedCommand::DeleteNewAlarm, index,
-                        {QueuedCommand::of(QueuedCommand::ReadNewAlarms, QByteArray(), ReadForViewer)});
+    return queueIndexed(QueuedCommand::DeleteNewAlarm, index, {forViewer(QueuedCommand::ReadNewAlarms)});
 }
 
 bool SiteAlarms::removeSaved(int index)
 {
-    return queueIndexed(QueuedCommand::DeleteSavedAlarm, index,
-                        {QueuedCommand::of(QueuedCommand::ReadSavedAlarms, QByteArray(), ReadForViewer)});
+    return queueIndexed(QueuedCommand::DeleteSavedAlarm, index, {forViewer(QueuedCommand::ReadSavedAlarms)});
 }
 
 bool SiteAlarms::acknowledgeAll()
@@ -70,7 +78,7 @@ bool SiteAlarms::handleRecord(const QueuedCommand &record)
     using Q = QueuedCommand;
     switch (record.cmdType) {
     case Q::ReadNewAlarms:
-        readNewStackRecord(record.tag);
+        readNewStackRecord(record.purpose == Q::Purpose::AlarmsForPolling ? Reader::Polling : Reader::Viewer);
         return true;
     case Q::ReadSavedAlarms:
         readSavedStackRecord();
@@ -87,7 +95,7 @@ bool SiteAlarms::handleRecord(const QueuedCommand &record)
     }
 }
 
-void SiteAlarms::readNewStackRecord(const QString &id)
+void SiteAlarms::readNewStackRecord(Reader reader)
 {
     const QByteArray answer = m_site.connectionType() == Site::ConnWebServer
                                   ? webNewStackAnswer()
@@ -99,20 +107,25 @@ void SiteAlarms::readNewStackRecord(const QString &id)
         return;
     m_new = AlarmStack::parse(answer.mid(1));
     m_site.connection().showAlarmLevel(m_new.level);
-    if (id == ReadForPolling && !m_new.isEmpty())
+    if (reader == Reader::Polling && !m_new.isEmpty())
         showTriggers();
-    emit m_site.newAlarmStackRead(id);
+    emit m_site.newAlarmStackRead(reader);
     emit m_site.statusChanged();
 }
 
 void SiteAlarms::showTriggers()
 {
     for (const AlarmEntry &e : m_new.entries) {
-        const QString what = e.description.toUpper();
-        if (what.contains(QLatin1String("STATUS")))
+        switch (e.source) {
+        case AlarmKinds::Source::Status:
             m_site.poller().setTrigger(e.channel, SitePoller::Lamp, e.kind);
-        else if (what.contains(QLatin1String("METER")))
+            break;
+        case AlarmKinds::Source::Meter:
             m_site.poller().setTrigger(e.channel, SitePoller::Dial, e.kind);
+            break;
+        case AlarmKinds::Source::Unknown:
+            break;
+        }
     }
     emit m_site.alarmStateChanged(255);
 }
@@ -238,7 +251,7 @@ void SiteAlarms::counterChanged(quint8 group, quint8 counter)
 {
     m_site.poller().clearTriggers(group);
     if (counter != 0) {
-        readNewStack(ReadForPolling);
+        readNewStack(Reader::Polling);
         return;
     }
     m_site.connection().showAlarmLevel(AlarmKinds::Level::NoAlarm);

@@ -17,8 +17,7 @@ class SiteAlarms
 {
 public:
     // Who asked for the new stack: polling, after the alarm counter changed, or the alarm viewer.
-    static inline const QString ReadForPolling = QStringLiteral("READMETERS");
-    static inline const QString ReadForViewer = QStringLiteral("VIEWALARMS");
+    enum class Reader { Polling, Viewer };
 
     SiteAlarms(Site &site, Program &program);
     SiteAlarms(const SiteAlarms &) = delete;
@@ -29,7 +28,7 @@ public:
 
     // The stack operations. An index addresses an entry as the stack's count minus the entry's
     // alarm number; one outside 0–255 cannot be sent and is refused (false).
-    bool readNewStack(const QString &id);
+    bool readNewStack(Reader reader);
     bool readSavedStack();
     bool moveNewToSaved(int index);
     bool removeNew(int index);
@@ -53,7 +52,7 @@ public:
 
 private:
     bool queueIndexed(qint32 type, int index, const QList<QueuedCommand> &rereads);
-    void readNewStackRecord(const QString &id);
+    void readNewStackRecord(Reader reader);
     void readSavedStackRecord();
     void stackCommand(const QueuedCommand &record);
     QByteArray webNewStackAnswer();

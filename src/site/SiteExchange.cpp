@@ -314,12 +314,12 @@ QByteArray SiteExchange::SEEPROMRead(int requestLevel, quint8 length, const QByt
     }
 }
 
-QString SiteExchange::SEEPROMWrite(int requestLevel, quint8 length, const QByteArray &address, const QByteArray &data)
+bool SiteExchange::SEEPROMWrite(int requestLevel, quint8 length, const QByteArray &address, const QByteArray &data)
 {
     using namespace KorvoCmd;
     if (data.size() < length) {
         ErrorTrap::report(m_program, LinkError::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
-        return QStringLiteral("False");
+        return false;
     }
     const QString context = QStringLiteral("SEEPROM write to address ") + QString::number(addressValue(address));
     int failures = 0;
@@ -328,10 +328,10 @@ QString SiteExchange::SEEPROMWrite(int requestLevel, quint8 length, const QByteA
         const QByteArray body = cmdKorvo(requestLevel, KorvoCmd::SEEPROMWrite, memoryRequest(length, address, data));
         const quint8 code = validateResponse(body, context);
         if (code == Result::Success)
-            return QStringLiteral("True");
+            return true;
         if ((code == Result::BadChecksum || code == Result::NoAnswer) && ++failures < Site::SEEPROMWriteAttempts)
             continue;
-        return QStringLiteral("False");
+        return false;
     }
 }
 

@@ -44,7 +44,7 @@ public:
     QByteArray EEPROMRead(int level, quint8 length, const QByteArray &address);
     bool EEPROMWrite(int level, quint8 length, const QByteArray &address, const QByteArray &data);
     QByteArray SEEPROMRead(int level, quint8 length, const QByteArray &address);
-    QString SEEPROMWrite(int level, quint8 length, const QByteArray &address, const QByteArray &data);
+    bool SEEPROMWrite(int level, quint8 length, const QByteArray &address, const QByteArray &data);
     quint8 IsResponding();
     // One page of sound data into the unit's voice memory: command 202, then the page's bytes
     // raw on the line; true when the unit confirmed the page ("y").

@@ -278,7 +278,8 @@ void SitePoller::applyPoll(quint8 group, const PollAnswer &answer)
         emit m_site.logNowRequested();
     if (answer.hardwareError()) {
         m_site.log(QStringLiteral("Hardware error detected.  Downloading HW error log and appending to local error log."));
-        m_site.addCommand(QueuedCommand::of(QueuedCommand::HardwareErrorLog, QByteArray(), QStringLiteral("SAVE")));
+        m_site.addCommand(
+            QueuedCommand::of(QueuedCommand::HardwareErrorLog).withPurpose(QueuedCommand::Purpose::SaveErrorLog));
     }
     if (answer.memoryChanged())
         m_site.ProcessMemChange((answer.changedHigh & 0x80) != 0, quint8(answer.changedHigh & 0x7F), answer.changedLow);

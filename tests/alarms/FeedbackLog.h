@@ -4,13 +4,14 @@
 
 #include <QList>
 #include <QStringList>
+#include <optional>
 
 // Everything a mailer reported, in order.
 struct FeedbackLog
 {
     struct Entry
     {
-        QString id;
+        OutgoingMail::Purpose purpose;
         QString message;
         int code = 0;
     };
@@ -18,23 +19,23 @@ struct FeedbackLog
     explicit FeedbackLog(SMTPMailer &mailer)
     {
         QObject::connect(&mailer, &SMTPMailer::Feedback, &mailer,
-                         [this](const QString &id, const QString &message, qint16 code) {
-                             entries.append({id, message, code});
+                         [this](OutgoingMail::Purpose purpose, const QString &message, qint16 code) {
+                             entries.append({purpose, message, code});
                          });
         QObject::connect(&mailer, &SMTPMailer::messageDone, &mailer,
-                         [this](const QString &, bool accepted, bool worthRetrying) {
+                         [this](OutgoingMail::Purpose, bool accepted, bool worthRetrying) {
                              (accepted ? sent : failed) += 1;
                              if (!accepted && !worthRetrying)
                                  ++failedForGood;
                          });
     }
 
-    // The messages reported for `id` (all when empty), in order.
-    QStringList messages(const QString &id = {}) const
+    // The messages reported for messages of a purpose (all when none is given), in order.
+    QStringList messages(std::optional<OutgoingMail::Purpose> purpose = std::nullopt) const
     {
         QStringList out;
         for (const Entry &e : entries) {
-            if (id.isEmpty() || e.id == id)
+            if (!purpose || e.purpose == *purpose)
                 out << e.message;
         }
         return out;

@@ -88,25 +88,30 @@ private slots:
     // except a failure, which is the mailer's news.
     void otherMessagesFeedback_data()
     {
-        QTest::addColumn<QString>("id");
+        using Purpose = OutgoingMail::Purpose;
+        QTest::addColumn<Purpose>("purpose");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("text");
-        QTest::newRow("a script's message went out") << "ScriptSend" << 0 << "Script" << "Message: Email(s) sent";
-        QTest::newRow("a script's message failed") << "ScriptSend" << 1 << "EMAIL" << "Message: Error: refused";
-        QTest::newRow("a data log") << "LogSend" << 0 << "Logs" << "Sending log: Email(s) sent";
+        QTest::newRow("a script's message went out") << Purpose::Message << 0 << "Script"
+                                                     << "Message: Email(s) sent";
+        QTest::newRow("a script's message failed") << Purpose::Message << 1 << "EMAIL"
+                                                   << "Message: Error: refused";
+        QTest::newRow("a data log") << Purpose::Log << 0 << "Logs"
+                                    << "Sending log: Email(s) sent";
     }
 
     void otherMessagesFeedback()
     {
-        QFETCH(QString, id);
+        QFETCH(OutgoingMail::Purpose, purpose);
         QFETCH(int, code);
         QFETCH(QString, source);
         QFETCH(QString, text);
         TempHome home;
         SMTPMailer mailer(home.program->clock());
         AlarmCenter center(*home.program, mailer);
-        emit mailer.Feedback(id, code == 0 ? QStringLiteral("Email(s) sent") : QStringLiteral("Error: refused"), qint16(code));
+        emit mailer.Feedback(purpose, code == 0 ? QStringLiteral("Email(s) sent") : QStringLiteral("Error: refused"),
+                             qint16(code));
         const MessageLog::Row &row = home.program->messageLog().rows().back();
         QCOMPARE(row.source, source);
         QCOMPARE(row.message, text);

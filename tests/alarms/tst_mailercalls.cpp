@@ -1,6 +1,7 @@
 #include "Clock.h"
 #include "FeedbackLog.h"
 #include "SMTPMailer.h"
+#include "TestMail.h"
 #include "TestRegistry.h"
 
 #include <QFile>
@@ -73,11 +74,14 @@ private slots:
         SMTPMailer mailer(m_clock);
         FeedbackLog log(mailer);
 
-        QVERIFY(!mailer.DoSendMessage(QStringLiteral("frmAlarm"), server, quint16(port), QStringLiteral("Site"), sender,
-                                      recipients, QStringLiteral("S"), QStringLiteral("B"), authentication, false));
+        OutgoingMail mail = withLogin(testMail(quint16(port), recipients, QStringLiteral("S"), QStringLiteral("B")),
+                                      authentication);
+        mail.server = server;
+        mail.senderEmail = sender;
+        QVERIFY(!mailer.DoSendMessage(mail));
         QCOMPARE(mailer.queuedCount(), 0);
         QCOMPARE(log.entries.size(), 1);
-        QCOMPARE(log.entries.first().id, QStringLiteral("frmAlarm"));
+        QCOMPARE(log.entries.first().purpose, OutgoingMail::Purpose::Alarm);
         QCOMPARE(log.entries.first().code, code);
         QCOMPARE(log.entries.first().message, message);
     }
@@ -87,9 +91,10 @@ private slots:
     {
         SMTPMailer mailer(m_clock);
         FeedbackLog log(mailer);
-        QVERIFY(mailer.DoSendMessage(QStringLiteral("ScriptSend"), {}, 0, QStringLiteral("Site"), {},
-                                     QStringLiteral("r@example.com"), QStringLiteral("S"), QStringLiteral("B"), {},
-                                     true));
+        OutgoingMail mail;
+        mail.recipients = {QStringLiteral("r@example.com")};
+        mail.viaLocalMailSystem = true;
+        QVERIFY(mailer.DoSendMessage(mail));
         QCOMPARE(mailer.queuedCount(), 1);
         QVERIFY(log.entries.isEmpty());
     }
@@ -118,13 +123,15 @@ private slots:
         mailer.setLocalMailProgram(agent);
         FeedbackLog log(mailer);
 
-        QVERIFY(mailer.DoSendMessage(QStringLiteral("ScriptSend"), {}, 0, QStringLiteral("Site One"),
-                                     QStringLiteral("site@example.com"), QStringLiteral("a@example.com,b@example.com"),
-                                     QStringLiteral("Alarm"), QStringLiteral("Level high\n.\nend"), {}, true));
+        OutgoingMail mail = testMail(0, QStringLiteral("a@example.com,b@example.com"), QStringLiteral("Alarm"),
+                                     QStringLiteral("Level high\n.\nend"), OutgoingMail::Purpose::Message);
+        mail.server.clear();
+        mail.viaLocalMailSystem = true;
+        QVERIFY(mailer.DoSendMessage(mail));
         QTRY_COMPARE_WITH_TIMEOUT(log.sent + log.failed, 1, Patience);
 
         QCOMPARE(log.sent, accepted ? 1 : 0);
-        QCOMPARE(log.messages(QStringLiteral("ScriptSend")),
+        QCOMPARE(log.messages(OutgoingMail::Purpose::Message),
                  QStringList{feedback.replace(QStringLiteral("%1"), agent)});
         QCOMPARE(contents(agent + QStringLiteral(".args")), QByteArray("-t\n-i\n"));
         const QByteArray message = contents(agent + QStringLiteral(".in"));

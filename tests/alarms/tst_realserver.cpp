@@ -2,6 +2,7 @@
 #include "FeedbackLog.h"
 #include "RealMailServer.h"
 #include "SMTPMailer.h"
+#include "TestMail.h"
 #include "TestRegistry.h"
 
 #include <QDateTime>
@@ -89,12 +90,11 @@ private slots:
         SMTPMailer mailer(m_clock);
         FeedbackLog log(mailer);
 
-        QVERIFY(mailer.DoSendMessage(QStringLiteral("frmAlarm"), QStringLiteral("127.0.0.1"), server.port(),
-                                     QStringLiteral("Site One"), QStringLiteral("site@example.com"),
-                                     QStringLiteral("first@example.com,second@example.com"),
-                                     QStringLiteral("Alarm at Site One"), Body,
-                                     login ? base64(user) + QLatin1Char(':') + base64(password) : QString(), false,
-                                     QStringLiteral("plain"), {clientTls, m_certificate.certificateFile(), {}}));
+        OutgoingMail mail = withLogin(testMail(server.port(), QStringLiteral("first@example.com,second@example.com"),
+                                               QStringLiteral("Alarm at Site One"), Body),
+                                      login ? base64(user) + QLatin1Char(':') + base64(password) : QString());
+        mail.security = {clientTls, m_certificate.certificateFile(), {}};
+        QVERIFY(mailer.DoSendMessage(mail));
         QTRY_COMPARE_WITH_TIMEOUT(log.sent + log.failed, 1, Patience);
         QCOMPARE(log.messages(),
                  (QStringList{QStringLiteral("Connecting..."), QStringLiteral("Connected"),
@@ -174,11 +174,12 @@ private slots:
         MailSecurity security;
         security.login = login;
 
-        QVERIFY(mailer.DoSendMessage(QStringLiteral("ScriptSend"), QStringLiteral("127.0.0.1"), server.port(),
-                                     QStringLiteral("Site One"), QStringLiteral("site@example.com"),
-                                     QStringLiteral("first@example.com"), QStringLiteral("Test"), QStringLiteral("Hi"),
-                                     base64(QStringLiteral("operator")) + QLatin1Char(':') + base64(password), false,
-                                     QStringLiteral("plain"), security));
+        OutgoingMail mail = withLogin(testMail(server.port(), QStringLiteral("first@example.com"),
+                                               QStringLiteral("Test"), QStringLiteral("Hi"),
+                                               OutgoingMail::Purpose::Message),
+                                      base64(QStringLiteral("operator")) + QLatin1Char(':') + base64(password));
+        mail.security = security;
+        QVERIFY(mailer.DoSendMessage(mail));
         QTRY_COMPARE_WITH_TIMEOUT(log.sent + log.failed, 1, Patience);
         if (refusal.isEmpty()) {
             QCOMPARE(log.messages().join(QLatin1String(" | ")),
@@ -217,9 +218,10 @@ private slots:
             QStringLiteral("Störung: Füllstand über 95 °C in Becken 3 – 水位 🚨 ").repeated(3).trimmed();
         const QString body = QStringLiteral("Grüße aus Süd\r\n.\r\nFüllstand: 95 °C ✓\r\nend");
 
-        QVERIFY(mailer.DoSendMessage(QStringLiteral("frmAlarm"), QStringLiteral("127.0.0.1"), server.port(), sender,
-                                     QStringLiteral("site@example.com"),
-                                     QStringLiteral("first@example.com,second@example.com"), subject, body, {}, false));
+        OutgoingMail mail = testMail(server.port(), QStringLiteral("first@example.com,second@example.com"), subject,
+                                     body);
+        mail.senderName = sender;
+        QVERIFY(mailer.DoSendMessage(mail));
         QTRY_COMPARE_WITH_TIMEOUT(log.sent + log.failed, 1, Patience);
         QCOMPARE(log.sent, 1);
         QTRY_COMPARE_WITH_TIMEOUT(server.messages().size(), 1, Patience);
@@ -259,9 +261,11 @@ private slots:
         for (int i = 0; i < 300; ++i)
             line += QStringLiteral("<td>%1 °C=</td> ").arg(i);
         const QString body = QStringLiteral(".first\r\n") + line + QStringLiteral("\r\nend");
-        QVERIFY(mailer.DoSendMessage(QStringLiteral("LogSend"), QStringLiteral("127.0.0.1"), server.port(), QString(),
-                                     QStringLiteral("site@example.com"), QStringLiteral("logs@example.com"),
-                                     QStringLiteral("Log"), body, QString(), false, QStringLiteral("html")));
+        OutgoingMail mail = testMail(server.port(), QStringLiteral("logs@example.com"), QStringLiteral("Log"), body,
+                                     OutgoingMail::Purpose::Log);
+        mail.senderName.clear();
+        mail.contentSubtype = QStringLiteral("html");
+        QVERIFY(mailer.DoSendMessage(mail));
         QTRY_COMPARE_WITH_TIMEOUT(log.sent, 1, Patience);
         QTRY_COMPARE_WITH_TIMEOUT(server.messages().size(), 1, Patience);
         const QByteArray message = server.messages().first();
@@ -290,10 +294,10 @@ private slots:
         SMTPMailer mailer(m_clock);
         FeedbackLog log(mailer);
         auto send = [&](const QString &caFile) {
-            return mailer.DoSendMessage(
-                QStringLiteral("frmAlarm"), QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("Site One"),
-                QStringLiteral("site@example.com"), QStringLiteral("first@example.com"), QStringLiteral("Alarm"),
-                QStringLiteral("Hello"), {}, false, QStringLiteral("plain"), {MailSecurity::Tls::Implicit, caFile, {}});
+            OutgoingMail mail = testMail(server.port(), QStringLiteral("first@example.com"), QStringLiteral("Alarm"),
+                                         QStringLiteral("Hello"));
+            mail.security = {MailSecurity::Tls::Implicit, caFile, {}};
+            return mailer.DoSendMessage(mail);
         };
 
         QVERIFY(send(QString()));

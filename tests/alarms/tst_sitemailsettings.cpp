@@ -47,9 +47,15 @@ private slots:
         smtp.AuthUN = QStringLiteral("dXNlcg==");
         smtp.AuthPW = QStringLiteral("cHc=");
         const SiteMailSettings settings(smtp);
-        QCOMPARE(settings.authentication(), QString());
+        const OutgoingMail withoutLogin = settings.mail(OutgoingMail::Purpose::Alarm);
+        QVERIFY(!withoutLogin.authenticate);
+        QCOMPARE(withoutLogin.user, QString());
+        QCOMPARE(withoutLogin.password, QString());
         smtp.ReqAuth = true;
-        QCOMPARE(settings.authentication(), QStringLiteral("dXNlcg==:cHc="));
+        const OutgoingMail withLogin = settings.mail(OutgoingMail::Purpose::Alarm);
+        QVERIFY(withLogin.authenticate);
+        QCOMPARE(withLogin.user, QStringLiteral("dXNlcg=="));
+        QCOMPARE(withLogin.password, QStringLiteral("cHc="));
 
         QVERIFY(!settings.security().login.withoutTls);
         QVERIFY(!settings.security().login.hasTokenSource());

@@ -3,6 +3,7 @@
 #include "RealMailServer.h"
 #include "SMTPMailer.h"
 #include "ScriptedSmtpServer.h"
+#include "TestMail.h"
 #include "TestRegistry.h"
 
 #include <QTest>
@@ -10,7 +11,6 @@
 namespace {
 
 constexpr int Patience = 20000;
-const QString Server = QStringLiteral("127.0.0.1");
 const QStringList SentFeedback = {QStringLiteral("Connecting..."), QStringLiteral("Connected"),
                                   QStringLiteral("Sending..."), QStringLiteral("Email(s) sent")};
 const QByteArray Ehlo = "EHLO [127.0.0.1]";
@@ -25,10 +25,12 @@ MailSecurity loginWithoutTls(MailLogin::Mechanism mechanism = MailLogin::Mechani
 }
 
 bool send(SMTPMailer &mailer, quint16 port, const QString &to, const QString &body = QStringLiteral("Hello"),
-          const QString &auth = {}, const QString &id = QStringLiteral("frmAlarm"), const MailSecurity &security = {})
+          const QString &auth = {}, OutgoingMail::Purpose purpose = OutgoingMail::Purpose::Alarm,
+          const MailSecurity &security = {})
 {
-    return mailer.DoSendMessage(id, Server, port, QStringLiteral("Site One"), QStringLiteral("site@example.com"), to,
-                                QStringLiteral("Alarm"), body, auth, false, QStringLiteral("plain"), security);
+    OutgoingMail mail = withLogin(testMail(port, to, QStringLiteral("Alarm"), body, purpose), auth);
+    mail.security = security;
+    return mailer.DoSendMessage(mail);
 }
 
 QByteArrayList linesStartingWith(const QByteArrayList &lines, const QByteArray &prefix)
@@ -76,14 +78,14 @@ private slots:
         FeedbackLog log(mailer);
 
         QVERIFY(send(mailer, server.port(), QStringLiteral("first@example.com, second@example.com"),
-                     QStringLiteral("Hello"), authentication, QStringLiteral("frmAlarm"), loginWithoutTls()));
+                     QStringLiteral("Hello"), authentication, OutgoingMail::Purpose::Alarm, loginWithoutTls()));
         QTRY_COMPARE_WITH_TIMEOUT(log.sent, 1, Patience);
 
         const QByteArrayList expected = QByteArrayList{Ehlo} + login
             + QByteArrayList{"MAIL FROM:<site@example.com>", "RCPT TO:<first@example.com>",
                              "RCPT TO:<second@example.com>", "DATA", "QUIT"};
         QCOMPARE(server.commands, expected);
-        QCOMPARE(log.messages(QStringLiteral("frmAlarm")), SentFeedback);
+        QCOMPARE(log.messages(OutgoingMail::Purpose::Alarm), SentFeedback);
         QCOMPARE(linesStartingWith(ScriptedSmtpServer::headerLines(server.messages.value(0)), "To:"),
                  QByteArrayList{"To: <first@example.com>, <second@example.com>"});
         for (const auto &entry : log.entries) {
@@ -126,7 +128,7 @@ private slots:
         FeedbackLog log(mailer);
 
         QVERIFY(send(mailer, server.port(), QStringLiteral("first@example.com"), QStringLiteral("Hello"),
-                     QStringLiteral("dXNlcg==:c2VjcmV0"), QStringLiteral("frmAlarm"), security));
+                     QStringLiteral("dXNlcg==:c2VjcmV0"), OutgoingMail::Purpose::Alarm, security));
         QTRY_COMPARE_WITH_TIMEOUT(log.failed, 1, Patience);
 
         QCOMPARE(log.messages(), (QStringList{QStringLiteral("Connecting..."), reported}));
@@ -166,7 +168,7 @@ private slots:
         security.login.tokenCommand = command;
 
         QVERIFY(send(mailer, server.port(), QStringLiteral("first@example.com"), QStringLiteral("Hello"),
-                     QStringLiteral("dXNlcg==:"), QStringLiteral("frmAlarm"), security));
+                     QStringLiteral("dXNlcg==:"), OutgoingMail::Purpose::Alarm, security));
         QTRY_COMPARE_WITH_TIMEOUT(log.failed, 1, Patience);
 
         QCOMPARE(log.messages().size(), 2);
@@ -200,7 +202,7 @@ private slots:
 
         server.commands.clear();
         QVERIFY(send(mailer, server.port(), QStringLiteral("first@example.com"), QStringLiteral("Hello"),
-                     QStringLiteral("dXNlcg==:c2VjcmV0"), QStringLiteral("frmAlarm"), loginWithoutTls()));
+                     QStringLiteral("dXNlcg==:c2VjcmV0"), OutgoingMail::Purpose::Alarm, loginWithoutTls()));
         QTRY_COMPARE_WITH_TIMEOUT(log.failed, 1, Patience);
         QCOMPARE(log.messages().last(), QStringLiteral("500 5.5.1 Command unrecognized"));
         QCOMPARE(server.commands.value(0), Ehlo);
@@ -309,10 +311,12 @@ private slots:
         SMTPMailer mailer(m_clock);
         FeedbackLog log(mailer);
 
-        QVERIFY(mailer.DoSendMessage(QStringLiteral("ScriptSend"), Server, server.port(),
-                                     QStringLiteral("Site\r\nBcc: a@evil.example"), QStringLiteral("site@example.com"),
-                                     QStringLiteral("first@example.com>\r\nRCPT TO: <b@evil.example"),
-                                     QStringLiteral("Alarm\r\nBcc: c@evil.example"), QStringLiteral("Hi"), {}, false));
+        // The recipients are handed over as a list, past the comma text's own clean-up.
+        OutgoingMail mail = testMail(server.port(), {}, QStringLiteral("Alarm\r\nBcc: c@evil.example"),
+                                     QStringLiteral("Hi"), OutgoingMail::Purpose::Message);
+        mail.senderName = QStringLiteral("Site\r\nBcc: a@evil.example");
+        mail.recipients = {QStringLiteral("first@example.com>\r\nRCPT TO: <b@evil.example")};
+        QVERIFY(mailer.DoSendMessage(mail));
         QTRY_COMPARE_WITH_TIMEOUT(log.sent + log.failed, 1, Patience);
 
         QCOMPARE(linesStartingWith(server.commands, "RCPT").size(), 1);
@@ -322,7 +326,7 @@ private slots:
     }
 
     // Each message goes through the server and with the credentials of the call that queued it,
-    // and its feedback carries that call's ID.
+    // and its feedback carries that call's purpose.
     void eachMessageKeepsItsServerAndCredentials()
     {
         ScriptedSmtpServer siteA;
@@ -332,12 +336,12 @@ private slots:
 
         siteA.ehloReply = "250-scripted\r\n250 AUTH LOGIN\r\n";
         QVERIFY(send(mailer, siteA.port(), QStringLiteral("a@example.com"), QStringLiteral("from A"),
-                     QStringLiteral("dXNlckE=:cGFzc0E="), QStringLiteral("siteA"), loginWithoutTls()));
-        QTRY_VERIFY_WITH_TIMEOUT(log.messages(QStringLiteral("siteA")).contains(QStringLiteral("Connecting...")),
+                     QStringLiteral("dXNlckE=:cGFzc0E="), OutgoingMail::Purpose::Alarm, loginWithoutTls()));
+        QTRY_VERIFY_WITH_TIMEOUT(log.messages(OutgoingMail::Purpose::Alarm).contains(QStringLiteral("Connecting...")),
                                  Patience);
         // Queued while A's session runs: accepted, with a word that it has to wait.
         QVERIFY(send(mailer, siteB.port(), QStringLiteral("b@example.com"), QStringLiteral("from B"), {},
-                     QStringLiteral("siteB")));
+                     OutgoingMail::Purpose::Message));
         QVERIFY(log.contains(QStringLiteral("Email client is busy"), 6));
         QTRY_COMPARE_WITH_TIMEOUT(log.sent, 2, Patience);
 
@@ -346,30 +350,29 @@ private slots:
         QVERIFY(!siteB.commands.contains("AUTH LOGIN"));
         QCOMPARE(ScriptedSmtpServer::body(siteA.messages.value(0)), QByteArray("from A\r\n"));
         QCOMPARE(ScriptedSmtpServer::body(siteB.messages.value(0)), QByteArray("from B\r\n"));
-        QCOMPARE(log.messages(QStringLiteral("siteA")), SentFeedback);
-        QCOMPARE(log.messages(QStringLiteral("siteB")),
+        QCOMPARE(log.messages(OutgoingMail::Purpose::Alarm), SentFeedback);
+        QCOMPARE(log.messages(OutgoingMail::Purpose::Message),
                  QStringList{QStringLiteral("Email client is busy")} + SentFeedback);
     }
 
     void sendProgress_data()
     {
-        QTest::addColumn<QString>("id");
         QTest::addColumn<bool>("reported");
-        QTest::newRow("log delivery") << QStringLiteral("LogSend") << true;
-        QTest::newRow("alarm") << QStringLiteral("frmAlarm") << false;
-        QTest::newRow("script") << QStringLiteral("ScriptSend") << false;
+        QTest::newRow("asked for, as a log's delivery does") << true;
+        QTest::newRow("not asked for") << false;
     }
 
     void sendProgress()
     {
-        QFETCH(QString, id);
         QFETCH(bool, reported);
         ScriptedSmtpServer server;
         SMTPMailer mailer(m_clock);
         FeedbackLog log(mailer);
 
-        QVERIFY(send(mailer, server.port(), QStringLiteral("first@example.com"), QStringLiteral("x").repeated(100000),
-                     {}, id));
+        OutgoingMail mail = testMail(server.port(), QStringLiteral("first@example.com"), QStringLiteral("Alarm"),
+                                     QStringLiteral("x").repeated(100000));
+        mail.reportsProgress = reported;
+        QVERIFY(mailer.DoSendMessage(mail));
         QTRY_COMPARE_WITH_TIMEOUT(log.sent, 1, Patience);
         const QStringList progress = log.messages().filter(
             QRegularExpression(QStringLiteral("^Bytes Remaining \\d+$")));
@@ -397,7 +400,7 @@ private slots:
         FeedbackLog log(mailer);
 
         QVERIFY(send(mailer, server.port(), QStringLiteral("first@example.com"), QStringLiteral("Hello"), {},
-                     QStringLiteral("frmAlarm"),
+                     OutgoingMail::Purpose::Alarm,
                      {MailSecurity::Tls::StartTlsRequired, certificate.certificateFile(), {}}));
         QTRY_COMPARE_WITH_TIMEOUT(log.sent + log.failed, 1, Patience);
 
@@ -416,9 +419,9 @@ private slots:
         FeedbackLog log(mailer);
 
         QVERIFY(send(mailer, server.port(), QStringLiteral("first@example.com"), QStringLiteral("secret"), {},
-                     QStringLiteral("frmAlarm"), {MailSecurity::Tls::StartTlsRequired, {}, {}}));
+                     OutgoingMail::Purpose::Alarm, {MailSecurity::Tls::StartTlsRequired, {}, {}}));
         QVERIFY(send(mailer, server.port(), QStringLiteral("first@example.com"), QStringLiteral("plain"), {},
-                     QStringLiteral("frmAlarm"), {MailSecurity::Tls::StartTlsIfOffered, {}, {}}));
+                     OutgoingMail::Purpose::Alarm, {MailSecurity::Tls::StartTlsIfOffered, {}, {}}));
         QTRY_COMPARE_WITH_TIMEOUT(log.sent, 1, Patience);
 
         QCOMPARE(log.failed, 1);

@@ -283,7 +283,7 @@ private slots:
         menu.actions().at(1)->trigger();
         QCOMPARE(mailer.queuedCount(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 15000);
-        QCOMPARE(done.first().at(0).toString(), QStringLiteral("ScriptSend"));
+        QCOMPARE(done.first().at(0).value<OutgoingMail::Purpose>(), OutgoingMail::Purpose::Message);
         QVERIFY(done.first().at(1).toBool());
         QFile sent(kept);
         QVERIFY(sent.open(QIODevice::ReadOnly));

@@ -24,6 +24,7 @@ struct Expected
     int address;
     int length;
     QString tag;
+    QueuedCommand::Purpose purpose = QueuedCommand::Purpose::None;
 };
 
 void compareRecords(const std::vector<QueuedCommand> &records, const QList<Expected> &expected)
@@ -34,6 +35,7 @@ void compareRecords(const std::vector<QueuedCommand> &records, const QList<Expec
         QCOMPARE(records[size_t(i)].addressValue(), expected[i].address);
         QCOMPARE(records[size_t(i)].lengthValue(), expected[i].length);
         QCOMPARE(records[size_t(i)].tag, expected[i].tag);
+        QCOMPARE(records[size_t(i)].purpose, expected[i].purpose);
     }
 }
 
@@ -116,16 +118,16 @@ private slots:
     void recordsPerVariant()
     {
         using Q = QueuedCommand;
-        const QString gui = QStringLiteral("UPDATEGUI");
+        const auto refresh = QueuedCommand::Purpose::RefreshPanel;
         MeterCalibration::Settings s;
         s.channel = 2;
         s.mode = MeterCalibration::Linear;
         s.sampleText = QStringLiteral("12.5");
         s.scalerText = QStringLiteral("2.5");
         compareRecords(MeterCalibration::uploadRecords(0, s),
-                       {{Q::ConfigureMeter, 0, 0, "12.5"}, {Q::EEPROMRead, 117, 128, gui}});
+                       {{Q::ConfigureMeter, 0, 0, "12.5"}, {Q::EEPROMRead, 117, 128, {}, refresh}});
         compareRecords(MeterCalibration::uploadRecords(8, s),
-                       {{Q::ConfigureMeter, 0, 0, "12.5"}, {Q::EEPROMRead, 33, 32, gui}});
+                       {{Q::ConfigureMeter, 0, 0, "12.5"}, {Q::EEPROMRead, 33, 32, {}, refresh}});
         s.byScaler = true;
         const auto byScaler = MeterCalibration::uploadRecords(0, s);
         compareRecords(byScaler, {{Q::ConfigureMeter, 0, 0, "12.5"}, {Q::EEPROMWrite, 117 + 8, 4, {}}});
@@ -143,9 +145,9 @@ private slots:
                        {{Q::EEPROMRead, 117, 128, {}},
                         {Q::EEPROMRead, 277, 32, {}},
                         {Q::EEPROMRead, 309, 32, {}},
-                        {Q::EEPROMRead, 341, 32, gui}});
+                        {Q::EEPROMRead, 341, 32, {}, refresh}});
         compareRecords(MeterCalibration::downloadRecords(8),
-                       {{Q::EEPROMRead, 33, 32, {}}, {Q::EEPROMRead, 78, 8, {}}, {Q::EEPROMRead, 86, 8, gui}});
+                       {{Q::EEPROMRead, 33, 32, {}}, {Q::EEPROMRead, 78, 8, {}}, {Q::EEPROMRead, 86, 8, {}, refresh}});
         QCOMPARE(MeterCalibration::channelCount(8, 3), 8);
         QCOMPARE(MeterCalibration::channelCount(0, 3), 32);
         QCOMPARE(MeterCalibration::channelEntry(0), QStringLiteral("Channel  1"));

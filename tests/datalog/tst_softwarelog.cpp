@@ -225,7 +225,10 @@ private slots:
         SMTPMailer mailer(site.s.program().clock());
         QStringList feedback;
         connect(&mailer, &SMTPMailer::Feedback, this,
-                [&](const QString &, const QString &text, qint16 code) { feedback << QStringLiteral("%1 %2").arg(code).arg(text); });
+                [&](OutgoingMail::Purpose purpose, const QString &text, qint16 code) {
+                    if (purpose == OutgoingMail::Purpose::Log)
+                        feedback << QStringLiteral("%1 %2").arg(code).arg(text);
+                });
         r.Logs.SWAutoPrintTarget = SiteLogs::PdfFile;
         QtLogPrinter printer;
         QVERIFY2(site.start(&mailer, &printer), qPrintable(site.s.sim.output()));
@@ -248,6 +251,8 @@ private slots:
         QCOMPARE(server.decoded(0).value(QStringLiteral("subject")).toString(), r.Logs.SWAutoEmailSubject);
         QVERIFY(mail.contains("text/html"));
         QCOMPARE(server.recipients(0), QStringList{"logs@example.com"});
+        // A log is long: its delivery reports the bytes still to go, as the message log shows.
+        QVERIFY(!feedback.filter(QStringLiteral("Bytes Remaining")).isEmpty());
 
         QVERIFY(QFileInfo(pdf).size() > 0);
         const QString png = picturePath(QStringLiteral("printed-log"));

@@ -72,6 +72,17 @@ private slots:
         QCOMPARE(stack.isEmpty(), count == 0);
     }
 
+    // Whether a dial or a lamp shows an alarm follows the unit's type byte: a digit character
+    // whose value equals a kind's code raises nothing shown.
+    void alarmSourceFollowsTheUnitType()
+    {
+        using S = AlarmKinds::Source;
+        const QList<std::pair<int, S>> cases = {{1, S::Meter},  {4, S::Meter},   {5, S::Status},
+                                                {6, S::Status}, {7, S::Unknown}, {'9', S::Unknown}};
+        for (const auto &[type, source] : cases)
+            QCOMPARE(AlarmStack::parse(entry(1, 0, type)).entries.front().source, source);
+    }
+
     void stackDescriptionsByChannelGroupAndAll()
     {
         const AlarmStack stack = AlarmStack::parse(entry(3, 9, 4) + entry(2, 1, 5) + entry(1, 9, 6));
@@ -157,8 +168,11 @@ private slots:
         QVERIFY(s.site->Alarm_MovNew2SaveStack(2));
         QStringList queued;
         for (const QueuedCommand &r : s.site->queue().records())
-            queued << QStringLiteral("%1 %2 %3").arg(r.cmdType).arg(QString::fromLatin1(r.data.toHex()), r.tag);
-        QCOMPARE(queued, (QStringList{"22 02 ", "20  VIEWALARMS", "21  VIEWALARMS"}));
+            queued << QStringLiteral("%1 %2 %3")
+                          .arg(r.cmdType)
+                          .arg(QString::fromLatin1(r.data.toHex()),
+                               r.purpose == QueuedCommand::Purpose::AlarmsForViewer ? "viewer" : "");
+        QCOMPARE(queued, (QStringList{"22 02 ", "20  viewer", "21  viewer"}));
 
         // An index the unit cannot take as one byte is never sent as another alarm's.
         const int before = s.site->queue().count();
@@ -182,7 +196,7 @@ private slots:
         QCOMPARE(s.sim.console(QStringLiteral("alarm 3 4")), QStringLiteral("ok"));
         QCOMPARE(s.sim.console(QStringLiteral("alarm 5 5")), QStringLiteral("ok"));
         QTRY_VERIFY_WITH_TIMEOUT(s.site->newAlarmStack().entries.size() == 2, 10000);
-        QCOMPARE(read.last().at(0).toString(), SiteAlarms::ReadForPolling);
+        QCOMPARE(read.last().at(0).value<SiteAlarms::Reader>(), SiteAlarms::Reader::Polling);
         // Newest first, the newest with the highest number.
         QCOMPARE(entries(s.site->newAlarmStack()),
                  QStringLiteral("4:9:2:Status Warning Alarm; 2:4:1:Meter High Critical Alarm"));

@@ -164,19 +164,19 @@ private slots:
     {
         QTest::addColumn<QByteArray>("answers");
         QTest::addColumn<int>("requests");
-        QTest::addColumn<QString>("result");
-        QTest::newRow("success") << QByteArray("k") << 1 << "True";
-        QTest::newRow("bad checksums") << QByteArray("ssss") << 4 << "False";
-        QTest::newRow("silence") << QByteArray("....") << 4 << "False";
-        QTest::newRow("third time lucky") << QByteArray("s.k") << 3 << "True";
-        QTest::newRow("refused at once") << QByteArray("x") << 1 << "False";
+        QTest::addColumn<bool>("result");
+        QTest::newRow("success") << QByteArray("k") << 1 << true;
+        QTest::newRow("bad checksums") << QByteArray("ssss") << 4 << false;
+        QTest::newRow("silence") << QByteArray("....") << 4 << false;
+        QTest::newRow("third time lucky") << QByteArray("s.k") << 3 << true;
+        QTest::newRow("refused at once") << QByteArray("x") << 1 << false;
     }
 
     void seepromWriteTriesFourTimes()
     {
         QFETCH(QByteArray, answers);
         QFETCH(int, requests);
-        QFETCH(QString, result);
+        QFETCH(bool, result);
         for (char a : answers)
             s->answers.push_back(a == '.' ? QByteArray() : QByteArray(1, a));
         QCOMPARE(s->site->SEEPROMWrite(3, 3, Site::addressBytes(0x1234), "abc"), result);

@@ -63,7 +63,7 @@ private slots:
         QCOMPARE(site->EEPROMRead(3, quint8(data.size()), Site::addressBytes(0x300)).toHex(), data.toHex());
 
         const QByteArray text = QByteArray(200, 'A');
-        QCOMPARE(site->SEEPROMWrite(3, 200, Site::addressBytes(20000), text), QStringLiteral("True"));
+        QVERIFY(site->SEEPROMWrite(3, 200, Site::addressBytes(20000), text));
         QCOMPARE(site->SEEPROMRead(3, 200, Site::addressBytes(20000)), text);
     }
 

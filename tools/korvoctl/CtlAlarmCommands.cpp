@@ -47,7 +47,7 @@ int CtlAlarmCommands::run()
 
 bool CtlAlarmCommands::readStacks()
 {
-    m_site.Alarm_ReadNewStack(SiteAlarms::ReadForViewer);
+    m_site.Alarm_ReadNewStack(SiteAlarms::Reader::Viewer);
     drainSiteQueue(m_site);
     if (m_site.lastResultCode() != KorvoCmd::Result::Success)
         return false;

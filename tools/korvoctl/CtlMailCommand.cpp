@@ -144,48 +144,54 @@ int CtlMailCommand::run()
     if (!request)
         return KorvoCtl::ExitBadArguments;
 
-    QString body;
+    OutgoingMail mail;
+    mail.server = request->server;
+    mail.port = request->port;
+    mail.senderName = request->fromName;
+    mail.senderEmail = request->from;
+    mail.recipients = OutgoingMail::recipientList(request->to);
+    mail.subject = request->subject;
+    mail.security = request->security;
     if (!request->bodyFile.isEmpty()) {
         QFile file(request->bodyFile);
         if (!file.open(QIODevice::ReadOnly))
             return refuse(QStringLiteral("cannot read %1: %2").arg(request->bodyFile, file.errorString()));
         if (file.size() > MaxBodyFileSize)
             return refuse(QStringLiteral("%1 is too large for a message").arg(request->bodyFile));
-        body = QString::fromUtf8(file.readAll());
+        mail.body = QString::fromUtf8(file.readAll());
     }
-    QString authentication;
-    if (!request->authUser.isEmpty() && request->authPasswordFile.isEmpty()) {
-        authentication = base64(request->authUser) + QLatin1Char(':'); // the access token stands in
-    } else if (!request->authUser.isEmpty()) {
+    if (!request->authUser.isEmpty()) {
+        // Base64-encoded, as the program keeps a site's credentials and hands them over; without
+        // a password file the access token stands in for the password.
+        mail.authenticate = true;
+        mail.user = base64(request->authUser);
+    }
+    if (!request->authUser.isEmpty() && !request->authPasswordFile.isEmpty()) {
         QFile file(request->authPasswordFile);
         if (!file.open(QIODevice::ReadOnly))
             return refuse(QStringLiteral("cannot read %1: %2").arg(request->authPasswordFile, file.errorString()));
-        const QString password = QString::fromUtf8(file.readLine()).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-        // Stored Base64-encoded, as the program keeps a site's credentials and hands them over.
-        authentication = base64(request->authUser) + QLatin1Char(':') + base64(password);
+        mail.password = base64(QString::fromUtf8(file.readLine()).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')));
     }
-    return send(*request, body, authentication);
+    return send(mail);
 }
 
-int CtlMailCommand::send(const Request &request, const QString &body, const QString &authentication)
+int CtlMailCommand::send(const OutgoingMail &mail)
 {
     SystemClock clock;
     SMTPMailer mailer(clock);
     QEventLoop loop;
     bool accepted = false;
     QObject::connect(&mailer, &SMTPMailer::Feedback, &loop,
-                     [this](const QString &, const QString &message, qint16 code) {
+                     [this](OutgoingMail::Purpose, const QString &message, qint16 code) {
                          QString text = message;
                          text.replace(QRegularExpression(QStringLiteral("\r?\n|\r")), QStringLiteral(" "));
                          m_out << "feedback code=" << code << " text=" << text << Qt::endl;
                      });
-    QObject::connect(&mailer, &SMTPMailer::messageDone, &loop, [&](const QString &, bool ok, bool) {
+    QObject::connect(&mailer, &SMTPMailer::messageDone, &loop, [&](OutgoingMail::Purpose, bool ok, bool) {
         accepted = ok;
         loop.quit();
     });
-    if (!mailer.DoSendMessage(QStringLiteral("ScriptSend"), request.server, request.port, request.fromName,
-                              request.from, request.to, request.subject, body, authentication, false,
-                              QStringLiteral("plain"), request.security))
+    if (!mailer.DoSendMessage(mail))
         return KorvoCtl::ExitRefused;
     loop.exec();
     return accepted ? KorvoCtl::ExitOk : KorvoCtl::ExitRefused;

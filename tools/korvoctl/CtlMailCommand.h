@@ -37,7 +37,7 @@ private:
     std::optional<Request> parse();
     int badArguments(const QString &why);
     int refuse(const QString &why);
-    int send(const Request &request, const QString &body, const QString &authentication);
+    int send(const OutgoingMail &mail);
 
     const CtlArguments &m_args;
     QTextStream &m_out;

@@ -381,8 +381,9 @@ int CtlSiteCommands::logDownload(bool errorLog)
         m_site.record().Logs.HWErrLogFile = m_args.args[0];
     else
         m_site.record().Logs.HWLogFile = m_args.args[0];
-    m_site.addCommand(errorLog ? QueuedCommand::of(QueuedCommand::HardwareErrorLog, QByteArray(), QStringLiteral("OPEN"))
-                               : QueuedCommand::of(QueuedCommand::HardwareLog));
+    m_site.addCommand(
+        errorLog ? QueuedCommand::of(QueuedCommand::HardwareErrorLog).withPurpose(QueuedCommand::Purpose::OpenErrorLog)
+                 : QueuedCommand::of(QueuedCommand::HardwareLog));
     drainSiteQueue(m_site);
     return m_line.printCode(m_site.lastResultCode());
 }
