@@ -22,13 +22,13 @@ const QString EmailSource = QStringLiteral("EMAIL");
 
 AlarmCenter::AlarmCenter(Program &program, SMTPMailer &mailer, QObject *parent)
     : QObject(parent), m_program(program), m_soundFolder(AlarmSounds::SystemSoundFolder),
-      m_tracker(new AlarmMailTracker(mailer, [this](int site) { return record(site); }, this))
+      m_tracker(new AlarmMailTracker(mailer, [this](SiteId site) { return record(site); }, this))
 {
     m_tmrDispatch.setInterval(AlarmInterval);
     connect(&m_tmrDispatch, &QTimer::timeout, this, &AlarmCenter::dispatchTick);
     connect(&mailer, &SMTPMailer::Feedback, this, &AlarmCenter::onFeedback);
     connect(m_tracker, &AlarmMailTracker::status, this,
-            [this](const QString &key, const QString &text) { UpdateAlarmList(text, key); });
+            [this](const AlarmKey &key, const QString &text) { UpdateAlarmList(text, key); });
     connect(m_tracker, &AlarmMailTracker::delivered, this, [this](const AlarmDispatch::Mail &mail) {
         m_program.PrintMsg(EmailSource, QStringLiteral("Email sent to ") + mail.address + mail.progress);
     });
@@ -36,58 +36,63 @@ AlarmCenter::AlarmCenter(Program &program, SMTPMailer &mailer, QObject *parent)
 
 AlarmCenter::~AlarmCenter() = default;
 
-const SiteRecord *AlarmCenter::record(int site) const
+Site *AlarmCenter::siteOf(SiteId site) const
 {
-    Site *s = m_sites ? m_sites->alarmSite(site) : nullptr;
+    return m_sites ? m_sites->alarmSite(site) : nullptr;
+}
+
+const SiteRecord *AlarmCenter::record(SiteId site) const
+{
+    const Site *s = siteOf(site);
     return s ? &s->record() : nullptr;
+}
+
+QString AlarmCenter::rowLabel(const Row &row) const
+{
+    const Site *s = siteOf(row.key.site);
+    return row.key.label(s ? s->SiteIndex() : -1);
 }
 
 void AlarmCenter::attachSite(Site &site)
 {
     connect(&site, &Site::newAlarmStackRead, this,
             [this, &site](SiteAlarms::Reader reader) { newStackRead(site, reader); });
-    connect(&site, &Site::savedAlarmStackRead, this, [this, &site] { emit viewerSavedStack(site.SiteIndex()); });
+    connect(&site, &Site::savedAlarmStackRead, this, [this, &site] { emit viewerSavedStack(site.id()); });
     connect(&site, &Site::alarmsCleared, this, [this, &site] { alarmsCleared(site); });
     connect(&site, &Site::connectionLost, this, [this, &site] { connectionLost(site); });
 }
 
-void AlarmCenter::siteRemoved(int site)
+void AlarmCenter::siteRemoved(SiteId site)
 {
     m_queue.siteRemoved(site);
     m_tracker->siteRemoved(site);
-    // Keys name the site by its place: rows of later sites take their new place.
-    for (Row &row : m_rows) {
-        const int rowSite = row.key.section(QLatin1Char('-'), 0, 0).toInt();
-        if (rowSite > site)
-            row.key = QString::number(rowSite - 1) + QLatin1Char('-') + row.key.section(QLatin1Char('-'), 1);
-        else if (rowSite == site)
-            row.key.clear();
-    }
     UpdateAlarmList();
     if (m_queue.isEmpty())
         emit windowClosed();
+    else
+        emit rowsChanged(); // the sites after it show their new place
 }
 
 void AlarmCenter::newStackRead(Site &site, SiteAlarms::Reader reader)
 {
-    const int index = site.SiteIndex();
+    const SiteId id = site.id();
     if (reader == SiteAlarms::Reader::Viewer) {
-        emit viewerNewStack(index);
+        emit viewerNewStack(id);
         return;
     }
     const AlarmStack &stack = site.alarms().newStack();
     if (stack.isEmpty() || m_viewerBusy)
         return;
-    m_queue.markSite(index);
+    m_queue.markSite(id);
     for (const AlarmEntry &entry : stack.entries) {
         if (entry.alarmNumbers.isEmpty())
             continue;
-        AddEmails2Que(index, entry);
+        AddEmails2Que(id, entry);
     }
-    removeMarkedAlarms(index);
+    removeMarkedAlarms(id);
 }
 
-void AlarmCenter::removeMarkedAlarms(int site)
+void AlarmCenter::removeMarkedAlarms(SiteId site)
 {
     for (const AlarmEmailObj &e : m_queue.markedOf(site))
         RemAlarmEmailObj(e.site, e.kind, e.channel);
@@ -99,8 +104,8 @@ void AlarmCenter::alarmsCleared(Site &site)
         emit windowClosed();
         return;
     }
-    if (m_queue.countForSite(site.SiteIndex()) > 0)
-        RemAlarmEmailObj(site.SiteIndex(), 0, 0);
+    if (m_queue.countForSite(site.id()) > 0)
+        RemAlarmEmailObj(site.id(), 0, 0);
     if (m_viewerOpen)
         emit viewerRefreshRequested();
 }
@@ -108,25 +113,24 @@ void AlarmCenter::alarmsCleared(Site &site)
 void AlarmCenter::connectionLost(Site &site)
 {
     if (site.record().DisconEnab)
-        AddDisconEmail2Que(site.SiteIndex());
+        AddDisconEmail2Que(site.id());
 }
 
-QString AlarmCenter::channelLabel(int site, int channel, int kind) const
+QString AlarmCenter::channelLabel(const Site &site, int channel, int kind) const
 {
-    Site *s = m_sites ? m_sites->alarmSite(site) : nullptr;
-    if (!s || channel < 0 || channel >= ChannelCount)
+    if (channel < 0 || channel >= ChannelCount)
         return QString();
-    const SEEPromImage &seeprom = s->data().seeprom;
+    const SEEPromImage &seeprom = site.data().seeprom;
     const bool status = kind == AlarmKinds::StatusWarning || kind == AlarmKinds::StatusCritical;
     return status ? seeprom.StatusLabels[size_t(channel)] : seeprom.MeterLabels[size_t(channel)];
 }
 
-void AlarmCenter::AddEmails2Que(int site, const AlarmEntry &entry)
+void AlarmCenter::AddEmails2Que(SiteId site, const AlarmEntry &entry)
 {
-    Site *s = m_sites ? m_sites->alarmSite(site) : nullptr;
+    Site *s = siteOf(site);
     if (!s)
         return;
-    m_sites->focusMeterWindow(site, entry.channel);
+    m_sites->focusMeterWindow(*s, entry.channel);
     const SiteRecord &r = s->record();
     const QDateTime now = m_program.clock().now();
 
@@ -136,7 +140,7 @@ void AlarmCenter::AddEmails2Que(int site, const AlarmEntry &entry)
     e.kind = entry.kind;
     e.alarmNumbers = entry.alarmNumbers;
     e.subject = QStringLiteral("Site '%1' triggered '%2' on channel '%3'")
-                    .arg(s->data().seeprom.SiteLabel, entry.description, channelLabel(site, entry.channel, entry.kind));
+                    .arg(s->data().seeprom.SiteLabel, entry.description, channelLabel(*s, entry.channel, entry.kind));
     e.body = entry.description + QStringLiteral(" on channel %1 triggered at ").arg(entry.channel + 1) +
              QLocale::c().toString(now, QStringLiteral("HH:mm:ss dddd, MMM d yyyy")) + QStringLiteral("\r\n") +
              r.SMTPInfo.AdditionalMsg;
@@ -151,14 +155,14 @@ void AlarmCenter::AddEmails2Que(int site, const AlarmEntry &entry)
     }
     UpdateAlarmList();
     if (!known) {
-        m_sites->logReadings(site);
+        m_sites->logReadings(*s);
         PlayAlarmAudio(site, e.channel, e.kind);
     }
 }
 
-void AlarmCenter::AddDisconEmail2Que(int site)
+void AlarmCenter::AddDisconEmail2Que(SiteId site)
 {
-    Site *s = m_sites ? m_sites->alarmSite(site) : nullptr;
+    Site *s = siteOf(site);
     if (!s)
         return;
     AlarmEmailObj e;
@@ -188,17 +192,17 @@ void AlarmCenter::askViewerForNewStack()
 {
     if (!m_viewerOpen || !m_sites)
         return;
-    if (Site *current = m_sites->alarmSite(m_sites->currentSite()))
+    if (Site *current = m_sites->currentSite())
         current->Alarm_ReadNewStack(SiteAlarms::Reader::Viewer);
 }
 
-void AlarmCenter::RemAlarmEmailObj(int site, int kind, int channel)
+void AlarmCenter::RemAlarmEmailObj(SiteId site, int kind, int channel)
 {
     m_queue.RemAlarmEmailObj(site, kind, channel);
     listShortened();
 }
 
-void AlarmCenter::acknowledgeDisconnect(int site)
+void AlarmCenter::acknowledgeDisconnect(SiteId site)
 {
     // Called at every sign of a connected site: the rows are only redone when an entry went.
     if (m_queue.removeDisconnectOf(site))
@@ -216,7 +220,7 @@ void AlarmCenter::listShortened()
 
 void AlarmCenter::acknowledgeDisconnects()
 {
-    RemAlarmEmailObj(0, 0, AlarmEmailObj::DisconnectChannel);
+    RemAlarmEmailObj(SiteId::None, 0, AlarmEmailObj::DisconnectChannel);
 }
 
 QString AlarmCenter::firstSlotStatus(const AlarmEmailObj &e) const
@@ -232,7 +236,7 @@ QString AlarmCenter::firstSlotStatus(const AlarmEmailObj &e) const
         .arg(r->SMTPInfo.ChanStartEmailInt[size_t(e.channel)]);
 }
 
-void AlarmCenter::UpdateAlarmList(const QString &feed, const QString &srcID)
+void AlarmCenter::UpdateAlarmList(const QString &feed, const std::optional<AlarmKey> &srcID)
 {
     bool changed = false;
     bool dispatchNow = false;
@@ -277,7 +281,7 @@ void AlarmCenter::UpdateAlarmList(const QString &feed, const QString &srcID)
                 askViewerForNewStack();
             }
         }
-        if (!feed.isEmpty() && !srcID.isEmpty() && row.key == srcID) {
+        if (!feed.isEmpty() && srcID && row.key == *srcID) {
             row.status = feed;
             changed = true;
         }
@@ -298,7 +302,7 @@ void AlarmCenter::dispatchTick()
     // A lost line is mailed at once; afterwards the minute counting of the alarms goes on.
     m_tmrDispatch.setInterval(AlarmInterval);
     const AlarmDispatch::Outcome outcome =
-        AlarmDispatch::tick(m_queue, [this](int site) { return record(site); }, m_program.clock().timeOfDay());
+        AlarmDispatch::tick(m_queue, [this](SiteId site) { return record(site); }, m_program.clock().timeOfDay());
     for (const QString &post : outcome.posts)
         m_program.PrintMsg(EmailSource, post);
     for (const AlarmDispatch::Mail &mail : outcome.mails)
@@ -327,7 +331,7 @@ void AlarmCenter::onFeedback(OutgoingMail::Purpose purpose, const QString &messa
     }
 }
 
-void AlarmCenter::PlayAlarmAudio(int site, int channel, int kind)
+void AlarmCenter::PlayAlarmAudio(SiteId site, int channel, int kind)
 {
     const SiteRecord *r = record(site);
     if (!r || !m_player)
@@ -354,7 +358,7 @@ void AlarmCenter::sayOnce(const QString &message)
     m_program.PrintMsg(QStringLiteral("Main"), message);
 }
 
-void AlarmCenter::setAlarmNumbers(int site, const AlarmEntry &entry)
+void AlarmCenter::setAlarmNumbers(SiteId site, const AlarmEntry &entry)
 {
     AlarmEmailObj e = m_queue.GetAlarmEmailObj(site, entry.channel, entry.kind);
     if (e.channel == AlarmEmailObj::NoChannel || e.alarmNumbers == entry.alarmNumbers)

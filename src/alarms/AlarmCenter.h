@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QSet>
 #include <QTimer>
+#include <optional>
 
 class AlarmMailTracker;
 class AlarmSoundPlayer;
@@ -17,19 +18,20 @@ class Site;
 struct AlarmEntry;
 struct SiteRecord;
 
-// What the alarm list needs of the sites window: the sites by index and the one selected, and
-// the windows it brings up for an alarm.
+// What the alarm list needs of the sites window: the sites by id and the one selected, and the
+// windows it brings up for an alarm.
 class AlarmSites
 {
 public:
     virtual ~AlarmSites() = default;
-    // Null for an index that names no site.
-    virtual Site *alarmSite(int index) const = 0;
-    virtual int currentSite() const = 0;
+    // Null for a site that is gone.
+    virtual Site *alarmSite(SiteId id) const = 0;
+    // Null when there is no site.
+    virtual Site *currentSite() const = 0;
     // Brings an open meter window of the channel to the front; nothing when none is open.
-    virtual void focusMeterWindow(int site, int channel) = 0;
+    virtual void focusMeterWindow(Site &site, int channel) = 0;
     // The site's readings go into its data log now.
-    virtual void logReadings(int site) = 0;
+    virtual void logReadings(Site &site) = 0;
 };
 
 // The program's one alarm list: every alarm the sites' units report and every lost line, what
@@ -44,7 +46,7 @@ public:
 
     struct Row
     {
-        QString key;
+        AlarmKey key;
         QString subject;
         QString status;
     };
@@ -60,25 +62,27 @@ public:
 
     // Follows a site's alarm reports, stack reads and lost line.
     void attachSite(Site &site);
-    // A site left the sites window: its entries go, later sites move down one place.
-    void siteRemoved(int site);
+    // A site left the sites window: its entries go.
+    void siteRemoved(SiteId site);
 
     const AlarmEmailQueue &queue() const { return m_queue; }
     const QList<Row> &rows() const { return m_rows; }
+    // The row's "site-channel-kind" as the alarm window shows it, with the site's place as it is now.
+    QString rowLabel(const Row &row) const;
     // The last word of the mailer on an alarm e-mail, with its time.
     const QString &feedbackText() const { return m_feedback; }
     bool dispatchActive() const { return m_tmrDispatch.isActive(); }
     int dispatchInterval() const { return m_tmrDispatch.interval(); }
 
-    void AddEmails2Que(int site, const AlarmEntry &entry);
-    void AddDisconEmail2Que(int site);
-    void RemAlarmEmailObj(int site, int kind, int channel);
+    void AddEmails2Que(SiteId site, const AlarmEntry &entry);
+    void AddDisconEmail2Que(SiteId site);
+    void RemAlarmEmailObj(SiteId site, int kind, int channel);
     // The disconnect rows' menu item "Acknowledge All Disconnect Alarms".
     void acknowledgeDisconnects();
     // The site's line is back: its disconnect entry goes (where nobody is there to acknowledge it).
-    void acknowledgeDisconnect(int site);
+    void acknowledgeDisconnect(SiteId site);
     // Brings the rows in line with the list; a non-empty feed becomes the status of row srcID.
-    void UpdateAlarmList(const QString &feed = QString(), const QString &srcID = QString());
+    void UpdateAlarmList(const QString &feed = QString(), const std::optional<AlarmKey> &srcID = std::nullopt);
     // One minute of dispatch (the timer's tick).
     void dispatchTick();
 
@@ -89,9 +93,9 @@ public:
     void setViewerBusy(bool busy) { m_viewerBusy = busy; }
     bool viewerBusy() const { return m_viewerBusy; }
 
-    void PlayAlarmAudio(int site, int channel, int kind);
+    void PlayAlarmAudio(SiteId site, int channel, int kind);
     // The viewer read the unit's numbers of the site's alarms anew.
-    void setAlarmNumbers(int site, const AlarmEntry &entry);
+    void setAlarmNumbers(SiteId site, const AlarmEntry &entry);
 
 signals:
     // The alarm window must be shown (and focused when `focus`).
@@ -103,19 +107,20 @@ signals:
     // The viewer should read its site's stacks again.
     void viewerRefreshRequested();
     // A stack read for the viewer, or the saved stack, arrived from a site.
-    void viewerNewStack(int site);
-    void viewerSavedStack(int site);
+    void viewerNewStack(SiteId site);
+    void viewerSavedStack(SiteId site);
 
 private:
-    const SiteRecord *record(int site) const;
-    QString channelLabel(int site, int channel, int kind) const;
+    const SiteRecord *record(SiteId site) const;
+    Site *siteOf(SiteId site) const;
+    QString channelLabel(const Site &site, int channel, int kind) const;
     QString firstSlotStatus(const AlarmEmailObj &e) const;
     void appended(bool disconnect);
     void askViewerForNewStack();
     void newStackRead(Site &site, SiteAlarms::Reader reader);
     void alarmsCleared(Site &site);
     void connectionLost(Site &site);
-    void removeMarkedAlarms(int site);
+    void removeMarkedAlarms(SiteId site);
     // Entries went: the rows follow, and an empty list stops the dispatch and closes the window.
     void listShortened();
     void onFeedback(OutgoingMail::Purpose purpose, const QString &message, qint16 code);

@@ -1,6 +1,5 @@
 #include "AlarmDispatch.h"
 
-#include "AlarmEmailQueue.h"
 #include "DispatchRules.h"
 #include "SiteRecord.h"
 
@@ -45,13 +44,13 @@ void walkRecipients(AlarmEmailObj &e, const SiteSMTPInfo &smtp, QTime now, Outco
         }
         ++e.sent;
         if (eventMatches && known && windowAllows)
-            out.mails << Mail{e.site, e.key(), master.address, e.subject, e.body, progressOf(e)};
+            out.mails << Mail{e.key(), master.address, e.subject, e.body, progressOf(e)};
     }
 }
 
 } // namespace
 
-Outcome tick(AlarmEmailQueue &queue, const std::function<const SiteRecord *(int site)> &record, QTime now)
+Outcome tick(AlarmEmailQueue &queue, const RecordLookup &record, QTime now)
 {
     Outcome out;
     for (int i = 0; i < queue.size(); ++i) {
@@ -62,7 +61,7 @@ Outcome tick(AlarmEmailQueue &queue, const std::function<const SiteRecord *(int 
         if (e.isDisconnect()) {
             // Once per loss of the line: a later tick, run for other entries, leaves it alone.
             if (e.sent < e.recipients) {
-                out.mails << Mail{e.site, e.key(), site->DisconEmail, e.subject, e.body, QString()};
+                out.mails << Mail{e.key(), site->DisconEmail, e.subject, e.body, QString()};
                 e.sent = e.recipients;
             }
             continue;

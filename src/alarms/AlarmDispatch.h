@@ -1,12 +1,13 @@
 #pragma once
 
+#include "AlarmEmailQueue.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTime>
 #include <functional>
 
-class AlarmEmailQueue;
 struct SiteRecord;
 
 // One minute of alarm e-mail dispatch over the program's alarm list: each channel's start delay
@@ -16,8 +17,7 @@ namespace AlarmDispatch {
 
 struct Mail
 {
-    int site = 0;
-    QString key;      // the alarm list entry it belongs to
+    AlarmKey key; // the alarm list entry it belongs to
     QString address;
     QString subject;
     QString body;
@@ -33,6 +33,7 @@ struct Outcome
 };
 
 // `record` gives a site's record, or null for a site that is gone (its entries wait untouched).
-Outcome tick(AlarmEmailQueue &queue, const std::function<const SiteRecord *(int site)> &record, QTime now);
+using RecordLookup = std::function<const SiteRecord *(SiteId site)>;
+Outcome tick(AlarmEmailQueue &queue, const RecordLookup &record, QTime now);
 
 } // namespace AlarmDispatch

@@ -1,8 +1,8 @@
 #include "AlarmEmailQueue.h"
 
-QString AlarmEmailObj::key() const
+QString AlarmKey::label(int sitePosition) const
 {
-    return QStringLiteral("%1-%2-%3").arg(site).arg(channel).arg(kind);
+    return QStringLiteral("%1-%2-%3").arg(sitePosition).arg(channel).arg(kind);
 }
 
 int AlarmEmailObj::alarmCount() const
@@ -10,7 +10,7 @@ int AlarmEmailObj::alarmCount() const
     return alarmNumbers.isEmpty() ? 0 : int(alarmNumbers.count(QLatin1Char(','))) + 1;
 }
 
-const AlarmEmailObj *AlarmEmailQueue::find(const QString &key) const
+const AlarmEmailObj *AlarmEmailQueue::find(const AlarmKey &key) const
 {
     for (const AlarmEmailObj &e : m_entries) {
         if (e.key() == key)
@@ -24,7 +24,7 @@ void AlarmEmailQueue::AddAlarmEmailObj(const AlarmEmailObj &entry)
     m_entries << entry;
 }
 
-AlarmEmailObj AlarmEmailQueue::GetAlarmEmailObj(int site, int channel, int kind) const
+AlarmEmailObj AlarmEmailQueue::GetAlarmEmailObj(SiteId site, int channel, int kind) const
 {
     for (const AlarmEmailObj &e : m_entries) {
         if (e.sameAlarm(site, channel, kind))
@@ -46,7 +46,7 @@ bool AlarmEmailQueue::UpdateAlarmEmailObj(const AlarmEmailObj &entry)
     return false;
 }
 
-void AlarmEmailQueue::RemAlarmEmailObj(int site, int kind, int channel)
+void AlarmEmailQueue::RemAlarmEmailObj(SiteId site, int kind, int channel)
 {
     const bool disconnects = channel >= AlarmEmailObj::DisconnectChannel;
     m_entries.removeIf([&](const AlarmEmailObj &e) {
@@ -56,23 +56,23 @@ void AlarmEmailQueue::RemAlarmEmailObj(int site, int kind, int channel)
     });
 }
 
-bool AlarmEmailQueue::removeDisconnectOf(int site)
+bool AlarmEmailQueue::removeDisconnectOf(SiteId site)
 {
     return m_entries.removeIf([site](const AlarmEmailObj &e) { return e.site == site && e.isDisconnect(); }) > 0;
 }
 
-int AlarmEmailQueue::countForSite(int site) const
+int AlarmEmailQueue::countForSite(SiteId site) const
 {
     return int(std::count_if(m_entries.begin(), m_entries.end(), [site](const AlarmEmailObj &e) { return e.site == site; }));
 }
 
-void AlarmEmailQueue::markSite(int site)
+void AlarmEmailQueue::markSite(SiteId site)
 {
     for (AlarmEmailObj &e : m_entries)
         e.marked = e.site == site;
 }
 
-QList<AlarmEmailObj> AlarmEmailQueue::markedOf(int site) const
+QList<AlarmEmailObj> AlarmEmailQueue::markedOf(SiteId site) const
 {
     QList<AlarmEmailObj> result;
     for (const AlarmEmailObj &e : m_entries) {
@@ -82,11 +82,7 @@ QList<AlarmEmailObj> AlarmEmailQueue::markedOf(int site) const
     return result;
 }
 
-void AlarmEmailQueue::siteRemoved(int site)
+void AlarmEmailQueue::siteRemoved(SiteId site)
 {
     m_entries.removeIf([site](const AlarmEmailObj &e) { return e.site == site; });
-    for (AlarmEmailObj &e : m_entries) {
-        if (e.site > site)
-            --e.site;
-    }
 }

@@ -1,7 +1,21 @@
 #pragma once
 
+#include "SiteId.h"
+
 #include <QList>
 #include <QString>
+
+// Which entry of the alarm list: a site, a channel and a kind.
+struct AlarmKey
+{
+    SiteId site = SiteId::None;
+    int channel = 0;
+    int kind = 0;
+
+    // "site-channel-kind", the first column of the alarm window, with the site's place as it is now.
+    QString label(int sitePosition) const;
+    friend bool operator==(const AlarmKey &, const AlarmKey &) = default;
+};
 
 // One entry of the program's alarm list: an alarm of one kind on one channel of one site (or the
 // loss of a site's line), with where its e-mails stand.
@@ -14,7 +28,7 @@ struct AlarmEmailObj
     // The minute counter stops here instead of overflowing on a list left alone for weeks.
     static constexpr int MaxMinutes = 32767;
 
-    int site = 0;
+    SiteId site = SiteId::None;
     int channel = 0; // 0-based
     int kind = 0;
     QString alarmNumbers; // the unit's numbers of the alarm, "5,4"
@@ -27,9 +41,8 @@ struct AlarmEmailObj
     bool marked = false;
 
     bool isDisconnect() const { return channel >= DisconnectChannel; }
-    bool sameAlarm(int s, int c, int k) const { return site == s && channel == c && kind == k; }
-    // "site-channel-kind", the first column of the alarm window.
-    QString key() const;
+    bool sameAlarm(SiteId s, int c, int k) const { return site == s && channel == c && kind == k; }
+    AlarmKey key() const { return AlarmKey{site, channel, kind}; }
     // How many of the unit's alarms the entry stands for.
     int alarmCount() const;
 };
@@ -42,26 +55,26 @@ public:
     int size() const { return int(m_entries.size()); }
     const QList<AlarmEmailObj> &entries() const { return m_entries; }
     AlarmEmailObj &operator[](int i) { return m_entries[i]; }
-    const AlarmEmailObj *find(const QString &key) const;
+    const AlarmEmailObj *find(const AlarmKey &key) const;
 
     void AddAlarmEmailObj(const AlarmEmailObj &entry);
     // A copy of the entry, or one whose channel is NoChannel.
-    AlarmEmailObj GetAlarmEmailObj(int site, int channel, int kind) const;
+    AlarmEmailObj GetAlarmEmailObj(SiteId site, int channel, int kind) const;
     // Replaces the entry of the same site, channel and kind; false when there is none.
     bool UpdateAlarmEmailObj(const AlarmEmailObj &entry);
     // A channel of DisconnectChannel or above removes every site's disconnect entry; otherwise
     // kind 0 removes all the site's entries and any other kind the one of that channel and kind.
-    void RemAlarmEmailObj(int site, int kind, int channel);
+    void RemAlarmEmailObj(SiteId site, int kind, int channel);
 
     // The site's entry of a lost connection goes; other sites' stay. False when it had none.
-    bool removeDisconnectOf(int site);
-    int countForSite(int site) const;
+    bool removeDisconnectOf(SiteId site);
+    int countForSite(SiteId site) const;
     // Marks the site's entries (and only those) for removal by a refresh of its stack.
-    void markSite(int site);
+    void markSite(SiteId site);
     // The entries of the site still marked, in list order.
-    QList<AlarmEmailObj> markedOf(int site) const;
-    // A site left the program: its entries go, and the sites after it move down one place.
-    void siteRemoved(int site);
+    QList<AlarmEmailObj> markedOf(SiteId site) const;
+    // A site left the program: its entries go.
+    void siteRemoved(SiteId site);
 
 private:
     QList<AlarmEmailObj> m_entries;

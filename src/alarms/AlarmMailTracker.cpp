@@ -4,7 +4,7 @@
 #include "SiteMailSettings.h"
 #include "SiteRecord.h"
 
-AlarmMailTracker::AlarmMailTracker(SMTPMailer &mailer, RecordLookup record, QObject *parent)
+AlarmMailTracker::AlarmMailTracker(SMTPMailer &mailer, AlarmDispatch::RecordLookup record, QObject *parent)
     : QObject(parent), m_mailer(mailer), m_record(std::move(record))
 {
     connect(&m_mailer, &SMTPMailer::Feedback, this, &AlarmMailTracker::onFeedback);
@@ -13,29 +13,21 @@ AlarmMailTracker::AlarmMailTracker(SMTPMailer &mailer, RecordLookup record, QObj
 
 AlarmMailTracker::~AlarmMailTracker() = default;
 
-void AlarmMailTracker::siteRemoved(int site)
+void AlarmMailTracker::siteRemoved(SiteId site)
 {
     for (auto it = m_retries.begin(); it != m_retries.end();) {
-        if (it->attempt.mail.site == site) {
+        if (it->attempt.mail.key.site == site) {
             it->timer->deleteLater();
             it = m_retries.erase(it);
             continue;
         }
-        if (it->attempt.mail.site > site)
-            --it->attempt.mail.site;
         ++it;
-    }
-    for (Attempt &a : m_handedOver) {
-        if (a.mail.site > site)
-            --a.mail.site;
-        else if (a.mail.site == site)
-            a.mail.site = -1; // a failure is not retried: the site is gone
     }
 }
 
-int AlarmMailTracker::waitingFor(int site) const
+int AlarmMailTracker::waitingFor(SiteId site) const
 {
-    const auto ofSite = [site](const AlarmDispatch::Mail &m) { return m.site == site; };
+    const auto ofSite = [site](const AlarmDispatch::Mail &m) { return m.key.site == site; };
     return int(std::count_if(m_handedOver.begin(), m_handedOver.end(), [&](const Attempt &a) { return ofSite(a.mail); })
                + std::count_if(m_retries.begin(), m_retries.end(), [&](const Retry &r) { return ofSite(r.attempt.mail); }));
 }
@@ -47,7 +39,7 @@ void AlarmMailTracker::send(const AlarmDispatch::Mail &mail)
 
 void AlarmMailTracker::handOver(Attempt attempt)
 {
-    const SiteRecord *record = m_record(attempt.mail.site);
+    const SiteRecord *record = m_record(attempt.mail.key.site);
     if (!record) {
         failed(attempt, QStringLiteral("the site is gone"), false);
         return;
@@ -105,7 +97,8 @@ void AlarmMailTracker::failed(Attempt attempt, const QString &reason, bool mayRe
 {
     const QString why = reason.isEmpty() ? QStringLiteral("no answer") : reason;
     const AlarmDispatch::Mail &m = attempt.mail;
-    if (!mayRetry || attempt.tries > m_retryDelays.size()) {
+    // A site that is gone takes its server settings with it: nothing is tried again for it.
+    if (!mayRetry || attempt.tries > m_retryDelays.size() || !m_record(m.key.site)) {
         emit status(m.key, QStringLiteral("Email to ") + m.address + QStringLiteral(" failed: ") + why);
         emit gaveUp(m, why);
         return;

@@ -20,25 +20,24 @@ class AlarmMailTracker : public QObject
 {
     Q_OBJECT
 public:
-    using RecordLookup = std::function<const SiteRecord *(int site)>;
-    AlarmMailTracker(SMTPMailer &mailer, RecordLookup record, QObject *parent = nullptr);
+    AlarmMailTracker(SMTPMailer &mailer, AlarmDispatch::RecordLookup record, QObject *parent = nullptr);
 
     // The pauses before each new try; their count bounds the tries (1, 2 and 4 minutes unless set).
     void setRetryDelays(QList<int> milliseconds) { m_retryDelays = std::move(milliseconds); }
 
     void send(const AlarmDispatch::Mail &mail);
-    // A site left the program: its waiting e-mails are dropped, and later sites move down one
-    // place, so a retry never goes out with another site's server.
-    void siteRemoved(int site);
+    // A site left the program: its e-mails waiting for a new try are dropped (and one that fails
+    // later is not tried again).
+    void siteRemoved(SiteId site);
     int inFlight() const { return int(m_handedOver.size()); }
     int waitingToRetry() const { return int(m_retries.size()); }
     // The site's e-mails handed to the mailer or waiting for their next try.
-    int waitingFor(int site) const;
+    int waitingFor(SiteId site) const;
     ~AlarmMailTracker() override;
 
 signals:
     // Where one e-mail of an alarm list entry stands, as the alarm window's status column says it.
-    void status(const QString &key, const QString &text);
+    void status(const AlarmKey &key, const QString &text);
     void delivered(const AlarmDispatch::Mail &mail);
     // No more tries: the e-mail did not go out.
     void gaveUp(const AlarmDispatch::Mail &mail, const QString &reason);
@@ -56,7 +55,7 @@ private:
     void failed(Attempt attempt, const QString &reason, bool mayRetry);
 
     SMTPMailer &m_mailer;
-    RecordLookup m_record;
+    AlarmDispatch::RecordLookup m_record;
     QList<int> m_retryDelays{60000, 120000, 240000};
     std::deque<Attempt> m_handedOver; // the mailer delivers in the order it was given
     struct Retry

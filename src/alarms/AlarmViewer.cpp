@@ -10,8 +10,8 @@
 AlarmViewer::AlarmViewer(AlarmCenter &center, AlarmSites &sites, const Clock &clock, QObject *parent)
     : QObject(parent), m_center(center), m_sites(sites), m_clock(clock)
 {
-    connect(&m_center, &AlarmCenter::viewerNewStack, this, [this](int site) { displayStack(site, true); });
-    connect(&m_center, &AlarmCenter::viewerSavedStack, this, [this](int site) { displayStack(site, false); });
+    connect(&m_center, &AlarmCenter::viewerNewStack, this, [this](SiteId site) { displayStack(site, true); });
+    connect(&m_center, &AlarmCenter::viewerSavedStack, this, [this](SiteId site) { displayStack(site, false); });
     connect(&m_center, &AlarmCenter::viewerRefreshRequested, this, &AlarmViewer::refresh);
 }
 
@@ -41,8 +41,8 @@ void AlarmViewer::close()
 
 void AlarmViewer::refresh()
 {
-    m_site = m_sites.currentSite();
-    Site *site = m_sites.alarmSite(m_site);
+    Site *site = m_sites.currentSite();
+    m_site = site ? site->id() : SiteId::None;
     const bool connected = site && site->IsConnected();
     m_info = QStringLiteral("Alarms as of ") + (connected ? now() : QStringLiteral("[Not Connected]"));
     if (connected) {
@@ -56,7 +56,7 @@ void AlarmViewer::refresh()
     emit changed();
 }
 
-void AlarmViewer::displayStack(int site, bool isNew)
+void AlarmViewer::displayStack(SiteId site, bool isNew)
 {
     if (!m_center.viewerOpen() || site != m_site)
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AlarmStack.h"
+#include "SiteId.h"
 
 #include <QObject>
 
@@ -45,14 +46,14 @@ signals:
     void changed();
 
 private:
-    void displayStack(int site, bool isNew);
+    void displayStack(SiteId site, bool isNew);
     void UpdateAlarms();
     QString now() const;
 
     AlarmCenter &m_center;
     AlarmSites &m_sites;
     const Clock &m_clock;
-    int m_site = -1;
+    SiteId m_site = SiteId::None;
     AlarmStack m_new;
     AlarmStack m_saved;
     QString m_caption = QStringLiteral("Alarm Viewer");

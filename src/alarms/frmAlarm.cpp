@@ -115,7 +115,7 @@ void frmAlarm::fillRows()
         QTreeWidgetItem *item = m_list->topLevelItem(i);
         if (!item)
             item = new QTreeWidgetItem(m_list);
-        item->setText(0, rows.at(i).key);
+        item->setText(0, m_center.rowLabel(rows.at(i)));
         item->setText(1, rows.at(i).subject);
         item->setText(2, rows.at(i).status);
     }
@@ -136,9 +136,10 @@ void frmAlarm::present(bool focus)
 
 void frmAlarm::rowClicked(QTreeWidgetItem *item)
 {
-    if (!item)
+    const int row = m_list->indexOfTopLevelItem(item);
+    if (row < 0 || row >= m_center.rows().size())
         return;
-    if (item->text(0).section(QLatin1Char('-'), 1, 1).toInt() >= AlarmEmailObj::DisconnectChannel) {
+    if (m_center.rows().at(row).key.channel >= AlarmEmailObj::DisconnectChannel) {
         QMenu menu(this);
         QAction *ack = menu.addAction(QStringLiteral("Acknowledge All Disconnect Alarms"));
         connect(ack, &QAction::triggered, this, [this] { m_center.acknowledgeDisconnects(); });

@@ -44,6 +44,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QTabBar>
+#include <algorithm>
 
 namespace {
 
@@ -524,21 +525,26 @@ frmAuditTrail *frmKorvo::openAuditTrail()
     return m_auditWindow;
 }
 
-Site *frmKorvo::alarmSite(int index) const
+Site *frmKorvo::alarmSite(SiteId id) const
 {
-    return index >= 0 && index < siteCount() ? &site(index) : nullptr;
+    const auto it = std::find_if(m_sites.begin(), m_sites.end(), [id](const auto &slot) { return slot->site->id() == id; });
+    return it == m_sites.end() ? nullptr : (*it)->site.get();
 }
 
-void frmKorvo::focusMeterWindow(int siteIndex, int channel)
+Site *frmKorvo::currentSite() const
 {
-    if (siteIndex >= 0 && siteIndex < siteCount())
-        panel(siteIndex).CreateMeterDLG(channel, false);
+    const int index = selectedSite();
+    return index < siteCount() ? &site(index) : nullptr;
 }
 
-void frmKorvo::logReadings(int siteIndex)
+void frmKorvo::focusMeterWindow(Site &s, int channel)
 {
-    if (siteIndex >= 0 && siteIndex < siteCount())
-        emit site(siteIndex).logNowRequested();
+    panel(s.SiteIndex()).CreateMeterDLG(channel, false);
+}
+
+void frmKorvo::logReadings(Site &s)
+{
+    emit s.logNowRequested();
 }
 
 int frmKorvo::logIn()
@@ -673,11 +679,11 @@ void frmKorvo::retireSite(int index)
     for (int i = index; i < siteCount(); ++i)
         site(i).setSiteIndex(i);
     if (m_alarms)
-        m_alarms->siteRemoved(index);
+        m_alarms->siteRemoved(slot->site->id());
     m_siteTab->setCurrentIndex(0);
     m_siteTab->removeTab(index);
 
-    // Its index now names another site: nothing it still reports may reach the alarm list.
+    // The site is gone: nothing it still reports may reach the alarm list.
     if (m_alarms)
         slot->site->disconnect(m_alarms);
     slot->site->stop();

@@ -146,10 +146,10 @@ public:
     int logIn() override;
 
     // AlarmSites
-    Site *alarmSite(int index) const override;
-    int currentSite() const override { return selectedSite(); }
-    void focusMeterWindow(int site, int channel) override;
-    void logReadings(int site) override;
+    Site *alarmSite(SiteId id) const override;
+    Site *currentSite() const override;
+    void focusMeterWindow(Site &site, int channel) override;
+    void logReadings(Site &site) override;
 
     // Sites removed but not yet freed, because a wait may still be on the stack.
     const RetiredObjects &retiredSites() const { return m_retired; }

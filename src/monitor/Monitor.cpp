@@ -114,7 +114,7 @@ void Monitor::startServices()
         // Nobody acknowledges a lost line here: its entry goes once the line is back.
         connect(&site, &Site::statusChanged, this, [&alarms, &site] {
             if (site.connectionState() == ConnectionState::Connected)
-                alarms.acknowledgeDisconnect(site.SiteIndex());
+                alarms.acknowledgeDisconnect(site.id());
         });
     }
 

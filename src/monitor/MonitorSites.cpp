@@ -6,6 +6,8 @@
 #include "RelayOperation.h"
 #include "Site.h"
 
+#include <algorithm>
+
 struct MonitorSites::Slot
 {
     std::unique_ptr<Site> site;
@@ -98,15 +100,20 @@ std::vector<ShutdownParticipant *> MonitorSites::participants() const
     return all;
 }
 
-Site *MonitorSites::alarmSite(int index) const
+Site *MonitorSites::alarmSite(SiteId id) const
 {
-    return index >= 0 && index < count() ? m_sites.at(size_t(index))->site.get() : nullptr;
+    const auto it = std::find_if(m_sites.begin(), m_sites.end(), [id](const auto &slot) { return slot->site->id() == id; });
+    return it == m_sites.end() ? nullptr : (*it)->site.get();
 }
 
-void MonitorSites::logReadings(int index)
+Site *MonitorSites::currentSite() const
 {
-    if (Site *s = alarmSite(index))
-        emit s->logNowRequested();
+    return m_sites.empty() ? nullptr : m_sites.front()->site.get();
+}
+
+void MonitorSites::logReadings(Site &site)
+{
+    emit site.logNowRequested();
 }
 
 Site &MonitorSites::site(int index) const

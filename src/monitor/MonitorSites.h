@@ -46,10 +46,10 @@ public:
     RelayOperation &relays(int index) const;
 
     // AlarmSites
-    Site *alarmSite(int index) const override;
-    int currentSite() const override { return 0; }
-    void focusMeterWindow(int, int) override {}
-    void logReadings(int site) override;
+    Site *alarmSite(SiteId id) const override;
+    Site *currentSite() const override;
+    void focusMeterWindow(Site &, int) override {}
+    void logReadings(Site &site) override;
 
     // ScriptSites
     int count() const override { return int(m_sites.size()); }

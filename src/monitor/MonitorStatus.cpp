@@ -62,8 +62,9 @@ void MonitorStatus::start()
     connect(&m_alarms, &AlarmCenter::rowsChanged, this, &MonitorStatus::changed);
     connect(&m_alarms.mailTracker(), &AlarmMailTracker::status, this, &MonitorStatus::changed);
     connect(&m_alarms.mailTracker(), &AlarmMailTracker::gaveUp, this, [this](const AlarmDispatch::Mail &mail) {
-        if (mail.site >= 0 && mail.site < m_tracks.size())
-            ++m_tracks[mail.site].mailsFailed;
+        const Site *site = m_sites.alarmSite(mail.key.site);
+        if (site && site->SiteIndex() < m_tracks.size())
+            ++m_tracks[site->SiteIndex()].mailsFailed;
         changed();
     });
     write();
@@ -126,8 +127,8 @@ MonitorStatus::Snapshot MonitorStatus::snapshot() const
         line.connected = t.connected;
         line.since = t.since;
         line.lastPoll = t.lastPoll;
-        line.alarmsWaiting = m_alarms.queue().countForSite(i);
-        line.mailsWaiting = m_alarms.mailTracker().waitingFor(i);
+        line.alarmsWaiting = m_alarms.queue().countForSite(m_sites.site(i).id());
+        line.mailsWaiting = m_alarms.mailTracker().waitingFor(m_sites.site(i).id());
         line.mailsFailed = t.mailsFailed;
         s.sites << line;
     }

@@ -4,8 +4,20 @@
 #include "Program.h"
 #include "modWait.h"
 
+#include <atomic>
+
+namespace {
+
+SiteId nextSiteId()
+{
+    static std::atomic<quint32> last{0};
+    return SiteId(++last);
+}
+
+} // namespace
+
 Site::Site(Program &program, int siteIndex, QObject *parent)
-    : QObject(parent), m_program(program), m_siteIndex(siteIndex), m_data(program.sharedSiteData(siteIndex)),
+    : QObject(parent), m_program(program), m_id(nextSiteId()), m_siteIndex(siteIndex), m_data(program.sharedSiteData(siteIndex)),
       m_exchange(*this, program), m_commands(*this, program), m_poller(*this, program), m_connection(*this, program),
       m_alarms(*this, program)
 {

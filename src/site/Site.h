@@ -7,6 +7,7 @@
 #include "SiteAlarms.h"
 #include "SiteConnection.h"
 #include "SiteExchange.h"
+#include "SiteId.h"
 #include "SitePoller.h"
 
 #include <QByteArray>
@@ -69,6 +70,8 @@ public:
     Site(Program &program, int siteIndex, QObject *parent = nullptr);
     ~Site() override;
 
+    // The site's name for as long as the program runs; its index is only its current place.
+    SiteId id() const { return m_id; }
     int SiteIndex() const { return m_siteIndex; }
     void setSiteIndex(int index) { m_siteIndex = index; }
     QString siteLabel() const;
@@ -308,6 +311,7 @@ signals:
 
 private:
     Program &m_program;
+    const SiteId m_id;
     int m_siteIndex;
     // Shared with the program's list, so a site removed from it keeps its record until freed.
     std::shared_ptr<SiteData> m_data;

@@ -27,10 +27,10 @@ class OneSite : public AlarmSites
 {
 public:
     explicit OneSite(Site &site) : m_site(site) {}
-    Site *alarmSite(int index) const override { return index == 0 ? &m_site : nullptr; }
-    int currentSite() const override { return 0; }
-    void focusMeterWindow(int, int) override {}
-    void logReadings(int) override { ++logged; }
+    Site *alarmSite(SiteId id) const override { return id == m_site.id() ? &m_site : nullptr; }
+    Site *currentSite() const override { return &m_site; }
+    void focusMeterWindow(Site &, int) override {}
+    void logReadings(Site &) override { ++logged; }
     int logged = 0;
 
 private:
@@ -63,6 +63,52 @@ struct SoundedCenter
     AlarmCenter center;
     RecordingPlayer player;
     OneSite sites;
+};
+
+// Sites of a sites window, numbered by their place: one that is removed takes its record with it
+// and the sites after it move down one place.
+class SitesInPlaces : public AlarmSites
+{
+public:
+    SitesInPlaces(Program &program, AlarmCenter &center, int count) : m_program(program), m_center(center)
+    {
+        m_program.resizeSiteTables(count);
+        for (int i = 0; i < count; ++i) {
+            m_program.setSiteDefaults(i);
+            m_sites.push_back(std::make_unique<Site>(program, i));
+            m_center.attachSite(*m_sites.back());
+        }
+        m_center.setSites(this);
+    }
+    ~SitesInPlaces() override { m_center.setSites(nullptr); }
+
+    Site &at(int index) const { return *m_sites.at(size_t(index)); }
+    void remove(int index)
+    {
+        const SiteId gone = at(index).id();
+        m_sites.erase(m_sites.begin() + index);
+        m_program.removeSiteData(index);
+        for (int i = index; i < int(m_sites.size()); ++i)
+            at(i).setSiteIndex(i);
+        m_center.siteRemoved(gone);
+    }
+
+    Site *alarmSite(SiteId id) const override
+    {
+        for (const auto &site : m_sites) {
+            if (site->id() == id)
+                return site.get();
+        }
+        return nullptr;
+    }
+    Site *currentSite() const override { return m_sites.empty() ? nullptr : m_sites.front().get(); }
+    void focusMeterWindow(Site &, int) override {}
+    void logReadings(Site &) override {}
+
+private:
+    Program &m_program;
+    AlarmCenter &m_center;
+    std::vector<std::unique_ptr<Site>> m_sites;
 };
 
 QString picturePath(const QString &name)
@@ -130,8 +176,8 @@ private slots:
         AlarmCenter &center = sounded.center;
         const RecordingPlayer &player = sounded.player;
 
-        center.PlayAlarmAudio(0, 2, AlarmKinds::MeterHighCritical);
-        center.PlayAlarmAudio(0, 2, AlarmKinds::MeterHighCritical);
+        center.PlayAlarmAudio(s.site->id(), 2, AlarmKinds::MeterHighCritical);
+        center.PlayAlarmAudio(s.site->id(), 2, AlarmKinds::MeterHighCritical);
         const QString own = s.program().dataDirectory() + QStringLiteral("sounds/ding.wav");
         QCOMPARE(player.played, (QStringList{own, own}));
         QFile wave(own);
@@ -181,7 +227,8 @@ private slots:
         QCOMPARE(s.sim.console(QStringLiteral("alarm 3 4")), QStringLiteral("ok"));
         QTRY_COMPARE_WITH_TIMEOUT(center.queue().size(), 1, Patience);
         const AlarmEmailObj &e = center.queue().entries().at(0);
-        QCOMPARE(e.key(), QStringLiteral("0-2-4"));
+        QVERIFY(e.key() == (AlarmKey{s.site->id(), 2, 4}));
+        QCOMPARE(center.rowLabel(center.rows().at(0)), QStringLiteral("0-2-4"));
         QCOMPARE(e.subject, QStringLiteral("Site 'Pump House' triggered 'Meter High Critical Alarm' on channel 'Tank Level'"));
         QCOMPARE(player.played, QStringList{sounds.filePath(QStringLiteral("ding.wav"))});
         QCOMPARE(sites.logged, 1);
@@ -192,6 +239,7 @@ private slots:
         QVERIFY(windows.alarmWindow()->testAttribute(Qt::WA_WState_Visible));
         QVERIFY(windows.alarmWindow()->windowFlags() & Qt::WindowStaysOnTopHint);
         QCOMPARE(windows.alarmWindow()->list()->topLevelItemCount(), 1);
+        QCOMPARE(windows.alarmWindow()->list()->topLevelItem(0)->text(0), QStringLiteral("0-2-4"));
 
         // No start delay and offset 0: mailed at once, and "sent" only once the server took it.
         QTRY_COMPARE_WITH_TIMEOUT(server.messages().size(), 1, Patience);
@@ -307,13 +355,14 @@ private slots:
         record.SMTPInfo.SMTPServer = QStringLiteral("127.0.0.1");
         record.SMTPInfo.SMTPPort = server.port();
         SMTPMailer mailer(home.program->clock());
-        AlarmMailTracker tracker(mailer, [&](int) { return &record; });
+        AlarmMailTracker tracker(mailer, [&](SiteId) { return &record; });
         tracker.setRetryDelays({50, 50});
         QStringList statuses;
         connect(&tracker, &AlarmMailTracker::status, this,
-                [&](const QString &, const QString &text) { statuses << text.section(QLatin1Char(':'), 0, 0); });
+                [&](const AlarmKey &, const QString &text) { statuses << text.section(QLatin1Char(':'), 0, 0); });
 
-        tracker.send({0, QStringLiteral("0-1-3"), QStringLiteral("ops@example.com"), QStringLiteral("s"), QStringLiteral("b"),
+        const AlarmKey key{SiteId(1), 1, 3};
+        tracker.send({key, QStringLiteral("ops@example.com"), QStringLiteral("s"), QStringLiteral("b"),
                       QStringLiteral(" [1 out of 1]")});
         QTRY_COMPARE_WITH_TIMEOUT(statuses.size(), 4, Patience);
         QCOMPARE(statuses, (QStringList{"Sending email to ops@example.com [1 out of 1]",
@@ -323,8 +372,8 @@ private slots:
         const auto sendUntilFailed = [&] {
             QStringList full;
             const auto connection = connect(&tracker, &AlarmMailTracker::status, this,
-                                            [&](const QString &, const QString &text) { full << text; });
-            tracker.send({0, QStringLiteral("0-1-3"), QStringLiteral("ops@example.com"), QStringLiteral("s"),
+                                            [&](const AlarmKey &, const QString &text) { full << text; });
+            tracker.send({key, QStringLiteral("ops@example.com"), QStringLiteral("s"),
                           QStringLiteral("b"), QString()});
             [&] {
                 QTRY_VERIFY_WITH_TIMEOUT(!full.isEmpty() && full.last().contains(QLatin1String("failed")), Patience);
@@ -344,6 +393,55 @@ private slots:
                               "Email to ops@example.com failed: 550 5.1.1 mailbox unavailable"}));
         QCOMPARE(tracker.inFlight(), 0);
         QCOMPARE(tracker.waitingToRetry(), 0);
+    }
+    // An alarm of the second of three sites stays that site's when the first is removed: the
+    // window shows the site's new place, the e-mail goes out with the site's own settings, and
+    // only the site's own cleared alarms take it off the list, not those of the site that moved
+    // into its old place.
+    void anAlarmStaysWithItsSiteWhenAnEarlierSiteIsRemoved()
+    {
+        ScriptedSmtpServer server;
+        TempHome home;
+        Program &program = *home.program;
+        SMTPMailer mailer(program.clock());
+        AlarmCenter center(program, mailer);
+        SitesInPlaces sites(program, center, 3);
+        for (int i = 0; i < 3; ++i) {
+            SiteSMTPInfo &smtp = program.siteData(i).record.SMTPInfo;
+            smtp.SMTPServer = QStringLiteral("127.0.0.1");
+            smtp.SMTPPort = server.port();
+            smtp.SendersEmail = QStringLiteral("korvo@example.com");
+            smtp.CombinedInfo[0] = SiteSMTPInfo::combine({QStringLiteral("site%1@example.com").arg(i), "Ops", "Always"});
+            smtp.ChanCombinedInfo[2][0] = slot(0, 0, 0);
+            smtp.ChanStartEmailInt[2] = 1; // mailed at the second tick, after the removal
+        }
+        Site &second = sites.at(1);
+        Site &third = sites.at(2);
+        AlarmEntry entry;
+        entry.channel = 2;
+        entry.kind = AlarmKinds::MeterHighCritical;
+        entry.alarmNumbers = QStringLiteral("1");
+        entry.description = QStringLiteral("Meter High Critical Alarm");
+        center.AddEmails2Que(second.id(), entry);
+        QCOMPARE(center.rowLabel(center.rows().at(0)), QStringLiteral("1-2-4"));
+
+        sites.remove(0);
+        QCOMPARE(center.queue().size(), 1);
+        QVERIFY(center.queue().entries().at(0).site == second.id());
+        QCOMPARE(center.rowLabel(center.rows().at(0)), QStringLiteral("0-2-4"));
+
+        center.dispatchTick();
+        center.dispatchTick();
+        QTRY_COMPARE_WITH_TIMEOUT(server.messages.size(), 1, Patience);
+        QVERIFY(server.commands.contains("RCPT TO:<site1@example.com>"));
+        QTRY_COMPARE_WITH_TIMEOUT(center.rows().at(0).status,
+                                  QStringLiteral("Email sent to site1@example.com [1 out of 1]"), Patience);
+
+        emit third.alarmsCleared();
+        QCOMPARE(center.queue().size(), 1);
+        emit second.alarmsCleared();
+        QVERIFY(center.queue().isEmpty());
+        QVERIFY(center.rows().isEmpty());
     }
 };
 

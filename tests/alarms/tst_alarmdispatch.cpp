@@ -11,13 +11,17 @@ class AlarmDispatchTest : public QObject
 {
     Q_OBJECT
 
+    static constexpr SiteId A = SiteId(1);
+    static constexpr SiteId B = SiteId(2);
+    static constexpr SiteId C = SiteId(3);
+
     static QString slot(int master, const QString &offset, int eventCode)
     {
         return QString::number(master) + SiteSMTPInfo::Separator + offset + SiteSMTPInfo::Separator +
                QString::number(eventCode);
     }
 
-    static AlarmEmailObj alarm(int site, int channel, int kind, int recipients)
+    static AlarmEmailObj alarm(SiteId site, int channel, int kind, int recipients)
     {
         AlarmEmailObj e;
         e.site = site;
@@ -37,7 +41,7 @@ class AlarmDispatchTest : public QObject
         queue.AddAlarmEmailObj(entry);
         QStringList out;
         for (int t = 1; t <= ticks; ++t) {
-            const AlarmDispatch::Outcome o = AlarmDispatch::tick(queue, [&](int) { return &record; }, now);
+            const AlarmDispatch::Outcome o = AlarmDispatch::tick(queue, [&](SiteId) { return &record; }, now);
             for (const AlarmDispatch::Mail &m : o.mails)
                 out << QStringLiteral("%1:%2").arg(t).arg(m.address);
         }
@@ -82,7 +86,7 @@ private slots:
         m_record.SMTPInfo.ChanStartEmailInt[4] = qint16(delay);
         for (int i = 0; i < slotTexts.size(); ++i)
             m_record.SMTPInfo.ChanCombinedInfo[4][size_t(i)] = slotTexts[i];
-        QCOMPARE(mailedTicks(m_record, alarm(0, 4, 3, int(m_record.SMTPInfo.recipients(4).size())), 12), mailed);
+        QCOMPARE(mailedTicks(m_record, alarm(A, 4, 3, int(m_record.SMTPInfo.recipients(4).size())), 12), mailed);
     }
 
     // Slots held back by their event code, their time window or a master entry that does not exist
@@ -95,8 +99,8 @@ private slots:
         smtp.ChanCombinedInfo[0][2] = slot(77, "0", 0); // beyond the master list
         smtp.ChanCombinedInfo[0][3] = slot(2, "0", 8);  // status alarms, 22:00 - 06:00
         AlarmEmailQueue queue;
-        queue.AddAlarmEmailObj(alarm(0, 0, 10, 4));
-        const AlarmDispatch::Outcome o = AlarmDispatch::tick(queue, [&](int) { return &m_record; }, QTime(23, 0));
+        queue.AddAlarmEmailObj(alarm(A, 0, 10, 4));
+        const AlarmDispatch::Outcome o = AlarmDispatch::tick(queue, [&](SiteId) { return &m_record; }, QTime(23, 0));
         QCOMPARE(o.posts, (QStringList{
                               "Email to 1 was not sent due to alarm event restriction. [0 out of 4]",
                               "Email to day@example.com was not sent due to alarm time restriction '08:00 - 16:00'. [1 out of 4]",
@@ -115,15 +119,15 @@ private slots:
         m_record.DisconEmail = QStringLiteral("duty@example.com");
         m_record.SMTPInfo.ChanCombinedInfo[1][0] = slot(1, "3", 0);
         AlarmEmailQueue queue;
-        AlarmEmailObj lost = alarm(0, AlarmEmailObj::DisconnectChannel, 0, 1);
+        AlarmEmailObj lost = alarm(A, AlarmEmailObj::DisconnectChannel, 0, 1);
         lost.started = true;
         queue.AddAlarmEmailObj(lost);
-        queue.AddAlarmEmailObj(alarm(0, 1, 3, 1));
-        queue.AddAlarmEmailObj(alarm(1, 1, 3, 1));
+        queue.AddAlarmEmailObj(alarm(A, 1, 3, 1));
+        queue.AddAlarmEmailObj(alarm(B, 1, 3, 1));
         int disconnectMails = 0;
         for (int t = 0; t < 3; ++t) {
             const AlarmDispatch::Outcome o =
-                AlarmDispatch::tick(queue, [&](int site) { return site == 0 ? &m_record : nullptr; }, QTime(12, 0));
+                AlarmDispatch::tick(queue, [&](SiteId site) { return site == A ? &m_record : nullptr; }, QTime(12, 0));
             for (const AlarmDispatch::Mail &m : o.mails)
                 disconnectMails += m.address == m_record.DisconEmail;
             QVERIFY(!o.allProcessed);
@@ -136,42 +140,43 @@ private slots:
     {
         m_record.SMTPInfo.ChanCombinedInfo[0][0] = slot(1, "40000", 0);
         AlarmEmailQueue queue;
-        AlarmEmailObj e = alarm(0, 0, 3, 1);
+        AlarmEmailObj e = alarm(A, 0, 3, 1);
         e.started = true;
         e.minutes = AlarmEmailObj::MaxMinutes;
         queue.AddAlarmEmailObj(e);
-        AlarmDispatch::tick(queue, [&](int) { return &m_record; }, QTime(12, 0));
+        AlarmDispatch::tick(queue, [&](SiteId) { return &m_record; }, QTime(12, 0));
         QCOMPARE(queue.entries().at(0).minutes, int(AlarmEmailObj::MaxMinutes));
     }
 
     void listOperations()
     {
         AlarmEmailQueue queue;
-        queue.AddAlarmEmailObj(alarm(0, 2, 3, 0));
-        queue.AddAlarmEmailObj(alarm(1, 2, 3, 0)); // another site's alarm of the same channel and kind
-        queue.AddAlarmEmailObj(alarm(0, 5, 9, 0));
-        queue.AddAlarmEmailObj(alarm(0, AlarmEmailObj::DisconnectChannel, 0, 1));
-        queue.AddAlarmEmailObj(alarm(2, AlarmEmailObj::DisconnectChannel, 0, 1));
-        QCOMPARE(queue.entries().at(0).key(), QStringLiteral("0-2-3"));
+        queue.AddAlarmEmailObj(alarm(A, 2, 3, 0));
+        queue.AddAlarmEmailObj(alarm(B, 2, 3, 0)); // another site's alarm of the same channel and kind
+        queue.AddAlarmEmailObj(alarm(A, 5, 9, 0));
+        queue.AddAlarmEmailObj(alarm(A, AlarmEmailObj::DisconnectChannel, 0, 1));
+        queue.AddAlarmEmailObj(alarm(C, AlarmEmailObj::DisconnectChannel, 0, 1));
+        QCOMPARE(queue.entries().at(0).key().label(4), QStringLiteral("4-2-3"));
 
-        AlarmEmailObj refreshed = alarm(1, 2, 3, 0);
+        AlarmEmailObj refreshed = alarm(B, 2, 3, 0);
         refreshed.alarmNumbers = QStringLiteral("7,6,5");
         QVERIFY(queue.UpdateAlarmEmailObj(refreshed));
-        QCOMPARE(queue.GetAlarmEmailObj(1, 2, 3).alarmCount(), 3);
-        QCOMPARE(queue.GetAlarmEmailObj(0, 2, 3).alarmCount(), 1);
-        QCOMPARE(queue.GetAlarmEmailObj(0, 2, 4).channel, int(AlarmEmailObj::NoChannel));
+        QCOMPARE(queue.GetAlarmEmailObj(B, 2, 3).alarmCount(), 3);
+        QCOMPARE(queue.GetAlarmEmailObj(A, 2, 3).alarmCount(), 1);
+        QCOMPARE(queue.GetAlarmEmailObj(A, 2, 4).channel, int(AlarmEmailObj::NoChannel));
 
-        queue.RemAlarmEmailObj(0, 0, AlarmEmailObj::DisconnectChannel); // every site's lost line
+        queue.RemAlarmEmailObj(SiteId::None, 0, AlarmEmailObj::DisconnectChannel); // every site's lost line
         QCOMPARE(queue.size(), 3);
-        queue.RemAlarmEmailObj(0, 9, 5);
+        queue.RemAlarmEmailObj(A, 9, 5);
         QCOMPARE(queue.size(), 2);
-        queue.markSite(1);
-        QCOMPARE(queue.markedOf(1).size(), 1);
-        QCOMPARE(queue.markedOf(0).size(), 0);
-        queue.siteRemoved(0);
+        queue.markSite(B);
+        QCOMPARE(queue.markedOf(B).size(), 1);
+        QCOMPARE(queue.markedOf(A).size(), 0);
+        // A removed site takes its entries; the others keep theirs, whatever their place.
+        queue.siteRemoved(A);
         QCOMPARE(queue.size(), 1);
-        QCOMPARE(queue.entries().at(0).key(), QStringLiteral("0-2-3"));
-        queue.RemAlarmEmailObj(0, 0, 0); // all of a site's alarms
+        QVERIFY(queue.entries().at(0).key() == (AlarmKey{B, 2, 3}));
+        queue.RemAlarmEmailObj(B, 0, 0); // all of a site's alarms
         QVERIFY(queue.isEmpty());
     }
 };
