@@ -22,7 +22,8 @@ const QString EmailSource = QStringLiteral("EMAIL");
 
 AlarmCenter::AlarmCenter(Program &program, SMTPMailer &mailer, QObject *parent)
     : QObject(parent), m_program(program), m_soundFolder(AlarmSounds::SystemSoundFolder),
-      m_tracker(new AlarmMailTracker(mailer, [this](SiteId site) { return record(site); }, this))
+      m_tracker(new AlarmMailTracker(
+          mailer, [this](SiteId site) { return record(site); }, this))
 {
     m_tmrDispatch.setInterval(AlarmInterval);
     connect(&m_tmrDispatch, &QTimer::timeout, this, &AlarmCenter::dispatchTick);
@@ -301,8 +302,8 @@ void AlarmCenter::dispatchTick()
     }
     // A lost line is mailed at once; afterwards the minute counting of the alarms goes on.
     m_tmrDispatch.setInterval(AlarmInterval);
-    const AlarmDispatch::Outcome outcome =
-        AlarmDispatch::tick(m_queue, [this](SiteId site) { return record(site); }, m_program.clock().timeOfDay());
+    const AlarmDispatch::Outcome outcome = AlarmDispatch::tick(
+        m_queue, [this](SiteId site) { return record(site); }, m_program.clock().timeOfDay());
     for (const QString &post : outcome.posts)
         m_program.PrintMsg(EmailSource, post);
     for (const AlarmDispatch::Mail &mail : outcome.mails)

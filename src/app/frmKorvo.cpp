@@ -527,7 +527,8 @@ frmAuditTrail *frmKorvo::openAuditTrail()
 
 Site *frmKorvo::alarmSite(SiteId id) const
 {
-    const auto it = std::find_if(m_sites.begin(), m_sites.end(), [id](const auto &slot) { return slot->site->id() == id; });
+    const auto it = std::find_if(m_sites.begin(), m_sites.end(),
+                                 [id](const auto &slot) { return slot->site->id() == id; });
     return it == m_sites.end() ? nullptr : (*it)->site.get();
 }
 

@@ -102,7 +102,8 @@ std::vector<ShutdownParticipant *> MonitorSites::participants() const
 
 Site *MonitorSites::alarmSite(SiteId id) const
 {
-    const auto it = std::find_if(m_sites.begin(), m_sites.end(), [id](const auto &slot) { return slot->site->id() == id; });
+    const auto it = std::find_if(m_sites.begin(), m_sites.end(),
+                                 [id](const auto &slot) { return slot->site->id() == id; });
     return it == m_sites.end() ? nullptr : (*it)->site.get();
 }
 

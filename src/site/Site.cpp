@@ -17,9 +17,9 @@ SiteId nextSiteId()
 } // namespace
 
 Site::Site(Program &program, int siteIndex, QObject *parent)
-    : QObject(parent), m_program(program), m_id(nextSiteId()), m_siteIndex(siteIndex), m_data(program.sharedSiteData(siteIndex)),
-      m_exchange(*this, program), m_commands(*this, program), m_poller(*this, program), m_connection(*this, program),
-      m_alarms(*this, program)
+    : QObject(parent), m_program(program), m_id(nextSiteId()), m_siteIndex(siteIndex),
+      m_data(program.sharedSiteData(siteIndex)), m_exchange(*this, program), m_commands(*this, program),
+      m_poller(*this, program), m_connection(*this, program), m_alarms(*this, program)
 {
 }
 

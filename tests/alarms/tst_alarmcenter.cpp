@@ -373,8 +373,7 @@ private slots:
             QStringList full;
             const auto connection = connect(&tracker, &AlarmMailTracker::status, this,
                                             [&](const AlarmKey &, const QString &text) { full << text; });
-            tracker.send({key, QStringLiteral("ops@example.com"), QStringLiteral("s"),
-                          QStringLiteral("b"), QString()});
+            tracker.send({key, QStringLiteral("ops@example.com"), QStringLiteral("s"), QStringLiteral("b"), QString()});
             [&] {
                 QTRY_VERIFY_WITH_TIMEOUT(!full.isEmpty() && full.last().contains(QLatin1String("failed")), Patience);
             }();
@@ -411,7 +410,8 @@ private slots:
             smtp.SMTPServer = QStringLiteral("127.0.0.1");
             smtp.SMTPPort = server.port();
             smtp.SendersEmail = QStringLiteral("korvo@example.com");
-            smtp.CombinedInfo[0] = SiteSMTPInfo::combine({QStringLiteral("site%1@example.com").arg(i), "Ops", "Always"});
+            smtp.CombinedInfo[0] = SiteSMTPInfo::combine(
+                {QStringLiteral("site%1@example.com").arg(i), "Ops", "Always"});
             smtp.ChanCombinedInfo[2][0] = slot(0, 0, 0);
             smtp.ChanStartEmailInt[2] = 1; // mailed at the second tick, after the removal
         }

@@ -41,7 +41,8 @@ class AlarmDispatchTest : public QObject
         queue.AddAlarmEmailObj(entry);
         QStringList out;
         for (int t = 1; t <= ticks; ++t) {
-            const AlarmDispatch::Outcome o = AlarmDispatch::tick(queue, [&](SiteId) { return &record; }, now);
+            const AlarmDispatch::Outcome o = AlarmDispatch::tick(
+                queue, [&](SiteId) { return &record; }, now);
             for (const AlarmDispatch::Mail &m : o.mails)
                 out << QStringLiteral("%1:%2").arg(t).arg(m.address);
         }
@@ -100,7 +101,8 @@ private slots:
         smtp.ChanCombinedInfo[0][3] = slot(2, "0", 8);  // status alarms, 22:00 - 06:00
         AlarmEmailQueue queue;
         queue.AddAlarmEmailObj(alarm(A, 0, 10, 4));
-        const AlarmDispatch::Outcome o = AlarmDispatch::tick(queue, [&](SiteId) { return &m_record; }, QTime(23, 0));
+        const AlarmDispatch::Outcome o = AlarmDispatch::tick(
+            queue, [&](SiteId) { return &m_record; }, QTime(23, 0));
         QCOMPARE(o.posts, (QStringList{
                               "Email to 1 was not sent due to alarm event restriction. [0 out of 4]",
                               "Email to day@example.com was not sent due to alarm time restriction '08:00 - 16:00'. [1 out of 4]",
@@ -126,8 +128,8 @@ private slots:
         queue.AddAlarmEmailObj(alarm(B, 1, 3, 1));
         int disconnectMails = 0;
         for (int t = 0; t < 3; ++t) {
-            const AlarmDispatch::Outcome o =
-                AlarmDispatch::tick(queue, [&](SiteId site) { return site == A ? &m_record : nullptr; }, QTime(12, 0));
+            const AlarmDispatch::Outcome o = AlarmDispatch::tick(
+                queue, [&](SiteId site) { return site == A ? &m_record : nullptr; }, QTime(12, 0));
             for (const AlarmDispatch::Mail &m : o.mails)
                 disconnectMails += m.address == m_record.DisconEmail;
             QVERIFY(!o.allProcessed);
@@ -144,7 +146,8 @@ private slots:
         e.started = true;
         e.minutes = AlarmEmailObj::MaxMinutes;
         queue.AddAlarmEmailObj(e);
-        AlarmDispatch::tick(queue, [&](SiteId) { return &m_record; }, QTime(12, 0));
+        AlarmDispatch::tick(
+            queue, [&](SiteId) { return &m_record; }, QTime(12, 0));
         QCOMPARE(queue.entries().at(0).minutes, int(AlarmEmailObj::MaxMinutes));
     }
 
