@@ -376,6 +376,8 @@ void frmKorvo::closeToolWindowsOf(const Site &leaving)
     if (m_x10 && &m_x10->site() == &leaving)
         retireToolWindow(m_x10);
     m_voice->closeFor(leaving);
+    if (m_virtualMeters)
+        m_virtualMeters->closeFor(leaving);
 }
 
 void frmKorvo::openConfiguration(int siteIndex, int mainTab, int subTab, int channel)

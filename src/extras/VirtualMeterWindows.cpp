@@ -99,7 +99,7 @@ void VirtualMeterWindows::DestroyVMFRM(int siteIndex, int index)
     frmMeterVM *closing = slot;
     slot.clear();
     m_program.siteData(siteIndex).record.VM.Enabled[size_t(index)] = false;
-    if (m_definitions && m_definitions->siteIndex() == siteIndex)
+    if (m_definitions && &m_definitions->site() == &m_sites.site(siteIndex))
         m_definitions->untick(index);
     if (closing && closing->isVisible())
         closing->close();
@@ -107,12 +107,13 @@ void VirtualMeterWindows::DestroyVMFRM(int siteIndex, int index)
 
 frmVM &VirtualMeterWindows::showDefinitions(int siteIndex, int row)
 {
-    if (m_definitions && m_definitions->siteIndex() != siteIndex) {
+    Site &site = m_sites.site(siteIndex);
+    if (m_definitions && &m_definitions->site() != &site) {
         m_definitions->close();
         delete m_definitions;
     }
     if (!m_definitions) {
-        m_definitions = new frmVM(m_program, *this, siteIndex, m_windowParent);
+        m_definitions = new frmVM(m_program, *this, site, m_windowParent);
         m_definitions->setAttribute(Qt::WA_DeleteOnClose);
     }
     m_definitions->selectRow(row);
@@ -120,6 +121,15 @@ frmVM &VirtualMeterWindows::showDefinitions(int siteIndex, int row)
     m_definitions->raise();
     m_definitions->activateWindow();
     return *m_definitions;
+}
+
+void VirtualMeterWindows::closeFor(const Site &leaving)
+{
+    if (!m_definitions || &m_definitions->site() != &leaving)
+        return;
+    m_definitions->hide();
+    m_definitions->deleteLater();
+    m_definitions.clear();
 }
 
 std::optional<QRect> VirtualMeterWindows::windowRect(int siteIndex, int index) const

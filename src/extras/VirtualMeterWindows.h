@@ -36,6 +36,8 @@ public:
     // "Virtual Meters" for a site, with a row selected (-1 for none).
     frmVM &showDefinitions(int siteIndex, int row = -1);
     frmVM *definitionsWindow() const;
+    // A site is leaving: the "Virtual Meters" window editing it goes, without storing what it holds.
+    void closeFor(const Site &leaving);
 
     // For the workspace: the open window's rectangle in pixels.
     std::optional<QRect> windowRect(int siteIndex, int index) const;

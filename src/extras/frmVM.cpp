@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "ListCellEditor.h"
 #include "Program.h"
+#include "Site.h"
 #include "SiteRecord.h"
 #include "VirtualMeterRules.h"
 #include "VirtualMeterWindows.h"
@@ -27,8 +28,8 @@ const QString Title = QStringLiteral("Virtual Meters");
 
 } // namespace
 
-frmVM::frmVM(Program &program, VirtualMeterWindows &windows, int siteIndex, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_program(program), m_windows(windows), m_siteIndex(siteIndex)
+frmVM::frmVM(Program &program, VirtualMeterWindows &windows, Site &site, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_program(program), m_windows(windows), m_site(site)
 {
     setObjectName(QStringLiteral("frmVM"));
     setWindowTitle(Title);
@@ -98,7 +99,7 @@ frmVM::frmVM(Program &program, VirtualMeterWindows &windows, int siteIndex, QWid
 void frmVM::fillFromSite()
 {
     m_filling = true;
-    const SiteRecord::VirtualMeters &vm = m_program.siteData(m_siteIndex).record.VM;
+    const SiteRecord::VirtualMeters &vm = m_site.record().VM;
     for (int r = 0; r < VirtualMeterRules::Count; ++r) {
         const auto i = size_t(r);
         const auto [minimum, maximum] = VirtualMeterRules::shownScale(vm.MinScale[i], vm.MaxScale[i]);
@@ -145,11 +146,11 @@ void frmVM::untick(int row)
 void frmVM::rowTicked(int row, bool on)
 {
     if (on) {
-        m_program.siteData(m_siteIndex).record.VM.Enabled[size_t(row)] = true;
+        m_site.record().VM.Enabled[size_t(row)] = true;
         selectRow(row);
         Display();
     } else {
-        m_windows.DestroyVMFRM(m_siteIndex, row);
+        m_windows.DestroyVMFRM(m_site.SiteIndex(), row);
     }
 }
 
@@ -209,7 +210,7 @@ void frmVM::endEdit(bool commit)
 void frmVM::Update()
 {
     endEdit(true);
-    SiteRecord::VirtualMeters &vm = m_program.siteData(m_siteIndex).record.VM;
+    SiteRecord::VirtualMeters &vm = m_site.record().VM;
     for (int r = 0; r < VirtualMeterRules::Count; ++r) {
         const auto i = size_t(r);
         vm.Enabled[i] = lstVM->item(r, ColNumber)->checkState() == Qt::Checked;
@@ -221,7 +222,7 @@ void frmVM::Update()
     }
     for (int r = 0; r < VirtualMeterRules::Count; ++r)
         if (vm.Enabled[size_t(r)])
-            m_windows.CreateVMDLG(m_siteIndex, r);
+            m_windows.CreateVMDLG(m_site.SiteIndex(), r);
     cmdUpdate->setEnabled(false);
 }
 
@@ -232,7 +233,7 @@ void frmVM::Display()
         return;
     if (cmdUpdate->isEnabled())
         Update();
-    m_windows.CreateVMDLG(m_siteIndex, row);
+    m_windows.CreateVMDLG(m_site.SiteIndex(), row);
 }
 
 QString frmVM::Test()
@@ -240,18 +241,18 @@ QString frmVM::Test()
     const int row = selectedRow();
     if (row < 0)
         return {};
-    if (!m_windows.window(m_siteIndex, row)) {
+    if (!m_windows.window(m_site.SiteIndex(), row)) {
         setTick(row, true);
         rowTicked(row, true);
     }
-    frmMeterVM *window = m_windows.window(m_siteIndex, row);
+    frmMeterVM *window = m_windows.window(m_site.SiteIndex(), row);
     if (!window)
         return {};
     QString result = window->RunCode(lstVM->item(row, ColFunction)->text());
     if (!result.contains(VirtualMeterRules::ErrorMark))
         return result;
     // A formula that fails shows no meter: a dial at 0 would pass for a reading.
-    m_windows.DestroyVMFRM(m_siteIndex, row);
+    m_windows.DestroyVMFRM(m_site.SiteIndex(), row);
     return result.remove(VirtualMeterRules::ErrorMark)
            + QStringLiteral("\n\nVirtual meter #%1 is switched off until its formula works.").arg(row + 1);
 }

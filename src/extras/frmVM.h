@@ -7,6 +7,7 @@ class Program;
 class QMenu;
 class QPushButton;
 class QTableWidget;
+class Site;
 class VirtualMeterWindows;
 class frmOperators;
 
@@ -18,9 +19,11 @@ class frmVM : public QWidget
 public:
     enum Column { ColNumber, ColLabel, ColMin, ColMax, ColFunction, ColUnit };
 
-    frmVM(Program &program, VirtualMeterWindows &windows, int siteIndex, QWidget *parent = nullptr);
+    // The window edits the site's definitions for as long as it is open, whatever place the site
+    // takes among the sites meanwhile; it must close before the site goes.
+    frmVM(Program &program, VirtualMeterWindows &windows, Site &site, QWidget *parent = nullptr);
 
-    int siteIndex() const { return m_siteIndex; }
+    Site &site() const { return m_site; }
     void fillFromSite();
     void selectRow(int row);
     // Unticks a row whose window was closed.
@@ -54,7 +57,7 @@ private:
 
     Program &m_program;
     VirtualMeterWindows &m_windows;
-    int m_siteIndex;
+    Site &m_site;
     bool m_filling = false;
     bool m_warnedWhileTyping = false;
     frmOperators *m_operators = nullptr;

@@ -13,6 +13,7 @@
 #include "frmVM.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -153,6 +154,34 @@ private slots:
         QVERIFY(!m.windows->window(0, 2));
         QVERIFY(!m.vm().Enabled[2]);
         QCOMPARE(w.lstVM->item(2, frmVM::ColNumber)->checkState(), Qt::Unchecked);
+    }
+
+    // The definitions window of a site goes on editing that site when a site before it is
+    // removed, and goes itself when its own site leaves.
+    void theDefinitionsWindowFollowsItsSite()
+    {
+        TempHome home;
+        TestSites sites(*home.program);
+        for (int i = 0; i < 3; ++i)
+            sites.addSite();
+        Meters m(*home.program, sites);
+        Site &third = sites.site(2);
+        const QString untouched = m.vm(1).Label[0];
+        QPointer<frmVM> w = &m.windows->showDefinitions(2);
+
+        sites.removeSite(0);
+        QCOMPARE(&w->site(), &third);
+        w->editCell(0, frmVM::ColLabel);
+        w->txtCell->setText(QStringLiteral("Flow"));
+        w->endEdit(true);
+        w->Update();
+        QCOMPARE(m.vm(1).Label[0], QStringLiteral("Flow"));
+        QCOMPARE(m.vm(0).Label[0], untouched);
+        QCOMPARE(&m.windows->showDefinitions(1), w.data());
+
+        m.windows->closeFor(third);
+        QVERIFY(!m.windows->definitionsWindow());
+        QTRY_VERIFY(!w);
     }
 };
 

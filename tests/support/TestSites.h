@@ -44,6 +44,19 @@ public:
         return *m_panels.back();
     }
 
+    // Removes a site as the sites window does: its entry goes and the sites after it move down one
+    // place. A site owned elsewhere stays alive.
+    void removeSite(int index)
+    {
+        Site *leaving = m_sites.at(size_t(index));
+        m_panels.erase(m_panels.begin() + index);
+        m_sites.erase(m_sites.begin() + index);
+        m_program.removeSiteData(index);
+        for (int i = index; i < siteCount(); ++i)
+            site(i).setSiteIndex(i);
+        std::erase_if(m_owned, [leaving](const std::unique_ptr<Site> &s) { return s.get() == leaving; });
+    }
+
     int siteCount() const override { return int(m_sites.size()); }
     Site &site(int index) const override { return *m_sites.at(size_t(index)); }
     SitePanel &panel(int index) const override { return *m_panels.at(size_t(index)); }
