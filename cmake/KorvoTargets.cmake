@@ -16,7 +16,7 @@ set_property(GLOBAL PROPERTY KORVO_LAYERED_TARGETS "")
 # The layers, lowest first. Layers joined by "|" stand side by side: neither may link the other.
 # Tools, tests, benchmarks and fuzz targets sit outside the layers and may link any of them.
 # A nested folder listed here (scripts/vbs) is a layer of its own.
-set(KORVO_LAYERS scripts/vbs protocol core link config files "site|users" history display alarms datalog configure events scripts "extras|voice|firmware" app monitor)
+set(KORVO_LAYERS scripts/vbs protocol core link config files "site|users" relays history display alarms datalog configure events scripts "extras|voice|firmware" app monitor)
 
 # Gives a target defined in src/<layer>/ its layer; targets defined elsewhere have none.
 function(_korvo_set_layer name)

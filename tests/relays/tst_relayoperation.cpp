@@ -219,6 +219,30 @@ private slots:
         QVERIFY(f.queued().empty());
         QVERIFY(!f.ops.pressPending());
     }
+
+    void processRelayRestrictions()
+    {
+        EEPromImage image;
+        RelayOperation::ProcessRelayRestrictions(image, QByteArray("\x01\x00\x80\x00", 4),
+                                                 QByteArray("\x00\x02\x00\x01", 4), 255);
+        QVERIFY(image.RelayRestrictLower[0] && image.RelayRestrictLower[23]);
+        QVERIFY(!image.RelayRestrictLower[1]);
+        QVERIFY(image.RelayRestrictRaise[9] && image.RelayRestrictRaise[24]);
+        QVERIFY(!image.RelayRestrictRaise[0]);
+
+        RelayOperation::ProcessRelayRestrictions(image, QByteArray("\xff"), QByteArray("\x00", 1), 1);
+        for (int c = 8; c < 16; ++c)
+            QVERIFY(image.RelayRestrictLower[size_t(c)] && !image.RelayRestrictRaise[size_t(c)]);
+        QVERIFY(image.RelayRestrictLower[0]); // other groups untouched
+
+        // Wrong lengths for all groups, an unknown group or an empty text change nothing.
+        const EEPromImage before = image;
+        RelayOperation::ProcessRelayRestrictions(image, QByteArray(3, '\xff'), QByteArray(4, '\xff'), 255);
+        RelayOperation::ProcessRelayRestrictions(image, QByteArray(1, '\xff'), QByteArray(1, '\xff'), 4);
+        RelayOperation::ProcessRelayRestrictions(image, QByteArray(), QByteArray(1, '\xff'), 0);
+        QVERIFY(image.RelayRestrictLower == before.RelayRestrictLower);
+        QVERIFY(image.RelayRestrictRaise == before.RelayRestrictRaise);
+    }
 };
 
 KORVO_TEST(RelayOperationTest)
